@@ -37,8 +37,9 @@ run_ctest build -LE fuzz
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DGEOATT_SANITIZE=ON -DGEOATT_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE fuzz
 
-configure_and_build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DGEOATT_FUZZ=ON -DGEOATT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DGEOATT_FUZZ=ON -DGEOATT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 if ctest --test-dir build-fuzz -N -L fuzz | grep -q 'Test *#'; then
   FUZZ_SECONDS=${FUZZ_SECONDS:-60} run_ctest build-fuzz -L fuzz
 fi
