@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "isam/isam.h"
+#include "temp_dir.h"
+
+namespace {
+
+class IndexFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(index.Create(path, 4));
+    for (auto [key, pos] : {std::pair{"  10", 10}, {"  30", 30}, {"  20", 20}}) ASSERT_TRUE(index.AddKey(key, pos));
+  }
+  TempDir dir;
+  std::string path = dir.File("points.idx");
+  isam::IndexFile index;
+  std::string key;
+  isam::RecordPos pos = -1;
+};
+
+TEST_F(IndexFileTest, ExactFirstAndLastKeys) {
+  ASSERT_TRUE(index.FindExact("  20", &pos));
+  EXPECT_EQ(pos, 20);
+  EXPECT_FALSE(index.FindExact("  25", &pos));
+  EXPECT_EQ(index.lastError(), isam::kNotFound);
+  ASSERT_TRUE(index.FirstKey(&key, &pos));
+  EXPECT_EQ(key, "  10");
+  ASSERT_TRUE(index.LastKey(&key, &pos));
+  EXPECT_EQ(key, "  30");
+  int64_t count = 0;
+  ASSERT_TRUE(index.KeyCount(&count));
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(IndexFileTest, NeighboursOfPresentAndMissingTargets) {
+  struct Case { const char* target; bool above; bool found; const char* key; };
+  for (const Case& c : {Case{"  20", true, true, "  30"}, Case{"  20", false, true, "  10"},
+                        Case{"  25", true, true, "  30"}, Case{"  25", false, true, "  20"},
+                        Case{"  30", true, false, ""}, Case{"  10", false, false, ""},
+                        Case{"  05", false, false, ""}, Case{"  99", false, true, "  30"},
+                        Case{"\0\0\0\0", true, true, "  10"}}) {
+    std::string target(c.target, 4);
+    bool found = c.above ? index.NextGreater(target, &key, &pos) : index.Previous(target, &key, &pos);
+    EXPECT_EQ(found, c.found) << c.target << (c.above ? " above" : " below");
+    if (found) {
+      EXPECT_EQ(key, c.key) << c.target;
+    } else {
+      EXPECT_EQ(index.lastError(), isam::kNotFound);
+    }
+  }
+}
+
+TEST_F(IndexFileTest, AddReplaceDeleteAndKeyRules) {
+  EXPECT_FALSE(index.AddKey("  20", 99));
+  EXPECT_EQ(index.lastError(), isam::kDuplicateKey);
+  ASSERT_TRUE(index.ReplaceKey("  20", 99));
+  ASSERT_TRUE(index.FindExact("  20", &pos));
+  EXPECT_EQ(pos, 99);
+  EXPECT_FALSE(index.ReplaceKey("  40", 1));  // only existing keys move
+  EXPECT_EQ(index.lastError(), isam::kNotFound);
+  ASSERT_TRUE(index.DeleteKey("  20"));
+  EXPECT_FALSE(index.DeleteKey("  20"));
+  EXPECT_EQ(index.lastError(), isam::kNotFound);
+  EXPECT_FALSE(index.FindExact("20", &pos));
+  EXPECT_EQ(index.lastError(), isam::kBadKey);
+  EXPECT_FALSE(index.AddKey("123456", 1));
+  EXPECT_EQ(index.lastError(), isam::kBadKey);
+}
+
+TEST_F(IndexFileTest, ContentWidthAndLockPersist) {
+  isam::IndexFile second;
+  EXPECT_FALSE(second.Open(path));
+  EXPECT_EQ(second.lastError(), isam::kLocked);
+  index.Close();
+  EXPECT_FALSE(second.Create(path, 4));
+  ASSERT_TRUE(second.Open(path));
+  EXPECT_EQ(second.KeyWidth(), 4u);
+  ASSERT_TRUE(second.FindExact("  30", &pos));
+  EXPECT_EQ(pos, 30);
+}
+
+TEST_F(IndexFileTest, ManyKeysStayOrdered) {
+  char text[5];
+  for (int i = 100; i < 5000; ++i) {
+    snprintf(text, sizeof text, "%4d", i);
+    ASSERT_TRUE(index.AddKey(text, i));
+  }
+  std::string previous = "    ";
+  int walked = 0;
+  for (bool ok = index.FirstKey(&key, &pos); ok; ok = index.NextGreater(previous, &key, &pos)) {
+    EXPECT_LT(previous, key);
+    previous = key;
+    ++walked;
+  }
+  EXPECT_EQ(walked, 4903);
+}
+
+TEST(IndexFileOpen, ForeignFilesAreRefused) {
+  TempDir dir;
+  std::string path = dir.File("junk.idx");
+  std::ofstream(path) << std::string(8192, 'j');
+  isam::IndexFile index;
+  EXPECT_FALSE(index.Open(path));
+  EXPECT_EQ(index.lastError(), isam::kCorrupt);
+  EXPECT_FALSE(index.Open(dir.File("missing.idx")));
+  EXPECT_EQ(index.lastError(), isam::kCannotOpen);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// File helpers shared by the shape and table halves: names, byte order,
+// reallocation, and files that replace an old one only once they are complete.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace shapefile_detail {
+
+// The path without the extension of its file name (the text from the last "."
+// after the last "/" or "\"; a "." in the first character does not count).
+std::string BaseName(const std::string& path);
+
+// `path` when it exists; otherwise the first file in its folder whose name
+// matches its file name without regard to letter case; otherwise empty.
+std::string FindFileIgnoringCase(const std::string& path);
+
+// Size of an open file in bytes, or -1.
+int64_t FileLength(FILE* file);
+
+// A file written beside `target` under a temporary name, opened for reading and
+// writing, or null. `tempPath` receives its name.
+FILE* CreateReplacementFile(const std::string& target, std::string& tempPath);
+
+// Flushes and closes `file`; when `keep` and everything reached the disk,
+// renames it over its target, else removes it. Returns true when it replaced the
+// target.
+bool FinishReplacementFile(FILE* file, const std::string& tempPath, const std::string& target,
+                           bool keep);
+
+}  // namespace shapefile_detail
+
+// Reverses `length` (2, 4 or 8) bytes in place.
+void SwapWord(int length, void* bytes);
+
+// realloc that allocates when `pointer` is null.
+void* SfRealloc(void* pointer, size_t size);
+
+namespace shapefile_detail {
+
+constexpr bool kHostIsBigEndian = std::endian::native == std::endian::big;
+
+template <typename T>
+T LoadValue(const unsigned char* bytes, bool fileIsBigEndian) {
+  T value;
+  std::memcpy(&value, bytes, sizeof value);
+  if (fileIsBigEndian != kHostIsBigEndian) SwapWord(sizeof value, &value);
+  return value;
+}
+
+template <typename T>
+void StoreValue(unsigned char* bytes, T value, bool fileIsBigEndian) {
+  if (fileIsBigEndian != kHostIsBigEndian) SwapWord(sizeof value, &value);
+  std::memcpy(bytes, &value, sizeof value);
+}
+
+inline int32_t LoadInt32BE(const unsigned char* b) { return LoadValue<int32_t>(b, true); }
+inline int32_t LoadInt32LE(const unsigned char* b) { return LoadValue<int32_t>(b, false); }
+inline double LoadDoubleLE(const unsigned char* b) { return LoadValue<double>(b, false); }
+inline void StoreInt32BE(unsigned char* b, int32_t v) { StoreValue(b, v, true); }
+inline void StoreInt32LE(unsigned char* b, int32_t v) { StoreValue(b, v, false); }
+inline void StoreDoubleLE(unsigned char* b, double v) { StoreValue(b, v, false); }
+
+}  // namespace shapefile_detail
