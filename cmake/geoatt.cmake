@@ -4,7 +4,7 @@ function(geoatt_add_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GEOATT_SOURCE_DIR=${CMAKE_SOURCE_DIR};GEOATT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # geoatt_add_fuzzer(NAME SOURCES... LIBS ... CORPUS dir): a libFuzzer target,

@@ -1,16 +1,41 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "arx/ads.h"
 
 namespace {
 std::atomic<long> g_liveBlocks{0};
+
+// Lists lent out by the host; few at a time (one per nested LISP call). Never
+// destroyed, so that lists released during static destruction still work.
+std::vector<resbuf*>& LentLists() {
+  static auto* lists = new std::vector<resbuf*>();
+  return *lists;
 }
+
+bool IsLent(const resbuf* list) {
+  return std::find(LentLists().begin(), LentLists().end(), list) != LentLists().end();
+}
+}  // namespace
 
 namespace arx {
 long LiveAllocationCount() { return g_liveBlocks.load(); }
+
+void LendList(resbuf* list) {
+  if (list) LentLists().push_back(list);
+}
+
+void ReclaimList(resbuf* list) {
+  std::vector<resbuf*>& lists = LentLists();
+  auto it = std::find(lists.begin(), lists.end(), list);
+  if (it == lists.end()) return;
+  lists.erase(it);
+  acutRelRb(list);
+}
 }  // namespace arx
 
 void* acad_malloc(size_t size) {
@@ -65,8 +90,9 @@ ResbufValueKind acutValueKind(int code) {
       (code >= 410 && code <= 419) || (code >= 430 && code <= 439) ||
       (code >= 470 && code <= 481) || code == 999 || (code >= 1000 && code <= 1009))
     return code == 1004 ? ResbufValueKind::Binary : ResbufValueKind::String;
-  if ((code >= 10 && code <= 39) || (code >= 210 && code <= 239) || (code >= 1010 && code <= 1039))
+  if ((code >= 10 && code <= 37) || (code >= 210 && code <= 239) || (code >= 1010 && code <= 1039))
     return ResbufValueKind::Point;
+  if (code == 38 || code == 39) return ResbufValueKind::Real;  // elevation, thickness
   if ((code >= 40 && code <= 59) || (code >= 110 && code <= 149) || (code >= 460 && code <= 469) ||
       (code >= 1040 && code <= 1059))
     return ResbufValueKind::Real;
@@ -98,6 +124,7 @@ static void ReleaseValue(resbuf* rb) {
 }
 
 int acutRelRb(resbuf* list) {
+  if (list && IsLent(list)) return RTNORM;
   while (list) {
     resbuf* next = list->rbnext;
     ReleaseValue(list);
@@ -141,17 +168,26 @@ static void FillFromArgs(resbuf* rb, va_list& args) {
   }
 }
 
-resbuf* acutBuildList(int restype, ...) {
+resbuf* acutBuildListV(int restype, va_list values) {
   va_list args;
-  va_start(args, restype);
+  va_copy(args, values);
   resbuf* head = nullptr;
   resbuf** tail = &head;
   for (int code = restype; code != 0 && code != RTNONE; code = va_arg(args, int)) {
-    resbuf* rb = acutNewRb(code);
+    // RTDXF0 stands for group 0 (the entity type), which would end the list.
+    resbuf* rb = acutNewRb(code == RTDXF0 ? 0 : code);
     FillFromArgs(rb, args);
     *tail = rb;
     tail = &rb->rbnext;
   }
+  va_end(args);
+  return head;
+}
+
+resbuf* acutBuildList(int restype, ...) {
+  va_list args;
+  va_start(args, restype);
+  resbuf* head = acutBuildListV(restype, args);
   va_end(args);
   return head;
 }

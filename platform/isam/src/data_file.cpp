@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +15,10 @@ constexpr char kMagic[] = "a isam data 1";  // starts with 'a', holds no 'X'
 constexpr size_t kMagicLength = sizeof(kMagic) - 1;
 constexpr int64_t kLengthOffset = 16;
 constexpr int64_t kFreeHeadOffset = 24;
+constexpr int64_t kSlotCountOffset = 32;
+// New files are never shorter than this, so that readers that recognise a data
+// file by its first bytes always find them.
+constexpr int64_t kMinimumFileSize = 256;
 
 constexpr char kSlotInUse = 'R';
 constexpr char kSlotAllocated = 'A';
@@ -90,7 +93,8 @@ bool DataFile::Create(const std::string& path, uint32_t recordLength) {
   memcpy(header, kMagic, kMagicLength);
   PutInt64(header + kLengthOffset, recordLength);
   PutInt64(header + kFreeHeadOffset, 0);
-  if (!WriteAll(fd, header, sizeof header, 0)) {
+  PutInt64(header + kSlotCountOffset, 0);
+  if (!WriteAll(fd, header, sizeof header, 0) || ftruncate(fd, kMinimumFileSize) != 0) {
     close(fd);
     unlink(path.c_str());
     return Fail(kIoError);
@@ -98,6 +102,7 @@ bool DataFile::Create(const std::string& path, uint32_t recordLength) {
   fd_ = fd;
   recordLength_ = recordLength;
   freeHead_ = 0;
+  slotCount_ = 0;
   return true;
 }
 
@@ -110,11 +115,13 @@ bool DataFile::Open(const std::string& path) {
   char header[kFileHeaderSize];
   int64_t length = 0;
   int64_t freeHead = 0;
+  int64_t slotCount = 0;
   bool valid = ReadAll(fd, header, sizeof header, 0) && memcmp(header, kMagic, kMagicLength) == 0;
   if (valid) {
     length = GetInt64(header + kLengthOffset);
     freeHead = GetInt64(header + kFreeHeadOffset);
-    valid = length >= 8 && length <= (1 << 24) && freeHead >= 0;
+    slotCount = GetInt64(header + kSlotCountOffset);
+    valid = length >= 8 && length <= (1 << 24) && freeHead >= 0 && freeHead <= slotCount && slotCount >= 0;
   }
   if (!valid) {
     close(fd);
@@ -123,6 +130,7 @@ bool DataFile::Open(const std::string& path) {
   fd_ = fd;
   recordLength_ = static_cast<uint32_t>(length);
   freeHead_ = freeHead;
+  slotCount_ = slotCount;
   return true;
 }
 
@@ -132,20 +140,14 @@ void DataFile::Close() {
   fd_ = -1;
   recordLength_ = 0;
   freeHead_ = 0;
+  slotCount_ = 0;
 }
 
 int64_t DataFile::SlotOffset(RecordPos pos) const {
   return kFileHeaderSize + pos * (static_cast<int64_t>(recordLength_) + 1);
 }
 
-int64_t DataFile::SlotCount() const {
-  if (fd_ < 0) return 0;
-  struct stat info;
-  if (fstat(fd_, &info) != 0 || info.st_size < kFileHeaderSize) return 0;
-  // A slot cut short by an interrupted append does not count; the next append
-  // writes over it.
-  return (info.st_size - kFileHeaderSize) / (static_cast<int64_t>(recordLength_) + 1);
-}
+int64_t DataFile::SlotCount() const { return fd_ < 0 ? 0 : slotCount_; }
 
 bool DataFile::ReadSlotFlag(RecordPos pos, char* flag) {
   if (pos < 0 || pos >= SlotCount()) return Fail(kBadPosition);
@@ -179,8 +181,15 @@ bool DataFile::NewRecord(RecordPos* pos) {
     if (!WriteAll(fd_, slot.data(), slot.size(), SlotOffset(reused))) return Fail(kIoError);
     *pos = reused;
   } else {
-    RecordPos appended = SlotCount();
+    // The slot is written before the count that takes it in: a slot cut short
+    // by a crash lies beyond the count and is written over next time.
+    RecordPos appended = slotCount_;
+    char count[8];
+    PutInt64(count, appended + 1);
     if (!WriteAll(fd_, slot.data(), slot.size(), SlotOffset(appended))) return Fail(kIoError);
+    NotifyStep("data.append");
+    if (!WriteAll(fd_, count, sizeof count, kSlotCountOffset)) return Fail(kIoError);
+    slotCount_ = appended + 1;
     *pos = appended;
   }
   NotifyStep("data.allocate");
@@ -206,10 +215,9 @@ bool DataFile::ReleaseRecord(RecordPos pos) {
 bool DataFile::ReadRecord(RecordPos pos, std::string* record) {
   lastError_ = kOk;
   if (fd_ < 0) return Fail(kNotOpen);
-  if (pos < 0) return Fail(kBadPosition);
+  if (pos < 0 || pos >= slotCount_) return Fail(kBadPosition);
   std::string slot(recordLength_ + 1, '\0');
-  // One read for flag and record; a position past the end fails the read.
-  if (!ReadAll(fd_, slot.data(), slot.size(), SlotOffset(pos))) return Fail(kBadPosition);
+  if (!ReadAll(fd_, slot.data(), slot.size(), SlotOffset(pos))) return Fail(kIoError);
   if (slot[0] != kSlotInUse) return Fail(kBadPosition);
   record->assign(slot, 1, std::string::npos);
   return true;

@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <lmdb.h>
+#include <setjmp.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,33 +20,150 @@ constexpr size_t kMapSize = size_t{4} << 30;
 constexpr char kKeysName[] = "keys";
 constexpr char kMetaName[] = "meta";
 constexpr char kWidthKey[] = "key-width";
+constexpr uint32_t kMaxKeyWidth = 511;
 
-// A read or write transaction that aborts unless committed.
-class Txn {
- public:
-  Txn(MDB_env* env, bool write) { rc_ = mdb_txn_begin(env, nullptr, write ? 0 : MDB_RDONLY, &txn_); }
-  ~Txn() {
-    if (txn_) mdb_txn_abort(txn_);
-  }
-  int rc() const { return rc_; }
-  MDB_txn* get() const { return txn_; }
-  int Commit() {
-    int rc = mdb_txn_commit(txn_);
-    txn_ = nullptr;
-    return rc;
-  }
+// ---- one B-tree operation, shielded from the library's internal failures -------------
+//
+// The library ends the process when it meets a damaged page, after calling an
+// assert hook. The hook jumps back to the operation's start instead, and the
+// index is given up as damaged. Everything between the jump point and the
+// library is plain data, so the jump skips no destructor.
 
- private:
-  MDB_txn* txn_ = nullptr;
-  int rc_ = 0;
+enum class OpKind { OpenNamed, ReadWidth, WriteWidth, Exact, First, Last, Above, Below, Put, Replace, Delete, Count };
+
+struct Op {
+  OpKind kind;
+  MDB_env* env;
+  MDB_dbi dbi;
+  const char* key;
+  size_t keySize;
+  RecordPos pos;      // in for Put/Replace, out for lookups
+  uint32_t width;     // in for WriteWidth, out for ReadWidth
+  int64_t count;      // out for Count
+  char found[kMaxKeyWidth + 1];
+  size_t foundSize;
 };
 
-MDB_val Val(std::string_view text) { return MDB_val{text.size(), const_cast<char*>(text.data())}; }
+sigjmp_buf* g_assertJump = nullptr;
 
-bool DecodePos(const MDB_val& value, RecordPos* pos) {
+void OnLibraryAssert(MDB_env*, const char*) {
+  if (g_assertJump) siglongjmp(*g_assertJump, 1);
+}
+
+bool TakePos(const MDB_val& value, RecordPos* pos) {
   if (value.mv_size != sizeof(RecordPos)) return false;
   memcpy(pos, value.mv_data, sizeof(RecordPos));
   return true;
+}
+
+int TakeFound(Op* op, const MDB_val& key, const MDB_val& value) {
+  if (key.mv_size > kMaxKeyWidth || !TakePos(value, &op->pos)) return MDB_CORRUPTED;
+  memcpy(op->found, key.mv_data, key.mv_size);
+  op->foundSize = key.mv_size;
+  return MDB_SUCCESS;
+}
+
+int Seek(Op* op, MDB_txn* txn) {
+  MDB_cursor* cursor = nullptr;
+  int rc = mdb_cursor_open(txn, op->dbi, &cursor);
+  if (rc != MDB_SUCCESS) return rc;
+  MDB_val key{op->keySize, const_cast<char*>(op->key)};
+  MDB_val value;
+  switch (op->kind) {
+    case OpKind::First: rc = mdb_cursor_get(cursor, &key, &value, MDB_FIRST); break;
+    case OpKind::Last: rc = mdb_cursor_get(cursor, &key, &value, MDB_LAST); break;
+    case OpKind::Above:
+      rc = mdb_cursor_get(cursor, &key, &value, MDB_SET_RANGE);  // the first key >= target
+      if (rc == MDB_SUCCESS && key.mv_size == op->keySize && memcmp(key.mv_data, op->key, op->keySize) == 0)
+        rc = mdb_cursor_get(cursor, &key, &value, MDB_NEXT);
+      break;
+    default:
+      rc = mdb_cursor_get(cursor, &key, &value, MDB_SET_RANGE);
+      rc = rc == MDB_SUCCESS ? mdb_cursor_get(cursor, &key, &value, MDB_PREV)
+                             : mdb_cursor_get(cursor, &key, &value, MDB_LAST);
+      break;
+  }
+  if (rc == MDB_SUCCESS) rc = TakeFound(op, key, value);
+  mdb_cursor_close(cursor);
+  return rc;
+}
+
+int RunInTxn(Op* op, MDB_txn* txn) {
+  MDB_val key{op->keySize, const_cast<char*>(op->key)};
+  MDB_val value;
+  MDB_dbi meta;
+  MDB_stat stat;
+  int rc;
+  switch (op->kind) {
+    case OpKind::OpenNamed: return mdb_dbi_open(txn, kKeysName, MDB_CREATE, &op->dbi);
+    case OpKind::ReadWidth:
+      rc = mdb_dbi_open(txn, kMetaName, 0, &meta);
+      key = MDB_val{sizeof kWidthKey - 1, const_cast<char*>(kWidthKey)};
+      if (rc == MDB_SUCCESS) rc = mdb_get(txn, meta, &key, &value);
+      if (rc == MDB_SUCCESS && value.mv_size != sizeof op->width) rc = MDB_CORRUPTED;
+      if (rc == MDB_SUCCESS) memcpy(&op->width, value.mv_data, sizeof op->width);
+      return rc;
+    case OpKind::WriteWidth:
+      rc = mdb_dbi_open(txn, kMetaName, MDB_CREATE, &meta);
+      key = MDB_val{sizeof kWidthKey - 1, const_cast<char*>(kWidthKey)};
+      value = MDB_val{sizeof op->width, &op->width};
+      return rc == MDB_SUCCESS ? mdb_put(txn, meta, &key, &value, 0) : rc;
+    case OpKind::Exact:
+      rc = mdb_get(txn, op->dbi, &key, &value);
+      return rc == MDB_SUCCESS && !TakePos(value, &op->pos) ? MDB_CORRUPTED : rc;
+    case OpKind::First:
+    case OpKind::Last:
+    case OpKind::Above:
+    case OpKind::Below: return Seek(op, txn);
+    case OpKind::Replace:
+      rc = mdb_get(txn, op->dbi, &key, &value);  // only an existing key moves
+      if (rc != MDB_SUCCESS) return rc;
+      [[fallthrough]];
+    case OpKind::Put:
+      value = MDB_val{sizeof op->pos, &op->pos};
+      return mdb_put(txn, op->dbi, &key, &value, op->kind == OpKind::Put ? MDB_NOOVERWRITE : 0);
+    case OpKind::Delete: return mdb_del(txn, op->dbi, &key, nullptr);
+    case OpKind::Count:
+      rc = mdb_stat(txn, op->dbi, &stat);
+      op->count = static_cast<int64_t>(stat.ms_entries);
+      return rc;
+  }
+  return MDB_INVALID;
+}
+
+bool IsWrite(OpKind kind) {
+  return kind == OpKind::OpenNamed || kind == OpKind::WriteWidth || kind == OpKind::Put || kind == OpKind::Replace ||
+         kind == OpKind::Delete;
+}
+
+int RunOp(Op* op) {
+  MDB_txn* txn = nullptr;
+  int rc = mdb_txn_begin(op->env, nullptr, IsWrite(op->kind) ? 0 : MDB_RDONLY, &txn);
+  if (rc != MDB_SUCCESS) return rc;
+  rc = RunInTxn(op, txn);
+  if (rc == MDB_SUCCESS && IsWrite(op->kind)) return mdb_txn_commit(txn);
+  mdb_txn_abort(txn);
+  return rc;
+}
+
+// MDB_PANIC when the library gave up inside the operation.
+int Guarded(Op* op) {
+  sigjmp_buf jump;
+  sigjmp_buf* outer = g_assertJump;
+  g_assertJump = &jump;
+  int rc = sigsetjmp(jump, 0) == 0 ? RunOp(op) : MDB_PANIC;
+  g_assertJump = outer;
+  return rc;
+}
+
+Op NewOp(OpKind kind, MDB_env* env, MDB_dbi dbi, std::string_view key = {}) {
+  Op op{};
+  op.kind = kind;
+  op.env = env;
+  op.dbi = dbi;
+  op.key = key.data();
+  op.keySize = key.size();
+  return op;
 }
 
 }  // namespace
@@ -63,6 +180,12 @@ bool IndexFile::MapLmdbError(int rc) {
     case MDB_NOTFOUND: return Fail(kNotFound);
     case MDB_KEYEXIST: return Fail(kDuplicateKey);
     case MDB_MAP_FULL: return Fail(kFull);
+    case MDB_PANIC:
+      // The library gave up inside an operation: nothing more is asked of the
+      // environment but to let go of its memory, and the index counts as damaged.
+      mdb_env_close(env_);
+      env_ = nullptr;
+      return Fail(kCorrupt);
     case MDB_CORRUPTED:
     case MDB_PAGE_NOTFOUND:
     case MDB_INVALID:
@@ -79,7 +202,7 @@ bool IndexFile::CheckKey(std::string_view key) {
 bool IndexFile::Create(const std::string& path, uint32_t keyWidth) {
   Close();
   lastError_ = kOk;
-  if (keyWidth == 0 || keyWidth > 511) return Fail(kBadKey);
+  if (keyWidth == 0 || keyWidth > kMaxKeyWidth) return Fail(kBadKey);
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(kCannotCreate);
   close(fd);
@@ -88,16 +211,9 @@ bool IndexFile::Create(const std::string& path, uint32_t keyWidth) {
     unlink(path.c_str());
     return Fail(error == kCorrupt ? kCannotCreate : error);
   }
-  Txn txn(env_, true);
-  MDB_dbi meta;
-  uint32_t width = keyWidth;
-  MDB_val key = Val(kWidthKey);
-  MDB_val value{sizeof width, &width};
-  int rc = txn.rc();
-  if (rc == 0) rc = mdb_dbi_open(txn.get(), kMetaName, MDB_CREATE, &meta);
-  if (rc == 0) rc = mdb_put(txn.get(), meta, &key, &value, 0);
-  if (rc == 0) rc = txn.Commit();
-  if (rc != 0) {
+  Op op = NewOp(OpKind::WriteWidth, env_, dbi_);
+  op.width = keyWidth;
+  if (Guarded(&op) != MDB_SUCCESS) {
     Close();
     unlink(path.c_str());
     return Fail(kCannotCreate);
@@ -117,10 +233,11 @@ bool IndexFile::Open(const std::string& path) {
   }
   MDB_env* env = nullptr;
   int rc = mdb_env_create(&env);
-  if (rc == 0) rc = mdb_env_set_maxdbs(env, 2);
-  if (rc == 0) rc = mdb_env_set_mapsize(env, kMapSize);
-  if (rc == 0) rc = mdb_env_open(env, path.c_str(), kEnvFlags, 0644);
-  if (rc != 0) {
+  if (rc == MDB_SUCCESS) rc = mdb_env_set_maxdbs(env, 2);
+  if (rc == MDB_SUCCESS) rc = mdb_env_set_mapsize(env, kMapSize);
+  if (rc == MDB_SUCCESS) mdb_env_set_assert(env, OnLibraryAssert);
+  if (rc == MDB_SUCCESS) rc = mdb_env_open(env, path.c_str(), kEnvFlags, 0644);
+  if (rc != MDB_SUCCESS) {
     if (env) mdb_env_close(env);
     close(lockFd);
     return rc == MDB_INVALID || rc == MDB_VERSION_MISMATCH || rc == MDB_CORRUPTED ? Fail(kCorrupt)
@@ -128,14 +245,14 @@ bool IndexFile::Open(const std::string& path) {
   }
   env_ = env;
   lockFd_ = lockFd;
-  Txn txn(env_, true);
-  rc = txn.rc();
-  if (rc == 0) rc = mdb_dbi_open(txn.get(), kKeysName, MDB_CREATE, &dbi_);
-  if (rc == 0) rc = txn.Commit();
-  if (rc != 0) {
+  Op open = NewOp(OpKind::OpenNamed, env_, 0);
+  rc = Guarded(&open);
+  if (rc != MDB_SUCCESS) {
+    MapLmdbError(rc);
     Close();
     return Fail(kCorrupt);
   }
+  dbi_ = open.dbi;
   // A freshly created file has no width yet; Create stores it right after.
   if (!ReadWidth()) {
     if (lastError_ != kNotFound) {
@@ -148,20 +265,11 @@ bool IndexFile::Open(const std::string& path) {
 }
 
 bool IndexFile::ReadWidth() {
-  Txn txn(env_, false);
-  if (txn.rc() != 0) return MapLmdbError(txn.rc());
-  MDB_dbi meta;
-  int rc = mdb_dbi_open(txn.get(), kMetaName, 0, &meta);
-  if (rc != 0) return MapLmdbError(rc);
-  MDB_val key = Val(kWidthKey);
-  MDB_val value;
-  rc = mdb_get(txn.get(), meta, &key, &value);
-  if (rc != 0) return MapLmdbError(rc);
-  uint32_t width = 0;
-  if (value.mv_size != sizeof width) return Fail(kCorrupt);
-  memcpy(&width, value.mv_data, sizeof width);
-  if (width == 0 || width > 511) return Fail(kCorrupt);
-  keyWidth_ = width;
+  Op op = NewOp(OpKind::ReadWidth, env_, dbi_);
+  int rc = Guarded(&op);
+  if (rc != MDB_SUCCESS) return MapLmdbError(rc);
+  if (op.width == 0 || op.width > kMaxKeyWidth) return Fail(kCorrupt);
+  keyWidth_ = op.width;
   return true;
 }
 
@@ -183,13 +291,10 @@ bool IndexFile::FindExact(std::string_view key, RecordPos* pos) {
   lastError_ = kOk;
   if (!env_) return Fail(kNotOpen);
   if (!CheckKey(key)) return false;
-  Txn txn(env_, false);
-  if (txn.rc() != 0) return MapLmdbError(txn.rc());
-  MDB_val k = Val(key);
-  MDB_val value;
-  int rc = mdb_get(txn.get(), dbi_, &k, &value);
-  if (rc != 0) return MapLmdbError(rc);
-  if (!DecodePos(value, pos)) return Fail(kCorrupt);
+  Op op = NewOp(OpKind::Exact, env_, dbi_, key);
+  int rc = Guarded(&op);
+  if (rc != MDB_SUCCESS) return MapLmdbError(rc);
+  *pos = op.pos;
   return true;
 }
 
@@ -197,34 +302,16 @@ bool IndexFile::SeekKey(Seek how, std::string_view target, std::string* key, Rec
   lastError_ = kOk;
   if (!env_) return Fail(kNotOpen);
   if ((how == Seek::Above || how == Seek::Below) && !CheckKey(target)) return false;
-  Txn txn(env_, false);
-  if (txn.rc() != 0) return MapLmdbError(txn.rc());
-  MDB_cursor* cursor = nullptr;
-  int rc = mdb_cursor_open(txn.get(), dbi_, &cursor);
-  if (rc != 0) return MapLmdbError(rc);
-  MDB_val k = Val(target);
-  MDB_val value;
-  switch (how) {
-    case Seek::First: rc = mdb_cursor_get(cursor, &k, &value, MDB_FIRST); break;
-    case Seek::Last: rc = mdb_cursor_get(cursor, &k, &value, MDB_LAST); break;
-    case Seek::Above:
-      rc = mdb_cursor_get(cursor, &k, &value, MDB_SET_RANGE);  // first key >= target
-      if (rc == 0 && std::string_view(static_cast<char*>(k.mv_data), k.mv_size) == target)
-        rc = mdb_cursor_get(cursor, &k, &value, MDB_NEXT);
-      break;
-    case Seek::Below:
-      rc = mdb_cursor_get(cursor, &k, &value, MDB_SET_RANGE);
-      rc = rc == 0 ? mdb_cursor_get(cursor, &k, &value, MDB_PREV) : mdb_cursor_get(cursor, &k, &value, MDB_LAST);
-      break;
-  }
-  bool found = rc == 0;
-  if (found) {
-    key->assign(static_cast<char*>(k.mv_data), k.mv_size);
-    found = DecodePos(value, pos);
-    if (!found) rc = MDB_CORRUPTED;
-  }
-  mdb_cursor_close(cursor);
-  return found ? true : MapLmdbError(rc);
+  OpKind kind = how == Seek::First ? OpKind::First
+                : how == Seek::Last ? OpKind::Last
+                : how == Seek::Above ? OpKind::Above
+                                     : OpKind::Below;
+  Op op = NewOp(kind, env_, dbi_, target);
+  int rc = Guarded(&op);
+  if (rc != MDB_SUCCESS) return MapLmdbError(rc);
+  key->assign(op.found, op.foundSize);
+  *pos = op.pos;
+  return true;
 }
 
 bool IndexFile::FirstKey(std::string* key, RecordPos* pos) { return SeekKey(Seek::First, {}, key, pos); }
@@ -240,19 +327,10 @@ bool IndexFile::PutKey(std::string_view key, RecordPos pos, bool mustBeNew) {
   lastError_ = kOk;
   if (!env_) return Fail(kNotOpen);
   if (!CheckKey(key)) return false;
-  Txn txn(env_, true);
-  if (txn.rc() != 0) return MapLmdbError(txn.rc());
-  MDB_val k = Val(key);
-  MDB_val value;
-  int rc = 0;
-  if (!mustBeNew) {
-    rc = mdb_get(txn.get(), dbi_, &k, &value);  // only an existing key moves
-    if (rc != 0) return MapLmdbError(rc);
-  }
-  value = MDB_val{sizeof pos, &pos};
-  rc = mdb_put(txn.get(), dbi_, &k, &value, mustBeNew ? MDB_NOOVERWRITE : 0);
-  if (rc == 0) rc = txn.Commit();
-  if (rc != 0) return MapLmdbError(rc);
+  Op op = NewOp(mustBeNew ? OpKind::Put : OpKind::Replace, env_, dbi_, key);
+  op.pos = pos;
+  int rc = Guarded(&op);
+  if (rc != MDB_SUCCESS) return MapLmdbError(rc);
   NotifyStep(mustBeNew ? "index.add" : "index.replace");
   return true;
 }
@@ -264,12 +342,9 @@ bool IndexFile::DeleteKey(std::string_view key) {
   lastError_ = kOk;
   if (!env_) return Fail(kNotOpen);
   if (!CheckKey(key)) return false;
-  Txn txn(env_, true);
-  if (txn.rc() != 0) return MapLmdbError(txn.rc());
-  MDB_val k = Val(key);
-  int rc = mdb_del(txn.get(), dbi_, &k, nullptr);
-  if (rc == 0) rc = txn.Commit();
-  if (rc != 0) return MapLmdbError(rc);
+  Op op = NewOp(OpKind::Delete, env_, dbi_, key);
+  int rc = Guarded(&op);
+  if (rc != MDB_SUCCESS) return MapLmdbError(rc);
   NotifyStep("index.delete");
   return true;
 }
@@ -277,12 +352,10 @@ bool IndexFile::DeleteKey(std::string_view key) {
 bool IndexFile::KeyCount(int64_t* count) {
   lastError_ = kOk;
   if (!env_) return Fail(kNotOpen);
-  Txn txn(env_, false);
-  if (txn.rc() != 0) return MapLmdbError(txn.rc());
-  MDB_stat stat;
-  int rc = mdb_stat(txn.get(), dbi_, &stat);
-  if (rc != 0) return MapLmdbError(rc);
-  *count = static_cast<int64_t>(stat.ms_entries);
+  Op op = NewOp(OpKind::Count, env_, dbi_);
+  int rc = Guarded(&op);
+  if (rc != MDB_SUCCESS) return MapLmdbError(rc);
+  *count = op.count;
   return true;
 }
 
@@ -290,7 +363,7 @@ bool IndexFile::Sync() {
   lastError_ = kOk;
   if (!env_) return Fail(kNotOpen);
   int rc = mdb_env_sync(env_, 1);
-  return rc == 0 ? true : MapLmdbError(rc);
+  return rc == MDB_SUCCESS ? true : MapLmdbError(rc);
 }
 
 }  // namespace isam

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "isam/isam.h"
 #include "temp_dir.h"
@@ -95,6 +98,47 @@ TEST_F(IndexFileTest, ManyKeysStayOrdered) {
     ++walked;
   }
   EXPECT_EQ(walked, 4903);
+}
+
+// Damaged pages make the operations fail; the process goes on.
+TEST(IndexFileOpen, DamagedPagesFailWithoutEndingTheProcess) {
+  TempDir dir;
+  std::string path = dir.File("damaged.idx");
+  {
+    isam::IndexFile index;
+    ASSERT_TRUE(index.Create(path, 10));
+    char key[11];
+    for (int i = 0; i < 5000; ++i) {
+      snprintf(key, sizeof key, "%10d", i);
+      ASSERT_TRUE(index.AddKey(key, i));
+    }
+  }
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (size_t page = 2 * 4096; page < bytes.size(); page += 4096)
+    for (size_t i = 0; i < 64; ++i) bytes[page + i] = static_cast<char>(i * 37);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  // In a child: the library gives up part-way through its work, and what it
+  // held at that moment is not returned; the child's exit shows the outcome.
+  pid_t child = fork();
+  if (child == 0) {
+    isam::IndexFile index;
+    bool failed = !index.Open(path);
+    isam::RecordPos pos;
+    for (int i = 0; i < 5000 && !failed; i += 250) {
+      char key[11];
+      snprintf(key, sizeof key, "%10d", i);
+      failed = !index.AddKey(std::string("x") + (key + 1), i) || !index.FindExact(key, &pos);
+    }
+    _exit(failed && index.lastError() == isam::kCorrupt ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the process was ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(IndexFileOpen, ForeignFilesAreRefused) {

@@ -1,6 +1,7 @@
-// Reads a shapefile set packed into one input: two 32-bit little-endian
-// lengths (of the .shp and the .shx), the .shp bytes, the .shx bytes, and the
-// rest as the .dbf. Every record and every cell is read.
+// Reads a shapefile set packed into one input: three 32-bit little-endian
+// lengths (of the .shp, the .shx and the .dbf), the bytes of those three files,
+// and the rest as the .cpg. Every record and every cell is read; then the set is
+// opened for update, changed, and what was written must read back.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "shapefile/dbase_table.h"
@@ -15,14 +17,19 @@
 
 namespace {
 
+// A folder of its own for the run's files, removed at exit.
+struct ScratchFolder {
+  ScratchFolder() {
+    path = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/shpfuzz_XXXXXX");
+    if (mkdtemp(path.data()) == nullptr) abort();
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                          std::string("/shpfuzz_XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    return pattern;
-  }();
-  return folder;
+  static const ScratchFolder folder;
+  return folder.path;
 }
 
 void Store(const std::string& path, const uint8_t* bytes, size_t length) {
@@ -75,18 +82,54 @@ void ReadTable(const std::string& base) {
   DbfClose(handle);
 }
 
+void UpdateShapes(const std::string& base) {
+  ShpHandle* handle = ShpOpen(base.c_str(), "r+b");
+  if (handle == nullptr) return;
+  const double x[3] = {1, 2, 3}, y[3] = {4, 5, 6}, z[3] = {7, 8, 9};
+  ShpObject* object =
+      ShpCreateObject(handle->shapeType, -1, 0, nullptr, nullptr, 3, x, y, z, nullptr);
+  if (handle->recordCount > 0) ShpWriteObject(handle, 0, object);
+  int32_t appended = ShpWriteObject(handle, -1, object);
+  ShpDestroyObject(object);
+  if (ShpClose(handle) != 1 || appended < 0) return;
+  handle = ShpOpen(base.c_str(), "rb");
+  if (handle == nullptr) abort();
+  object = ShpReadObject(handle, appended);
+  if (object == nullptr || object->vertexCount < 1 || object->x[0] != 1) abort();
+  ShpDestroyObject(object);
+  ShpClose(handle);
+}
+
+void UpdateTable(const std::string& base) {
+  DbfHandle* handle = DbfOpen(base.c_str(), "r+b");
+  if (handle == nullptr) return;
+  int32_t appended = handle->recordCount;
+  if (appended > 0) DbfWriteIntegerAttribute(handle, 0, 0, 5);
+  int written = DbfWriteStringAttribute(handle, appended, 0, "");
+  if (DbfClose(handle) != 1 || written != 1) return;
+  handle = DbfOpen(base.c_str(), "rb");
+  if (handle == nullptr || handle->recordCount != appended + 1) abort();
+  if (DbfReadStringAttribute(handle, appended, 0) == nullptr) abort();
+  DbfClose(handle);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  size_t shpLength = TakeLength(data, size);
-  size_t shxLength = TakeLength(data, size);
-  shpLength = std::min(shpLength, size);
-  shxLength = std::min(shxLength, size - shpLength);
   std::string base = Folder() + "/set";
-  Store(base + ".shp", data, shpLength);
-  Store(base + ".shx", data + shpLength, shxLength);
-  Store(base + ".dbf", data + shpLength + shxLength, size - shpLength - shxLength);
+  size_t lengths[3];
+  for (size_t& length : lengths) length = TakeLength(data, size);
+  for (const char* extension : {".shp", ".shx", ".dbf"}) {
+    size_t length = std::min(lengths[0], size);
+    Store(base + extension, data, length);
+    data += length;
+    size -= length;
+    std::rotate(lengths, lengths + 1, lengths + 3);
+  }
+  Store(base + ".cpg", data, size);
   ReadShapes(base);
   ReadTable(base);
+  UpdateShapes(base);
+  UpdateTable(base);
   return 0;
 }

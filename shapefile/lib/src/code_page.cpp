@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 
 namespace shapefile_detail {
 
@@ -16,15 +17,15 @@ struct LanguageDriver {
 // Language driver bytes of dBASE tables and the code pages they declare. The
 // first entry of a code page is the one written.
 constexpr LanguageDriver kLanguageDrivers[] = {
-    {0x57, 1252}, {0x03, 1252}, {0x01, 437},  {0x02, 850},  {0x08, 865},  {0x09, 437},
-    {0x0A, 850},  {0x0B, 437},  {0x0D, 437},  {0x0E, 850},  {0x0F, 437},  {0x10, 850},
-    {0x11, 437},  {0x12, 850},  {0x13, 932},  {0x14, 850},  {0x15, 437},  {0x16, 850},
-    {0x17, 865},  {0x18, 437},  {0x19, 437},  {0x1A, 850},  {0x1B, 437},  {0x1C, 863},
-    {0x1D, 850},  {0x1F, 852},  {0x22, 852},  {0x23, 852},  {0x24, 860},  {0x25, 850},
-    {0x26, 866},  {0x37, 850},  {0x40, 852},  {0x4D, 936},  {0x4E, 949},  {0x4F, 950},
-    {0x50, 874},  {0x58, 1252}, {0x59, 1252}, {0x64, 852},  {0x65, 866},  {0x66, 865},
-    {0x67, 861},  {0x6A, 737},  {0x6B, 857},  {0x78, 950},  {0x79, 949},  {0x7A, 936},
-    {0x7B, 932},  {0x7C, 874},  {0x86, 737},  {0x87, 852},  {0x88, 857},  {0xC8, 1250},
+    {0x57, 1252}, {0x03, 1252}, {0x01, 437},  {0x02, 850},  {0x08, 865}, {0x09, 437},
+    {0x0A, 850},  {0x0B, 437},  {0x0D, 437},  {0x0E, 850},  {0x0F, 437}, {0x10, 850},
+    {0x11, 437},  {0x12, 850},  {0x13, 932},  {0x14, 850},  {0x15, 437}, {0x16, 850},
+    {0x17, 865},  {0x18, 437},  {0x19, 437},  {0x1A, 850},  {0x1B, 437}, {0x1C, 863},
+    {0x1D, 850},  {0x1F, 852},  {0x22, 852},  {0x23, 852},  {0x24, 860}, {0x25, 850},
+    {0x26, 866},  {0x37, 850},  {0x40, 852},  {0x4D, 936},  {0x4E, 949}, {0x4F, 950},
+    {0x50, 874},  {0x58, 1252}, {0x59, 1252}, {0x64, 852},  {0x65, 866}, {0x66, 865},
+    {0x67, 861},  {0x6A, 737},  {0x6B, 857},  {0x78, 950},  {0x79, 949}, {0x7A, 936},
+    {0x7B, 932},  {0x7C, 874},  {0x86, 737},  {0x87, 852},  {0x88, 857}, {0xC8, 1250},
     {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
 };
 
@@ -41,9 +42,8 @@ std::string Trimmed(const std::string& text) {
 }
 
 bool AllDigits(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-    return std::isdigit(c);
-  });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 bool IsAscii(const char* bytes, size_t length) {
@@ -90,7 +90,9 @@ bool Convert(iconv_t converter, const char* input, size_t length, const std::str
 }  // namespace
 
 CodePage::CodePage(std::string name, std::string cpgText, unsigned char driver)
-    : name_(std::move(name)), cpgText_(std::move(cpgText)), driver_(driver),
+    : name_(std::move(name)),
+      cpgText_(std::move(cpgText)),
+      driver_(driver),
       utf8_(name_ == "UTF-8") {}
 
 CodePage::~CodePage() {
@@ -120,7 +122,9 @@ CodePage* CodePage::Named(const std::string& given) {
     iconvName = "ISO-8859-" + name.substr(4);
   } else if (AllDigits(name)) {
     iconvName = "CP" + name;
-    driver = DriverOfCodePage(std::stoi(name));
+    int number = 0;
+    std::from_chars(name.data(), name.data() + name.size(), number);
+    driver = DriverOfCodePage(number);
   } else {
     return nullptr;
   }
@@ -141,7 +145,8 @@ CodePage* CodePage::FromLanguageDriver(unsigned char id) {
 std::string CodePage::ToUtf8(const char* bytes, size_t length) {
   if (IsAscii(bytes, length)) return std::string(bytes, length);
   std::string text;
-  Convert(toUtf8_, bytes, length, "\xEF\xBF\xBD", [](unsigned char) { return size_t{1}; }, text);
+  Convert(
+      toUtf8_, bytes, length, "\xEF\xBF\xBD", [](unsigned char) { return size_t{1}; }, text);
   return text;
 }
 

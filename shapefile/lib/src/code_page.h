@@ -21,9 +21,8 @@ class CodePage {
   static CodePage* FromLanguageDriver(unsigned char id);
   ~CodePage();
 
-  const std::string& Name() const { return name_; }           // as iconv knows it
-  const std::string& CpgText() const { return cpgText_; }     // as a .cpg file holds it
-  unsigned char LanguageDriver() const { return driver_; }    // 0 when none fits
+  const std::string& CpgText() const { return cpgText_; }   // as a .cpg file holds it
+  unsigned char LanguageDriver() const { return driver_; }  // 0 when none fits
 
   // Table bytes to UTF-8; bytes that do not decode become U+FFFD.
   std::string ToUtf8(const char* bytes, size_t length);

@@ -31,14 +31,6 @@ constexpr unsigned char kStampDate[3] = {95, 7, 26};
 char* g_dbfTextBuffer = nullptr;
 size_t g_dbfTextBufferSize = 0;
 
-bool ReadAt(FILE* file, int64_t offset, void* bytes, size_t length) {
-  return fseeko(file, offset, SEEK_SET) == 0 && fread(bytes, 1, length, file) == length;
-}
-
-bool WriteAt(FILE* file, int64_t offset, const void* bytes, size_t length) {
-  return fseeko(file, offset, SEEK_SET) == 0 && fwrite(bytes, 1, length, file) == length;
-}
-
 uint16_t LoadUint16LE(const unsigned char* b) { return LoadValue<uint16_t>(b, false); }
 uint32_t LoadUint32LE(const unsigned char* b) { return LoadValue<uint32_t>(b, false); }
 
@@ -64,25 +56,15 @@ void FreeInfo(DbfHandle* handle) {
 
 bool GrowFieldArrays(DbfHandle* handle, int32_t count) {
   size_t n = static_cast<size_t>(std::max(count, 1));
-  void* grown[5] = {SfRealloc(handle->fieldOffsets, n * sizeof(int32_t)),
-                    nullptr, nullptr, nullptr, nullptr};
-  if (grown[0]) handle->fieldOffsets = static_cast<int32_t*>(grown[0]);
-  if ((grown[1] = SfRealloc(handle->fieldSizes, n * sizeof(int32_t))))
-    handle->fieldSizes = static_cast<int32_t*>(grown[1]);
-  if ((grown[2] = SfRealloc(handle->fieldDecimals, n * sizeof(int32_t))))
-    handle->fieldDecimals = static_cast<int32_t*>(grown[2]);
-  if ((grown[3] = SfRealloc(handle->fieldTypes, n)))
-    handle->fieldTypes = static_cast<char*>(grown[3]);
-  if ((grown[4] = SfRealloc(handle->header, n * kDescriptorBytes)))
-    handle->header = static_cast<unsigned char*>(grown[4]);
-  return std::all_of(grown, grown + 5, [](void* p) { return p != nullptr; });
+  bool grown = GrowArray(handle->fieldOffsets, n);
+  grown = GrowArray(handle->fieldSizes, n) && grown;
+  grown = GrowArray(handle->fieldDecimals, n) && grown;
+  grown = GrowArray(handle->fieldTypes, n) && grown;
+  return GrowArray(handle->header, n * kDescriptorBytes) && grown;
 }
 
 bool GrowRecordBuffer(DbfHandle* handle) {
-  void* grown = SfRealloc(handle->recordBuffer, static_cast<size_t>(handle->recordLength));
-  if (grown == nullptr) return false;
-  handle->recordBuffer = static_cast<unsigned char*>(grown);
-  return true;
+  return GrowArray(handle->recordBuffer, static_cast<size_t>(handle->recordLength));
 }
 
 // Width and decimals as a descriptor declares them: number fields keep
@@ -120,10 +102,13 @@ bool LoadFields(DbfHandle* handle, const unsigned char* descriptors, int32_t ava
   return RecordOffset(handle, handle->recordCount) <= fileLength;
 }
 
-bool LoadTable(DbfHandle* handle) {
+bool LoadTable(DbfHandle* handle, unsigned char& languageDriver) {
   int64_t fileLength = FileLength(handle->file);
   unsigned char head[kTableHeaderBytes];
-  if (fileLength < kTableHeaderBytes || !ReadAt(handle->file, 0, head, sizeof head)) return false;
+  if (fileLength < kTableHeaderBytes ||
+      !ReadAt(handle->file, 0, head, sizeof head, &handle->cursor))
+    return false;
+  languageDriver = head[kLanguageDriverOffset];
   uint32_t records = LoadUint32LE(head + 4);
   handle->headerLength = LoadUint16LE(head + 8);
   handle->recordLength = LoadUint16LE(head + 10);
@@ -133,13 +118,13 @@ bool LoadTable(DbfHandle* handle) {
     return false;
   handle->recordCount = static_cast<int32_t>(records);
   int32_t descriptorBytes = handle->headerLength - kTableHeaderBytes;
-  std::unique_ptr<unsigned char[]> descriptors(new (std::nothrow) unsigned char[descriptorBytes + 1]);
-  if (!descriptors || !ReadAt(handle->file, kTableHeaderBytes, descriptors.get(), descriptorBytes))
-    return false;
-  if (!LoadFields(handle, descriptors.get(), descriptorBytes / kDescriptorBytes, fileLength) ||
-      !GrowRecordBuffer(handle))
-    return false;
-  return true;
+  std::unique_ptr<unsigned char[]> descriptors(
+      new (std::nothrow) unsigned char[descriptorBytes + 1]);
+  return descriptors &&
+         ReadAt(handle->file, kTableHeaderBytes, descriptors.get(), descriptorBytes,
+                &handle->cursor) &&
+         LoadFields(handle, descriptors.get(), descriptorBytes / kDescriptorBytes, fileLength) &&
+         GrowRecordBuffer(handle);
 }
 
 CodePage* CodePageOfTable(const std::string& tablePath, unsigned char languageDriver) {
@@ -167,14 +152,14 @@ bool DbfWriteHeader(DbfHandle* handle) {
   if (descriptorBytes) std::memcpy(head + kTableHeaderBytes, handle->header, descriptorBytes);
   if (kTableHeaderBytes + descriptorBytes < bytes.size())
     head[kTableHeaderBytes + descriptorBytes] = kTerminator;
-  return WriteAt(handle->file, 0, head, bytes.size());
+  return WriteAt(handle->file, 0, head, bytes.size(), &handle->cursor);
 }
 
 bool DbfFlushRecord(DbfHandle* handle) {
   if (!handle->currentRecordModified || handle->currentRecord < 0) return true;
   handle->currentRecordModified = false;
   bool written = WriteAt(handle->file, RecordOffset(handle, handle->currentRecord),
-                         handle->recordBuffer, handle->recordLength);
+                         handle->recordBuffer, handle->recordLength, &handle->cursor);
   if (!written) handle->writeFailed = true;
   return written;
 }
@@ -185,7 +170,7 @@ bool LoadRecord(DbfHandle* handle, int32_t record) {
   if (!DbfFlushRecord(handle)) return false;
   handle->currentRecord = -1;
   if (!ReadAt(handle->file, RecordOffset(handle, record), handle->recordBuffer,
-              handle->recordLength))
+              handle->recordLength, &handle->cursor))
     return false;
   handle->currentRecord = record;
   return true;
@@ -193,9 +178,7 @@ bool LoadRecord(DbfHandle* handle, int32_t record) {
 
 bool GrowTextBuffer(size_t size) {
   if (size <= g_dbfTextBufferSize) return true;
-  void* grown = SfRealloc(g_dbfTextBuffer, size);
-  if (grown == nullptr) return false;
-  g_dbfTextBuffer = static_cast<char*>(grown);
+  if (!GrowArray(g_dbfTextBuffer, size)) return false;
   g_dbfTextBufferSize = size;
   return true;
 }
@@ -204,6 +187,24 @@ void ReleaseTextBuffer() {
   free(g_dbfTextBuffer);
   g_dbfTextBuffer = nullptr;
   g_dbfTextBufferSize = 0;
+}
+
+// The cell as text in the shared buffer, or null.
+const char* DbfReadAttribute(DbfHandle* handle, int32_t record, int32_t field) {
+  if (handle == nullptr || record < 0 || record >= handle->recordCount || field < 0 ||
+      field >= handle->fieldCount || !LoadRecord(handle, record))
+    return nullptr;
+  const char* cell =
+      reinterpret_cast<const char*>(handle->recordBuffer + handle->fieldOffsets[field]);
+  size_t end = strnlen(cell, static_cast<size_t>(handle->fieldSizes[field]));
+  size_t begin = 0;
+  while (begin < end && cell[begin] == ' ') ++begin;
+  while (end > begin && cell[end - 1] == ' ') --end;
+  std::string text = handle->codePage->ToUtf8(cell + begin, end - begin);
+  if (!GrowTextBuffer(std::max<size_t>(text.size() + 1, 2 * handle->fieldSizes[field] + 10)))
+    return nullptr;
+  std::memcpy(g_dbfTextBuffer, text.c_str(), text.size() + 1);
+  return g_dbfTextBuffer;
 }
 
 // ---- cell encodings ---------------------------------------------------------
@@ -216,11 +217,10 @@ struct CellValue {
 // `value` with `decimals` digits after the point, without a sign on a zero.
 std::string FixedText(double value, int decimals) {
   char digits[700];
-  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value,
-                                    std::chars_format::fixed, decimals);
+  auto [end, error] =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
   std::string text(digits, error == std::errc() ? end : digits);
-  if (!text.empty() && text[0] == '-' &&
-      text.find_first_not_of("0.", 1) == std::string::npos)
+  if (!text.empty() && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos)
     text.erase(0, 1);
   return text;
 }
@@ -310,10 +310,10 @@ int DbfWriteAttribute(DbfHandle* handle, int32_t record, int32_t field, const Ce
 
 bool StampHeader(DbfHandle* handle) {
   unsigned char head[kTableHeaderBytes];
-  if (!ReadAt(handle->file, 0, head, sizeof head)) return false;
+  if (!ReadAt(handle->file, 0, head, sizeof head, &handle->cursor)) return false;
   std::memcpy(head + 1, kStampDate, sizeof kStampDate);
   StoreValue<uint32_t>(head + 4, static_cast<uint32_t>(handle->recordCount), false);
-  return WriteAt(handle->file, 0, head, sizeof head);
+  return WriteAt(handle->file, 0, head, sizeof head, &handle->cursor);
 }
 
 // Replaces the table and its .cpg by the new ones, or keeps both old ones.
@@ -346,8 +346,7 @@ DbfHandle* DbfOpen(const char* path, const char* access) {
   handle->file = file;
   handle->writable = strchr(access, '+') != nullptr;
   unsigned char driver = 0;
-  if (!LoadTable(handle) || !ReadAt(file, kLanguageDriverOffset, &driver, 1) ||
-      !(handle->codePage = CodePageOfTable(name, driver))) {
+  if (!LoadTable(handle, driver) || !(handle->codePage = CodePageOfTable(name, driver))) {
     fclose(file);
     FreeInfo(handle);
     return nullptr;
@@ -355,7 +354,9 @@ DbfHandle* DbfOpen(const char* path, const char* access) {
   return handle;
 }
 
-DbfHandle* DbfCreate(const char* path) { return DbfCreateWithCodePage(path, DBF_DEFAULT_CODE_PAGE); }
+DbfHandle* DbfCreate(const char* path) {
+  return DbfCreateWithCodePage(path, DBF_DEFAULT_CODE_PAGE);
+}
 
 DbfHandle* DbfCreateWithCodePage(const char* path, const char* codePageName) {
   if (path == nullptr || codePageName == nullptr) return nullptr;
@@ -448,19 +449,7 @@ DbfFieldType DbfGetFieldInfo(const DbfHandle* handle, int32_t field, char* name,
 }
 
 const char* DbfReadStringAttribute(DbfHandle* handle, int32_t record, int32_t field) {
-  if (handle == nullptr || record < 0 || record >= handle->recordCount || field < 0 ||
-      field >= handle->fieldCount || !LoadRecord(handle, record))
-    return nullptr;
-  const char* cell = reinterpret_cast<const char*>(handle->recordBuffer + handle->fieldOffsets[field]);
-  size_t end = strnlen(cell, static_cast<size_t>(handle->fieldSizes[field]));
-  size_t begin = 0;
-  while (begin < end && cell[begin] == ' ') ++begin;
-  while (end > begin && cell[end - 1] == ' ') --end;
-  std::string text = handle->codePage->ToUtf8(cell + begin, end - begin);
-  if (!GrowTextBuffer(std::max<size_t>(text.size() + 1, 2 * handle->fieldSizes[field] + 10)))
-    return nullptr;
-  std::memcpy(g_dbfTextBuffer, text.c_str(), text.size() + 1);
-  return g_dbfTextBuffer;
+  return DbfReadAttribute(handle, record, field);
 }
 
 int DbfWriteStringAttribute(DbfHandle* handle, int32_t record, int32_t field, const char* text) {

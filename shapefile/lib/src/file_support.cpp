@@ -1,12 +1,15 @@
 #include "file_support.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 
 namespace shapefile_detail {
 
@@ -28,12 +31,20 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-mode_t ModeForNewFile(const std::string& target) {
-  struct stat info;
-  if (stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// A new file under an unused name beginning with `prefix`, readable and
+// writable as the target is (or as the process's mask allows for a new one).
+int CreateUniqueFile(const std::string& prefix, const std::string& target, std::string& path) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = prefix + std::to_string(getpid()) + "." + std::to_string(++counter);
+    int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno == EEXIST) continue;
+    struct stat info;
+    if (descriptor >= 0 && stat(target.c_str(), &info) == 0)
+      fchmod(descriptor, info.st_mode & 07777);
+    return descriptor;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -64,6 +75,28 @@ std::string FindFileIgnoringCase(const std::string& path) {
   return found;
 }
 
+namespace {
+
+bool Transfer(FILE* file, int64_t offset, size_t length, FileCursor* cursor, bool writing,
+              const std::function<size_t()>& move) {
+  bool continues = cursor && cursor->end == offset && cursor->writing == writing;
+  bool done = (continues || fseeko(file, offset, SEEK_SET) == 0) && move() == length;
+  if (cursor) *cursor = {done ? offset + static_cast<int64_t>(length) : -1, writing};
+  return done;
+}
+
+}  // namespace
+
+bool ReadAt(FILE* file, int64_t offset, void* bytes, size_t length, FileCursor* cursor) {
+  return Transfer(file, offset, length, cursor, false,
+                  [&] { return fread(bytes, 1, length, file); });
+}
+
+bool WriteAt(FILE* file, int64_t offset, const void* bytes, size_t length, FileCursor* cursor) {
+  return Transfer(file, offset, length, cursor, true,
+                  [&] { return fwrite(bytes, 1, length, file); });
+}
+
 int64_t FileLength(FILE* file) {
   struct stat info;
   if (fstat(fileno(file), &info) != 0) return -1;
@@ -71,18 +104,19 @@ int64_t FileLength(FILE* file) {
 }
 
 FILE* CreateReplacementFile(const std::string& target, std::string& tempPath) {
+  // A target that could not be written in place is not replaced either.
+  if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return nullptr;
   FolderAndName parts = SplitPath(target);
-  std::string pattern = JoinPath(parts.folder, "." + parts.name + ".XXXXXX");
-  int descriptor = mkstemp(pattern.data());
+  std::string path;
+  int descriptor = CreateUniqueFile(JoinPath(parts.folder, "." + parts.name + "."), target, path);
   if (descriptor < 0) return nullptr;
-  FILE* file = nullptr;
-  if (fchmod(descriptor, ModeForNewFile(target)) == 0) file = fdopen(descriptor, "w+b");
+  FILE* file = fdopen(descriptor, "w+b");
   if (file == nullptr) {
     close(descriptor);
-    unlink(pattern.c_str());
+    unlink(path.c_str());
     return nullptr;
   }
-  tempPath = pattern;
+  tempPath = path;
   return file;
 }
 

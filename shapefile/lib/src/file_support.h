@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "shapefile/file_cursor.h"
+
 namespace shapefile_detail {
 
 // The path without the extension of its file name (the text from the last "."
@@ -18,6 +20,12 @@ std::string BaseName(const std::string& path);
 // `path` when it exists; otherwise the first file in its folder whose name
 // matches its file name without regard to letter case; otherwise empty.
 std::string FindFileIgnoringCase(const std::string& path);
+
+// Reads or writes `length` bytes at `offset`, keeping `cursor` (when given) up
+// to date.
+bool ReadAt(FILE* file, int64_t offset, void* bytes, size_t length, FileCursor* cursor = nullptr);
+bool WriteAt(FILE* file, int64_t offset, const void* bytes, size_t length,
+             FileCursor* cursor = nullptr);
 
 // Size of an open file in bytes, or -1.
 int64_t FileLength(FILE* file);
@@ -41,6 +49,15 @@ void SwapWord(int length, void* bytes);
 void* SfRealloc(void* pointer, size_t size);
 
 namespace shapefile_detail {
+
+// Grows (or first allocates) `array` to `count` elements; unchanged on failure.
+template <typename T>
+bool GrowArray(T*& array, size_t count) {
+  void* grown = SfRealloc(array, count * sizeof(T));
+  if (grown == nullptr) return false;
+  array = static_cast<T*>(grown);
+  return true;
+}
 
 constexpr bool kHostIsBigEndian = std::endian::native == std::endian::big;
 

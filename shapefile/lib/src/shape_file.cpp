@@ -1,10 +1,12 @@
 #include "shapefile/shape_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 #include "file_support.h"
 
@@ -28,12 +30,21 @@ enum class ShapeFamily { Point, MultiPoint, Parts, Other };
 
 ShapeFamily FamilyOf(int32_t type) {
   switch (type) {
-    case SHPT_POINT: case SHPT_POINTZ: case SHPT_POINTM:
+    case SHPT_POINT:
+    case SHPT_POINTZ:
+    case SHPT_POINTM:
       return ShapeFamily::Point;
-    case SHPT_MULTIPOINT: case SHPT_MULTIPOINTZ: case SHPT_MULTIPOINTM:
+    case SHPT_MULTIPOINT:
+    case SHPT_MULTIPOINTZ:
+    case SHPT_MULTIPOINTM:
       return ShapeFamily::MultiPoint;
-    case SHPT_ARC: case SHPT_ARCZ: case SHPT_ARCM: case SHPT_POLYGON: case SHPT_POLYGONZ:
-    case SHPT_POLYGONM: case SHPT_MULTIPATCH:
+    case SHPT_ARC:
+    case SHPT_ARCZ:
+    case SHPT_ARCM:
+    case SHPT_POLYGON:
+    case SHPT_POLYGONZ:
+    case SHPT_POLYGONM:
+    case SHPT_MULTIPATCH:
       return ShapeFamily::Parts;
     default:
       return ShapeFamily::Other;
@@ -81,14 +92,6 @@ FILE* OpenCompanion(const std::string& base, const char* lower, const char* uppe
   return found.empty() ? nullptr : fopen(found.c_str(), mode);
 }
 
-bool ReadAt(FILE* file, int64_t offset, void* bytes, size_t length) {
-  return fseeko(file, offset, SEEK_SET) == 0 && fread(bytes, 1, length, file) == length;
-}
-
-bool WriteAt(FILE* file, int64_t offset, const void* bytes, size_t length) {
-  return fseeko(file, offset, SEEK_SET) == 0 && fwrite(bytes, 1, length, file) == length;
-}
-
 bool HasAcceptedFileCode(const unsigned char* header) {
   int32_t code = LoadInt32BE(header);
   return code == kFileCode || code == kOldFileCode;
@@ -132,6 +135,13 @@ bool LoadIndex(ShpHandle* handle, int64_t indexLength) {
   return loaded;
 }
 
+// The header's bounds in file order: x, y minima, x, y maxima, z range, m range.
+template <typename Handle>
+auto HeaderBounds(Handle* h) {
+  return std::array{&h->boundsMin[0], &h->boundsMin[1], &h->boundsMax[0], &h->boundsMax[1],
+                    &h->boundsMin[2], &h->boundsMax[2], &h->boundsMin[3], &h->boundsMax[3]};
+}
+
 void FreeHandle(ShpHandle* handle) {
   free(handle->recordOffsets);
   free(handle->recordSizes);
@@ -160,10 +170,8 @@ ShpHandle* LoadPair(FILE* shp, FILE* shx, bool writable) {
   }
   handle->fileSize = static_cast<int32_t>(mainLength);
   handle->shapeType = indexHeader[32];
-  double* fileOrder[8] = {&handle->boundsMin[0], &handle->boundsMin[1], &handle->boundsMax[0],
-                          &handle->boundsMax[1], &handle->boundsMin[2], &handle->boundsMax[2],
-                          &handle->boundsMin[3], &handle->boundsMax[3]};
-  for (int i = 0; i < 8; ++i) *fileOrder[i] = LoadDoubleLE(indexHeader + 36 + 8 * i);
+  auto bounds = HeaderBounds(handle);
+  for (int i = 0; i < 8; ++i) *bounds[i] = LoadDoubleLE(indexHeader + 36 + 8 * i);
   handle->boundsSet = handle->recordCount > 0;
   return handle;
 }
@@ -174,16 +182,14 @@ void BuildHeader(const ShpHandle* handle, unsigned char* header, int64_t lengthB
   StoreInt32BE(header + 24, static_cast<int32_t>(lengthBytes / 2));
   StoreInt32LE(header + 28, kVersion);
   StoreInt32LE(header + 32, handle->shapeType);
-  const double values[8] = {handle->boundsMin[0], handle->boundsMin[1], handle->boundsMax[0],
-                            handle->boundsMax[1], handle->boundsMin[2], handle->boundsMax[2],
-                            handle->boundsMin[3], handle->boundsMax[3]};
-  for (int i = 0; i < 8; ++i) StoreDoubleLE(header + 36 + 8 * i, values[i]);
+  auto bounds = HeaderBounds(handle);
+  for (int i = 0; i < 8; ++i) StoreDoubleLE(header + 36 + 8 * i, *bounds[i]);
 }
 
 bool ShpWriteHeader(ShpHandle* handle) {
   unsigned char header[kHeaderBytes];
   BuildHeader(handle, header, handle->fileSize);
-  bool written = WriteAt(handle->shpFile, 0, header, kHeaderBytes);
+  bool written = WriteAt(handle->shpFile, 0, header, kHeaderBytes, &handle->shpCursor);
   int64_t indexLength = int64_t{handle->recordCount} * kIndexEntryBytes + kHeaderBytes;
   BuildHeader(handle, header, indexLength);
   written = WriteAt(handle->shxFile, 0, header, kHeaderBytes) && written;
@@ -224,6 +230,14 @@ bool AllocateParts(ShpObject* object, int32_t count) {
   return true;
 }
 
+// A slot that an index entry of an opened file gives is reused only when it
+// lies wholly in the records part of the file.
+bool SlotIsInFile(const ShpHandle* handle, int32_t index) {
+  int64_t offset = handle->recordOffsets[index], size = handle->recordSizes[index];
+  return offset >= kHeaderBytes && size >= 0 &&
+         offset + kRecordHeaderBytes + size <= handle->fileSize;
+}
+
 // ---- reading records --------------------------------------------------------
 
 // The content of one record, read with bounds known in advance.
@@ -245,8 +259,8 @@ void ReadBox(const RecordContent& content, ShpObject* object) {
   object->yMax = content.Double(28);
 }
 
-// Reads x, y pairs, then the Z block when the type has one and the M block when
-// the record still holds one. Returns the position after them.
+// Reads the x, y pairs from `at`, then the Z block when the type has one and the
+// M block when the record still holds one.
 void ReadVertexBlocks(const RecordContent& content, int64_t at, int32_t type, ShpObject* object) {
   int32_t n = object->vertexCount;
   for (int32_t i = 0; i < n; ++i) {
@@ -314,20 +328,18 @@ bool ReadPoint(const RecordContent& content, int32_t type, ShpObject* object) {
 
 bool GrowRecordBuffer(size_t size) {
   if (size <= g_shpRecordBufferSize) return true;
-  void* grown = SfRealloc(g_shpRecordBuffer, size);
-  if (grown == nullptr) return false;
-  g_shpRecordBuffer = static_cast<unsigned char*>(grown);
+  if (!GrowArray(g_shpRecordBuffer, size)) return false;
   g_shpRecordBufferSize = size;
   return true;
 }
 
 // Loads record `index` into the shared buffer; gives its usable content.
-bool LoadRecord(const ShpHandle* handle, int32_t index, RecordContent& content) {
-  int64_t offset = handle->recordOffsets[index], size = handle->recordSizes[index];
-  if (offset < kHeaderBytes || size < 4 || offset + kRecordHeaderBytes + size > handle->fileSize)
-    return false;
+bool LoadRecord(ShpHandle* handle, int32_t index, RecordContent& content) {
+  int64_t size = handle->recordSizes[index];
+  if (!SlotIsInFile(handle, index) || size < 4) return false;
   size_t total = static_cast<size_t>(size) + kRecordHeaderBytes;
-  if (!GrowRecordBuffer(total) || !ReadAt(handle->shpFile, offset, g_shpRecordBuffer, total))
+  if (!GrowRecordBuffer(total) || !ReadAt(handle->shpFile, handle->recordOffsets[index],
+                                          g_shpRecordBuffer, total, &handle->shpCursor))
     return false;
   // A record never reaches beyond what either its own header or the index says.
   int64_t ownSize = int64_t{LoadInt32BE(g_shpRecordBuffer + 4)} * 2;
@@ -357,8 +369,8 @@ bool ObjectFitsFamily(const ShpObject* object, ShapeFamily family) {
   int32_t n = object->vertexCount, p = object->partCount;
   if (n < 0 || p < 0 || (n > 0 && (!object->x || !object->y))) return false;
   if (family == ShapeFamily::Point) return n >= 1;
-  if (family == ShapeFamily::Parts) return (p == 0 || object->partStarts) &&
-                                           PartStartsAreValid(object->partStarts, p, n);
+  if (family == ShapeFamily::Parts)
+    return (p == 0 || object->partStarts) && PartStartsAreValid(object->partStarts, p, n);
   return true;
 }
 
@@ -393,7 +405,7 @@ void WriteVertexBlocks(RecordWriter& out, int32_t type, const ShpObject* object)
   }
 }
 
-void WriteBox(RecordWriter& out, const ShpObject* object) {
+void ShpSetBounds(RecordWriter& out, const ShpObject* object) {
   out.Double(object->xMin);
   out.Double(object->yMin);
   out.Double(object->xMax);
@@ -411,12 +423,12 @@ void BuildContent(unsigned char* bytes, int32_t type, const ShpObject* object) {
       if (WritesMBlock(type)) out.Double(ValueOrZero(object->m, 0));
       break;
     case ShapeFamily::MultiPoint:
-      WriteBox(out, object);
+      ShpSetBounds(out, object);
       out.Int(object->vertexCount);
       WriteVertexBlocks(out, type, object);
       break;
     case ShapeFamily::Parts:
-      WriteBox(out, object);
+      ShpSetBounds(out, object);
       out.Int(object->partCount);
       out.Int(object->vertexCount);
       for (int32_t i = 0; i < object->partCount; ++i) out.Int(object->partStarts[i]);
@@ -434,11 +446,8 @@ bool GrowIndex(ShpHandle* handle) {
   int64_t wanted = static_cast<int64_t>(handle->maxRecords * 1.3 + 100);
   int32_t capacity = static_cast<int32_t>(std::min<int64_t>(wanted, kLargestFile / 8));
   if (capacity <= handle->recordCount) return false;
-  void* offsets = SfRealloc(handle->recordOffsets, capacity * sizeof(int32_t));
-  if (offsets != nullptr) handle->recordOffsets = static_cast<int32_t*>(offsets);
-  void* sizes = SfRealloc(handle->recordSizes, capacity * sizeof(int32_t));
-  if (sizes != nullptr) handle->recordSizes = static_cast<int32_t*>(sizes);
-  if (offsets == nullptr || sizes == nullptr) return false;
+  bool grown = GrowArray(handle->recordOffsets, static_cast<size_t>(capacity));
+  if (!GrowArray(handle->recordSizes, static_cast<size_t>(capacity)) || !grown) return false;
   handle->maxRecords = capacity;
   return true;
 }
@@ -447,7 +456,7 @@ bool GrowIndex(ShpHandle* handle) {
 // gives its offset, or -1 when the file cannot grow by it.
 int64_t PlaceRecord(ShpHandle* handle, int32_t index, int32_t contentLength) {
   bool append = index == handle->recordCount;
-  if (!append && handle->recordSizes[index] >= contentLength) {
+  if (!append && SlotIsInFile(handle, index) && handle->recordSizes[index] >= contentLength) {
     handle->recordSizes[index] = contentLength;
     return handle->recordOffsets[index];
   }
@@ -583,7 +592,8 @@ int32_t ShpWriteObject(ShpHandle* handle, int32_t index, const ShpObject* object
   int64_t offset = PlaceRecord(handle, index, static_cast<int32_t>(contentLength));
   StoreInt32BE(record, index + 1);
   StoreInt32BE(record + 4, static_cast<int32_t>(contentLength / 2));
-  bool written = offset >= 0 && WriteAt(handle->shpFile, offset, record, recordLength);
+  bool written =
+      offset >= 0 && WriteAt(handle->shpFile, offset, record, recordLength, &handle->shpCursor);
   free(record);
   if (!written) {
     handle->writeFailed = true;
@@ -594,9 +604,8 @@ int32_t ShpWriteObject(ShpHandle* handle, int32_t index, const ShpObject* object
 }
 
 ShpObject* ShpCreateObject(int32_t shapeType, int32_t shapeId, int32_t partCount,
-                           const int32_t* partStarts, const int32_t* partTypes,
-                           int32_t vertexCount, const double* x, const double* y,
-                           const double* z, const double* m) {
+                           const int32_t* partStarts, const int32_t* partTypes, int32_t vertexCount,
+                           const double* x, const double* y, const double* z, const double* m) {
   if (vertexCount < 0 || partCount < 0 || (vertexCount > 0 && (!x || !y)) ||
       (partCount > 0 && !partStarts))
     return nullptr;
@@ -644,10 +653,10 @@ void ShpComputeExtents(ShpObject* object) {
 
 void ShpDestroyObject(ShpObject* object) {
   if (object == nullptr) return;
-  for (void* array : {static_cast<void*>(object->x), static_cast<void*>(object->y),
-                      static_cast<void*>(object->z), static_cast<void*>(object->m),
-                      static_cast<void*>(object->partStarts),
-                      static_cast<void*>(object->partTypes)})
+  for (void* array :
+       {static_cast<void*>(object->x), static_cast<void*>(object->y), static_cast<void*>(object->z),
+        static_cast<void*>(object->m), static_cast<void*>(object->partStarts),
+        static_cast<void*>(object->partTypes)})
     free(array);
   delete object;
 }
@@ -660,7 +669,8 @@ int ShpClose(ShpHandle* handle) {
     bool keep = !handle->writeFailed;
     finished = FinishReplacementFile(handle->shpFile, handle->shpTemp, handle->shpTarget, keep);
     finished = FinishReplacementFile(handle->shxFile, handle->shxTemp, handle->shxTarget,
-                                     keep && finished) && finished;
+                                     keep && finished) &&
+               finished;
   } else {
     finished = fclose(handle->shpFile) == 0;
     finished = (fclose(handle->shxFile) == 0) && finished && !handle->writeFailed;

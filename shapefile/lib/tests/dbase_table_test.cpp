@@ -1,7 +1,8 @@
+#include "shapefile/dbase_table.h"
+
 #include <cmath>
 #include <limits>
 
-#include "shapefile/dbase_table.h"
 #include "test_support.h"
 
 namespace {
@@ -68,7 +69,12 @@ TEST_F(DbaseTable, OneRecordStampsDateAndCount) {
 TEST_F(DbaseTable, NumbersAreRoundedToFitOrMarkedAsNotFitting) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  struct Case { int width, decimals; double value; const char* cell; int result; };
+  struct Case {
+    int width, decimals;
+    double value;
+    const char* cell;
+    int result;
+  };
   const Case cases[] = {
       {12, 4, 3.14159, "      3.1416", 1},
       {8, 0, 3.14159, "       3", 1},
@@ -86,9 +92,9 @@ TEST_F(DbaseTable, NumbersAreRoundedToFitOrMarkedAsNotFitting) {
   };
   for (const Case& c : cases) {
     int result = -1;
-    std::string cell = CellAfterWrite(c.decimals ? 2 : 1, c.width, c.decimals, [&](DbfHandle* t) {
-      return DbfWriteDoubleAttribute(t, 0, 0, c.value);
-    }, &result);
+    std::string cell = CellAfterWrite(
+        c.decimals ? 2 : 1, c.width, c.decimals,
+        [&](DbfHandle* t) { return DbfWriteDoubleAttribute(t, 0, 0, c.value); }, &result);
     EXPECT_EQ(cell, c.cell) << c.value;
     EXPECT_EQ(result, c.result) << c.value;
   }
@@ -96,33 +102,52 @@ TEST_F(DbaseTable, NumbersAreRoundedToFitOrMarkedAsNotFitting) {
 
 TEST_F(DbaseTable, IntegersTextsAndNumbersMeetEveryFieldKind) {
   int result = 0;
-  EXPECT_EQ(CellAfterWrite(1, 8, 0, [](DbfHandle* t) { return DbfWriteIntegerAttribute(t, 0, 0, -42); },
-                           &result),
-            "     -42");
-  EXPECT_EQ(CellAfterWrite(2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, " 12.5"); },
-                           &result),
+  EXPECT_EQ(
+      CellAfterWrite(
+          1, 8, 0, [](DbfHandle* t) { return DbfWriteIntegerAttribute(t, 0, 0, -42); }, &result),
+      "     -42");
+  EXPECT_EQ(CellAfterWrite(
+                2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, " 12.5"); },
+                &result),
             "     12.5000");
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(CellAfterWrite(2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, ""); },
-                           &result),
-            std::string(12, ' '));
+  EXPECT_EQ(
+      CellAfterWrite(
+          2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, ""); }, &result),
+      std::string(12, ' '));
   EXPECT_EQ(result, 1) << "an empty text is a number field without a value";
-  EXPECT_EQ(CellAfterWrite(2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, "abc"); },
-                           &result),
-            std::string(12, ' '));
+  EXPECT_EQ(
+      CellAfterWrite(
+          2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, "abc"); }, &result),
+      std::string(12, ' '));
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(CellAfterWrite(0, 6, 0, [](DbfHandle* t) { return DbfWriteDoubleAttribute(t, 0, 0, 2.5); },
-                           &result),
-            "2.5   ");
+  EXPECT_EQ(
+      CellAfterWrite(
+          0, 6, 0, [](DbfHandle* t) { return DbfWriteDoubleAttribute(t, 0, 0, 2.5); }, &result),
+      "2.5   ");
+}
+
+TEST_F(DbaseTable, NumbersKeepTheDecimalPointInAnyLocale) {
+  CommaDecimalLocale comma(folder_.string());
+  if (!comma.Active()) GTEST_SKIP() << "no German locale can be made here";
+  int result = 0;
+  EXPECT_EQ(
+      CellAfterWrite(
+          2, 12, 4, [](DbfHandle* t) { return DbfWriteDoubleAttribute(t, 0, 0, 3.25); }, &result),
+      "      3.2500");
+  EXPECT_EQ(
+      CellAfterWrite(
+          2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, "3.25"); }, &result),
+      "      3.2500");
 }
 
 TEST_F(DbaseTable, LongTextsAreCutAndWideTextFieldsUseTwoBytes) {
   std::string text(300, 'x');
   text[253] = 'y';
   int result = 0;
-  std::string cell = CellAfterWrite(0, 254, 0, [&](DbfHandle* t) {
-    return DbfWriteStringAttribute(t, 0, 0, text.c_str());
-  }, &result);
+  std::string cell = CellAfterWrite(
+      0, 254, 0, [&](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, text.c_str()); },
+      &result);
   EXPECT_EQ(cell, text.substr(0, 254));
   EXPECT_EQ(result, 1);
 
@@ -196,6 +221,8 @@ TEST_F(DbaseTable, CellsReadWithoutSurroundingBlanksAndRangesAreChecked) {
   DbfClose(table);
   EXPECT_EQ(DbfOpen(Path("cells").c_str(), "w"), nullptr);
   EXPECT_EQ(DbfOpen(Path("absent").c_str(), "rb"), nullptr);
+  std::filesystem::rename(Path("cells.dbf"), Path("CELLS.DBF"));
+  EXPECT_EQ(ReadCell("cells.shp", 0, 0), "oak") << "found without regard to letter case";
 }
 
 TEST_F(DbaseTable, UpdateInPlaceKeepsTheOtherRecords) {
@@ -204,9 +231,14 @@ TEST_F(DbaseTable, UpdateInPlaceKeepsTheOtherRecords) {
   for (int i = 0; i < 3; ++i) DbfWriteStringAttribute(table, i, 0, std::to_string(i).c_str());
   DbfClose(table);
   table = DbfOpen(Path("update.dbf").c_str(), "r+b");
+  EXPECT_STREQ(DbfReadStringAttribute(table, 0, 0), "0");
   EXPECT_EQ(DbfWriteStringAttribute(table, 1, 0, "one"), 1);
+  EXPECT_STREQ(DbfReadStringAttribute(table, 2, 0), "2");
   EXPECT_EQ(DbfWriteStringAttribute(table, 3, 0, "three"), 1);
+  EXPECT_STREQ(DbfReadStringAttribute(table, 1, 0), "one");
+  EXPECT_EQ(DbfWriteStringAttribute(table, 2, 0, "two"), 1);
   EXPECT_EQ(DbfClose(table), 1);
+  EXPECT_EQ(ReadCell("update", 2, 0), "two");
   EXPECT_EQ(ReadCell("update", 0, 0), "0");
   EXPECT_EQ(ReadCell("update", 1, 0), "one");
   EXPECT_EQ(ReadCell("update", 3, 0), "three");
@@ -231,9 +263,16 @@ TEST_F(DbaseTable, CreationReplacesTheOldTableOnlyWhenClosed) {
 // A table as other programs write them: a longer header with bytes after the
 // terminator, D, L and F fields, a deleted record and an end-of-file byte.
 Bytes ForeignTable(unsigned char languageDriver = 0) {
-  struct Field { const char* name; char type; int width, decimals; };
-  const Field fields[] = {{"NAME      ", 'C', 8, 0}, {"WHEN", 'D', 8, 0}, {"OK", 'L', 1, 0},
-                          {"RATE", 'F', 7, 2},       {"COUNT", 'N', 4, 0}};
+  struct Field {
+    const char* name;
+    char type;
+    int width, decimals;
+  };
+  const Field fields[] = {{"NAME      ", 'C', 8, 0},
+                          {"WHEN", 'D', 8, 0},
+                          {"OK", 'L', 1, 0},
+                          {"RATE", 'F', 7, 2},
+                          {"COUNT", 'N', 4, 0}};
   const std::string records[] = {" Ash     20240131T   1.50  12", "*Elm     19991231F  -0.25   3"};
   int headerLength = 32 + 32 * 5 + 1 + 263;
   Bytes b(headerLength, 0);
@@ -277,7 +316,10 @@ TEST_F(DbaseTable, TablesWrittenElsewhereReadAsText) {
 }
 
 TEST_F(DbaseTable, DamagedTablesAreRefused) {
-  struct Case { const char* what; std::function<void(Bytes&)> damage; };
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+  };
   const Case cases[] = {
       {"zero bytes", [](Bytes& b) { b.clear(); }},
       {"header cut", [](Bytes& b) { b.resize(31); }},
@@ -343,6 +385,8 @@ TEST_F(DbaseTable, CodePageComesFromTheCpgFileThenTheLanguageDriver) {
   DbfHandle* table = DbfOpen(Path("cyr").c_str(), "rb");
   EXPECT_EQ(DbfGetCodePage(table), "1252");
   DbfClose(table);
+  WriteBytes(Path("cyr.CPG"), Bytes(40, '9'));
+  EXPECT_EQ(ReadCell("cyr", 0, 0), "Даh") << "an unknown code page leaves the language driver";
   WriteBytes(Path("cyr.CPG"), Bytes{'U', 'T', 'F', '-', '8'});
   EXPECT_EQ(ReadCell("cyr", 0, 0), "\xEF\xBF\xBD\xEF\xBF\xBDh") << "bytes that are not UTF-8";
 }

@@ -82,6 +82,20 @@ TEST_F(GdalInterop, GdalReadsWhatTheLibraryWrites) {
   ExpectHas(rings, "POLYGON ZM ((0 0 1 0,0 4 2 0,4 4 3 0,4 0 4 0,0 0 1 0))");
 }
 
+TEST_F(GdalInterop, GdalReadsTheDeclaredCodePage) {
+  ShpHandle* shp = ShpCreate(Path("greek").c_str(), SHPT_POINT);
+  DbfHandle* dbf = DbfCreateWithCodePage(Path("greek").c_str(), "UTF-8");
+  ASSERT_TRUE(shp && dbf);
+  ShpObject* point = Shape(SHPT_POINT, {1}, {2});
+  ShpWriteObject(shp, -1, point);
+  ShpDestroyObject(point);
+  DbfAddField(dbf, "NAME", 0, 20, 0);
+  EXPECT_EQ(DbfWriteStringAttribute(dbf, 0, 0, "Ωmega straße"), 1);
+  ShpClose(shp);
+  DbfClose(dbf);
+  ExpectHas(OgrInfo("greek.shp"), "NAME (String) = Ωmega straße");
+}
+
 TEST_F(GdalInterop, LibraryReadsWhatGdalWrites) {
   WriteBytes(Path("in.geojson"), [] {
     std::string json = R"({"type":"FeatureCollection","features":[
@@ -132,6 +146,29 @@ TEST_F(GdalInterop, LibraryReadsWhatGdalWrites) {
     EXPECT_STREQ(DbfReadStringAttribute(dbf, 0, 3), "20240131");
     DbfClose(dbf);
   }
+}
+
+TEST_F(GdalInterop, LibraryReadsPartsThatGdalWrites) {
+  std::string json = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"k":1},"geometry":{"type":"Polygon","coordinates":[
+ [[0,0],[0,10],[10,10],[10,0],[0,0]],[[2,2],[4,2],[4,4],[2,4],[2,2]]]}}]})";
+  WriteBytes(Path("rings.geojson"), Bytes(json.begin(), json.end()));
+  std::string output;
+  ASSERT_EQ(RunProgram({kOgr2Ogr, "-f", "ESRI Shapefile", Path("rings.shp"), Path("rings.geojson")},
+                       output),
+            0);
+  ShpHandle* shp = ShpOpen(Path("rings").c_str(), "rb");
+  ASSERT_NE(shp, nullptr);
+  EXPECT_EQ(shp->shapeType, SHPT_POLYGON);
+  ShpObject* polygon = ShpReadObject(shp, 0);
+  ASSERT_NE(polygon, nullptr);
+  EXPECT_EQ(polygon->partCount, 2);
+  EXPECT_EQ(polygon->vertexCount, 10);
+  EXPECT_EQ(polygon->partStarts[1], 5);
+  EXPECT_EQ(polygon->xMax, 10.0);
+  EXPECT_EQ(polygon->x[6] + polygon->y[6], 6.0) << "a vertex of the hole";
+  ShpDestroyObject(polygon);
+  ShpClose(shp);
 }
 
 }  // namespace

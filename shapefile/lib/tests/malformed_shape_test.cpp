@@ -15,8 +15,8 @@ class MalformedShape : public ScratchFolder {
     const double x[5] = {0, 1, 2, 3, 4}, y[5] = {5, 6, 7, 8, 9};
     const int32_t starts[2] = {0, 2};
     for (auto [parts, vertices] : {std::pair{2, 5}, {1, 2}}) {
-      ShpObject* arc = ShpCreateObject(SHPT_ARC, -1, parts, starts, nullptr, vertices, x, y,
-                                       nullptr, nullptr);
+      ShpObject* arc =
+          ShpCreateObject(SHPT_ARC, -1, parts, starts, nullptr, vertices, x, y, nullptr, nullptr);
       ShpWriteObject(handle, -1, arc);
       ShpDestroyObject(arc);
     }
@@ -48,7 +48,7 @@ class MalformedShape : public ScratchFolder {
   Bytes shp_, shx_;
 };
 
-constexpr size_t kRecord = 100;          // first record header in the main file
+constexpr size_t kRecord = 100;           // first record header in the main file
 constexpr size_t kContent = kRecord + 8;  // its content
 
 TEST_F(MalformedShape, DamagedHeadersAreRefused) {
@@ -123,8 +123,7 @@ TEST_F(MalformedShape, DamagedRecordsAreRefusedOneByOne) {
        [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_POINT); }, false},
       {"ArcZ record in an arc file",
        [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_ARCZ); }, false},
-      {"unknown record type", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, 77); },
-       false},
+      {"unknown record type", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, 77); }, false},
       {"Polygon record in an arc file",
        [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_POLYGON); }, true},
       {"null record", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_NULL); }, true},
@@ -147,6 +146,20 @@ TEST_F(MalformedShape, NullRecordReadsAsAShapeWithoutVertices) {
   EXPECT_EQ(object->shapeType, SHPT_ARC);
   ShpDestroyObject(object);
   ShpClose(handle);
+}
+
+TEST_F(MalformedShape, RewritingADamagedSlotMovesTheRecordToTheEnd) {
+  PutBigInt32(shx_, 100, 0);  // record 0 claims to start in the header
+  Store(shp_, shx_);
+  ShpHandle* handle = ShpOpen(Path("bad").c_str(), "r+b");
+  ASSERT_NE(handle, nullptr);
+  const double x[2] = {1, 2}, y[2] = {3, 4};
+  ShpObject* arc = ShpCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, 2, x, y, nullptr, nullptr);
+  EXPECT_EQ(ShpWriteObject(handle, 0, arc), 0);
+  ShpDestroyObject(arc);
+  EXPECT_EQ(handle->recordOffsets[0], static_cast<int32_t>(shp_.size()));
+  EXPECT_EQ(ShpClose(handle), 1);
+  EXPECT_EQ(Open(), Outcome::Read);
 }
 
 // Cut at every byte: with the true header lengths the pair is refused; with

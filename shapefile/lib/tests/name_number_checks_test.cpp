@@ -1,23 +1,39 @@
+#include "shapefile/name_number_checks.h"
+
 #include <cmath>
 
-#include "shapefile/name_number_checks.h"
 #include "test_support.h"
 
 namespace {
 
 TEST(ParseNumber, ClassifiesTextsAndGivesTheirValues) {
-  struct Case { const char* text; int result; double value; };
+  struct Case {
+    const char* text;
+    int result;
+    double value;
+  };
   const Case cases[] = {
-      {"42", 2, 42.0},         {"+7", 2, 7.0},        {"-7", 2, -7.0},
-      {"  12", 2, 12.0},       {"12 ", 0, 12.0},      {"3.5", 1, 3.5},
-      {"5.", 1, 5.0},          {".5", 1, 0.5},        {"1e3", 1, 1000.0},
-      {"1,5", 0, 1.0},         {"abc", 0, 0.0},       {"-", 0, 0.0},
-      {"2147483647", 2, 2147483647.0},                {"-2147483648", 2, -2147483648.0},
+      {"42", 2, 42.0},
+      {"+7", 2, 7.0},
+      {"-7", 2, -7.0},
+      {"  12", 2, 12.0},
+      {"12 ", 0, 12.0},
+      {"3.5", 1, 3.5},
+      {"5.", 1, 5.0},
+      {".5", 1, 0.5},
+      {"1e3", 1, 1000.0},
+      {"1,5", 0, 1.0},
+      {"abc", 0, 0.0},
+      {"-", 0, 0.0},
+      {"2147483647", 2, 2147483647.0},
+      {"-2147483648", 2, -2147483648.0},
       // Beyond 32 bits an integer text is a real number with its exact value.
-      {"4294967296", 1, 4294967296.0},                {"-2147483649", 1, -2147483649.0},
+      {"4294967296", 1, 4294967296.0},
+      {"-2147483649", 1, -2147483649.0},
       // The integer reading's range error does not spoil the real reading.
       {"99999999999.5", 1, 99999999999.5},
-      {"1e999", 0, HUGE_VAL},  {"0x1A", 0, 26.0},
+      {"1e999", 0, HUGE_VAL},
+      {"0x1A", 0, 26.0},
   };
   for (const Case& c : cases) {
     double value = -99.0;
@@ -37,23 +53,40 @@ TEST(ParseNumber, EmptyOrAbsentTextLeavesTheValue) {
   EXPECT_EQ(value, 8.5);
 }
 
-TEST(ParseNumber, IgnoresTheProcessLocale) {
-  const char* previous = setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  if (previous == nullptr) GTEST_SKIP() << "no German locale here";
+class ParseNumberInLocale : public ScratchFolder {};
+
+TEST_F(ParseNumberInLocale, IgnoresTheDecimalCommaOfTheProcess) {
+  CommaDecimalLocale comma(folder_.string());
+  if (!comma.Active()) GTEST_SKIP() << "no German locale can be made here";
   double value = 0;
   EXPECT_EQ(ParseNumber("3.25", &value), 1);
   EXPECT_EQ(value, 3.25);
-  setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(ParseNumber("3,25", &value), 0);
 }
 
 TEST(IsValidObjectName, AcceptsOnlyTheNameCharacters) {
-  struct Case { std::string name; int valid; };
+  struct Case {
+    std::string name;
+    int valid;
+  };
   const Case cases[] = {
-      {"road", 1},          {"ROAD_2005", 1},     {"MAIN ST", 1},      {"  trees  ", 1},
-      {"PIPE(1):A#$", 1},   {"A-B", 1},           {std::string(63, 'n'), 1},
-      {std::string(64, 'n'), 0},                  {" " + std::string(63, 'n') + " ", 1},
-      {"", 0},              {"    ", 0},          {"ROAD.1", 0},       {"A/B", 0},
-      {"A*B", 0},           {"A,B", 0},           {"A\tB", 0},         {"Straße", 0},
+      {"road", 1},
+      {"ROAD_2005", 1},
+      {"MAIN ST", 1},
+      {"  trees  ", 1},
+      {"PIPE(1):A#$", 1},
+      {"A-B", 1},
+      {std::string(63, 'n'), 1},
+      {std::string(64, 'n'), 0},
+      {" " + std::string(63, 'n') + " ", 1},
+      {"", 0},
+      {"    ", 0},
+      {"ROAD.1", 0},
+      {"A/B", 0},
+      {"A*B", 0},
+      {"A,B", 0},
+      {"A\tB", 0},
+      {"Straße", 0},
       {std::string("A\0B", 3), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidObjectName(c.name), c.valid) << c.name;

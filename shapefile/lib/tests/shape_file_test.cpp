@@ -1,7 +1,8 @@
+#include "shapefile/shape_file.h"
+
 #include <cmath>
 #include <memory>
 
-#include "shapefile/shape_file.h"
 #include "test_support.h"
 
 namespace {
@@ -138,7 +139,8 @@ TEST_F(ShapeFile, TheFileShapeTypeWinsOverTheObjects) {
 }
 
 TEST_F(ShapeFile, MeasuresWithoutValuesReadAsZeros) {
-  WritePair("polyz", SHPT_POLYGONZ, {Line(SHPT_POLYGONZ, {0, 4, 4, 0}, {0, 0, 3, 0}, {1, 2, 3, 1})});
+  WritePair("polyz", SHPT_POLYGONZ,
+            {Line(SHPT_POLYGONZ, {0, 4, 4, 0}, {0, 0, 3, 0}, {1, 2, 3, 1})});
   WritePair("arc", SHPT_ARC, {Line(SHPT_ARC, {0, 4}, {0, 3}, {}, {9, 9})});
   EXPECT_EQ(ReadBytes(Path("arc.shp")).size(), 100u + 8 + 44 + 4 + 32) << "an Arc has no M block";
   for (const char* name : {"polyz", "arc"}) {
@@ -157,10 +159,15 @@ TEST_F(ShapeFile, RewriteKeepsAShorterRecordInPlaceAndMovesALongerOne) {
   ShpHandle* handle = ShpOpen(Path("edit").c_str(), "r+b");
   ASSERT_NE(handle, nullptr);
   int32_t firstOffset = handle->recordOffsets[0];
+  Object before(ShpReadObject(handle, 1));
+  ASSERT_NE(before, nullptr);
   Object shorter(Line(SHPT_ARC, {7, 8}, {7, 8}));
   EXPECT_EQ(ShpWriteObject(handle, 0, shorter.get()), 0);
   EXPECT_EQ(handle->recordOffsets[0], firstOffset);
   EXPECT_EQ(handle->recordSizes[0], 44 + 4 + 32) << "the index follows the shorter record";
+  Object between(ShpReadObject(handle, 1));
+  ASSERT_NE(between, nullptr);
+  EXPECT_EQ(between->x[1], 6.0);
   int32_t endBefore = handle->fileSize;
   Object longer(Line(SHPT_ARC, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}));
   EXPECT_EQ(ShpWriteObject(handle, 1, longer.get()), 1);
@@ -180,14 +187,18 @@ TEST_F(ShapeFile, RewriteKeepsAShorterRecordInPlaceAndMovesALongerOne) {
 
 // Every type with two parts and measured vertices, written and read back.
 TEST_F(ShapeFile, EveryShapeTypeRoundTrips) {
-  struct Case { int32_t type; bool keepsZ, keepsM; int vertices; };
+  struct Case {
+    int32_t type;
+    bool keepsZ, keepsM;
+    int vertices;
+  };
   const Case cases[] = {
-      {SHPT_POINT, false, false, 1},      {SHPT_POINTZ, true, true, 1},
-      {SHPT_POINTM, false, true, 1},      {SHPT_MULTIPOINT, false, false, 5},
-      {SHPT_MULTIPOINTZ, true, true, 5},  {SHPT_MULTIPOINTM, false, true, 5},
-      {SHPT_ARC, false, false, 5},        {SHPT_ARCZ, true, true, 5},
-      {SHPT_ARCM, false, true, 5},        {SHPT_POLYGON, false, false, 5},
-      {SHPT_POLYGONZ, true, true, 5},     {SHPT_POLYGONM, false, true, 5},
+      {SHPT_POINT, false, false, 1},     {SHPT_POINTZ, true, true, 1},
+      {SHPT_POINTM, false, true, 1},     {SHPT_MULTIPOINT, false, false, 5},
+      {SHPT_MULTIPOINTZ, true, true, 5}, {SHPT_MULTIPOINTM, false, true, 5},
+      {SHPT_ARC, false, false, 5},       {SHPT_ARCZ, true, true, 5},
+      {SHPT_ARCM, false, true, 5},       {SHPT_POLYGON, false, false, 5},
+      {SHPT_POLYGONZ, true, true, 5},    {SHPT_POLYGONM, false, true, 5},
       {SHPT_MULTIPATCH, true, false, 5},
   };
   const std::vector<double> x{1, 2, 3, 4, 5}, y{-1, -2, -3, -4, -5}, z{10, 20, 30, 40, 50},
@@ -276,9 +287,9 @@ TEST_F(ShapeFile, BadCallsAreRefused) {
   Object outside(Line(SHPT_ARC, {0, 1}, {0, 1}, {}, {}, {0, 2}));
   EXPECT_EQ(ShpWriteObject(handle, -1, outside.get()), -1);
   ShpClose(handle);
-  EXPECT_EQ(ShpCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, -1, nullptr, nullptr, nullptr,
-                            nullptr),
-            nullptr);
+  EXPECT_EQ(
+      ShpCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr),
+      nullptr);
 
   WritePair("odd", 7, {});
   ShpHandle* odd = ShpOpen(Path("odd").c_str(), "r+b");

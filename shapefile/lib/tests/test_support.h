@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +46,8 @@ inline Bytes ReadBytes(const std::string& path) {
 
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline int32_t BigInt32At(const Bytes& b, size_t at) {
@@ -78,6 +79,30 @@ inline void PutLittleInt32(Bytes& b, size_t at, int32_t value) {
 inline std::string TextAt(const Bytes& b, size_t at, size_t length) {
   return std::string(reinterpret_cast<const char*>(b.data() + at), length);
 }
+
+inline int RunProgram(const std::vector<std::string>& argv, std::string& output);
+
+// Switches the numbers of the C library to a decimal comma (a German locale
+// compiled into `folder`) for the life of the object, as a GUI toolkit does.
+class CommaDecimalLocale {
+ public:
+  explicit CommaDecimalLocale(const std::string& folder) {
+    std::string output;
+    if (RunProgram({"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", folder + "/de_DE.UTF-8"},
+                   output) != 0)
+      return;
+    setenv("LOCPATH", folder.c_str(), 1);
+    active_ = setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  }
+  ~CommaDecimalLocale() {
+    setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+  }
+  bool Active() const { return active_; }
+
+ private:
+  bool active_ = false;
+};
 
 // Runs a program without a shell; returns its exit status (-1 when it cannot
 // run) and its standard output.

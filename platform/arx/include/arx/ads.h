@@ -5,6 +5,7 @@
 // Every function here works on the current document (see arx/host.h).
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -93,12 +94,17 @@ int acutRelRb(resbuf* list);
 // A list built from (code, value) pairs closed by 0 or RTNONE; RTLB, RTLE,
 // RTDOTE, RTNIL, RTT and RTVOID take no value. Strings are copied.
 resbuf* acutBuildList(int restype, ...);
+resbuf* acutBuildListV(int restype, va_list values);  // the same from a va_list
 resbuf* acutNewString(const char* text);  // an RTSTR buffer holding a copy
 
 namespace arx {
 // Live blocks of the host allocator, so a test can assert that a call
 // released everything it took.
 long LiveAllocationCount();
+// A list the host lends out (the arguments of a LISP call): acutRelRb of it
+// does nothing until the host takes it back with ReclaimList, which frees it.
+void LendList(resbuf* list);
+void ReclaimList(resbuf* list);
 }  // namespace arx
 
 // ---- output -----------------------------------------------------------------
@@ -110,10 +116,12 @@ void acdbFail(const char* text);
 
 // ---- LISP functions and variables -------------------------------------------
 
+// acedDefun/acedUndef work while the host has a module's message in hand (the
+// module owns the definition) and on the current document.
 int acedDefun(const char* name, short code);
 int acedUndef(const char* name, short code);
 int acedGetFunCode();
-resbuf* acedGetArgs();
+resbuf* acedGetArgs();  // the host's copy, freed after the call; releasing it is harmless
 int acedRetInt(int value);
 int acedRetReal(ads_real value);
 int acedRetStr(const char* text);
@@ -125,6 +133,8 @@ int acedRetT();
 int acedRetVoid();
 int acedRetVal(const resbuf* value);
 int acedInvoke(const resbuf* args, resbuf** result);
+// *value is a copy the caller releases; an unbound (or nil) variable gives
+// RTERROR with *value null. acedPutSym copies the value; nil unbinds.
 int acedGetSym(const char* name, resbuf** value);
 int acedPutSym(const char* name, resbuf* value);
 int acedArxLoad(const char* path);
@@ -145,8 +155,9 @@ int acedEntSel(const char* prompt, ads_name entity, ads_point picked);
 // ---- selection sets ----------------------------------------------------------
 
 // mode: nullptr (interactive), "X" (whole drawing), "F" fence, "C" crossing,
-// "W" window, "L" last, "P" previous, "I" implied. pt1 is a point or, for "F"
-// and the polygon modes, a point list (resbuf chain of RTPOINT/RT3DPOINT).
+// "W" window, "WP"/"CP" window and crossing polygons, "L" last, "P" previous,
+// "I" implied. pt1 is a point or, for "F" and the polygon modes, a point list
+// (resbuf chain of RTPOINT/RT3DPOINT).
 int acedSSGet(const char* mode, const void* pt1, const void* pt2, const resbuf* filter,
               ads_name selectionSet);
 int acedSSAdd(const ads_name entity, const ads_name selectionSet, ads_name result);
@@ -178,7 +189,7 @@ int acedRedraw(const ads_name entity, int mode);
 
 // ---- system variables, host commands, geometry ------------------------------
 
-int acedGetVar(const char* name, resbuf* value);
+int acedGetVar(const char* name, resbuf* value);  // a string value is the caller's (acad_free)
 int acedSetVar(const char* name, const resbuf* value);
 int acedCommand(int restype, ...);  // (code, value) pairs closed by RTNONE or 0
 int acedCmd(const resbuf* list);
@@ -193,3 +204,10 @@ int acedCoordFromPixelToWorld(int windowNumber, int pixelX, int pixelY, ads_poin
 int acedSetStatusBarProgressMeter(const char* label, int minPos, int maxPos);
 int acedSetStatusBarProgressMeterPos(int pos);
 void acedRestoreStatusBar();
+
+// ---- windows of the host ------------------------------------------------------
+// Opaque handles of the main frame, the active document window and the docked
+// command line, as owners for dialogs and message boxes.
+void* adsw_acadMainWnd();
+void* adsw_acadDocWnd();
+void* acedGetAcadDockCmdLine();

@@ -50,11 +50,15 @@ class AcRxDynamicLinker : public AcRxObject {
 
 class AcRxDictionary : public AcRxObject {
  public:
+  const AcRxClass* isA() const override { return desc(); }
+  static const AcRxClass* desc();
   virtual AcRxObject* at(const char* key) const = 0;
 };
 
+// The system registry holds the dynamic linker under the key "DynamicLinker".
 AcRxDictionary* acrxSysRegistry();
 AcRxDynamicLinker* acrxDynamicLinker();
+// A module is locked (cannot be unloaded) until it unlocks itself.
 bool acrxUnlockApplication(void* appId);
 bool acrxApplicationIsLocked(const char* moduleName);
 

@@ -48,8 +48,9 @@ using StepObserver = std::function<void(const char* step)>;
 void SetStepObserver(StepObserver observer);
 
 // A data file: a small file header, then slots of one flag byte and the
-// record. The first byte of the file is 'a' and record 0 starts at offset 65,
-// so the first record sits within the first 250 bytes of the file.
+// record. The first byte of the file is 'a', record 0 starts at offset 65 and
+// the file is at least 256 bytes long, so the first record sits within the
+// first 250 bytes of the file.
 class DataFile {
  public:
   static constexpr int64_t kFileHeaderSize = 64;
@@ -88,6 +89,7 @@ class DataFile {
   int fd_ = -1;
   uint32_t recordLength_ = 0;
   int64_t freeHead_ = 0;  // slot number + 1 of the first released slot, 0 = none
+  int64_t slotCount_ = 0;
   int lastError_ = kOk;
 };
 

@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <string>
 
+#include "shapefile/file_cursor.h"
+
 namespace shapefile_detail {
 class CodePage;
-}
+}  // namespace shapefile_detail
 
 enum DbfFieldType {
   DBF_STRING = 0,
@@ -48,6 +50,7 @@ struct DbfHandle {
   // Beyond the on-disk model: access, code page and how a new table is finished.
   bool writable = false;
   bool writeFailed = false;  // a write went wrong; a created table is then discarded
+  shapefile_detail::FileCursor cursor;
   shapefile_detail::CodePage* codePage = nullptr;
   std::string target, temp;  // created table: final name, file written until close
 };
@@ -55,9 +58,9 @@ struct DbfHandle {
 // The code page of tables made by DbfCreate.
 inline constexpr const char* DBF_DEFAULT_CODE_PAGE = "1252";
 
-// Opens a table. Access must be "r", "r+", "rb", "rb+" or "r+b". The code page
-// is taken from the .cpg file beside the table, else from its language driver
-// byte, else Windows-1252.
+// Opens a table. Access must be "r", "r+", "rb", "rb+" or "r+b" (with "+" the
+// table is changed in place). The code page is taken from the .cpg file beside
+// the table, else from its language driver byte, else Windows-1252.
 DbfHandle* DbfOpen(const char* path, const char* access);
 
 // Creates a table in the default code page. The new file (with its .cpg) is

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "shapefile/file_cursor.h"
+
 enum ShpType : int32_t {
   SHPT_NULL = 0,
   SHPT_POINT = 1,
@@ -51,6 +53,7 @@ struct ShpHandle {
   bool writable = false;
   bool boundsSet = false;    // file bounds hold at least one vertex
   bool writeFailed = false;  // a write went wrong; a created pair is then discarded
+  shapefile_detail::FileCursor shpCursor;
   std::string shpTarget, shxTarget;  // created pair: final names, replaced at close
   std::string shpTemp, shxTemp;      // created pair: files written until close
 };
@@ -73,8 +76,9 @@ struct ShpObject {
   double xMax = 0, yMax = 0, zMax = 0, mMax = 0;
 };
 
-// Opens an existing pair. Access "rb+", "r+b" or "r+" opens for update, any
-// other text read-only. The path may carry an extension; it is dropped.
+// Opens an existing pair. Access "rb+", "r+b" or "r+" opens for update (the
+// files are then changed in place), any other text read-only. The path may
+// carry an extension; it is dropped.
 ShpHandle* ShpOpen(const char* path, const char* access);
 
 // Creates a pair for one shape type. The new files are written beside the old
@@ -92,9 +96,8 @@ ShpObject* ShpReadObject(ShpHandle* handle, int32_t index);
 int32_t ShpWriteObject(ShpHandle* handle, int32_t index, const ShpObject* object);
 
 ShpObject* ShpCreateObject(int32_t shapeType, int32_t shapeId, int32_t partCount,
-                           const int32_t* partStarts, const int32_t* partTypes,
-                           int32_t vertexCount, const double* x, const double* y,
-                           const double* z, const double* m);
+                           const int32_t* partStarts, const int32_t* partTypes, int32_t vertexCount,
+                           const double* x, const double* y, const double* z, const double* m);
 
 void ShpComputeExtents(ShpObject* object);
 void ShpDestroyObject(ShpObject* object);

@@ -1,0 +1,126 @@
+#include "file_util.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace coordfile {
+namespace {
+
+size_t FileNameStart(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+size_t ExtensionDot(const std::string& path) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < FileNameStart(path)) return std::string::npos;
+  return dot;
+}
+
+}  // namespace
+
+std::string PathExtension(const std::string& path) {
+  size_t dot = ExtensionDot(path);
+  if (dot == std::string::npos) return {};
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+bool HasExtension(const std::string& path, const char* extension) { return PathExtension(path) == extension; }
+
+std::string PathStem(const std::string& path) {
+  size_t dot = ExtensionDot(path);
+  return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+std::string SiblingPath(const std::string& path, const char* extension) {
+  return PathStem(path) + "." + extension;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+bool CanOpenForReading(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+long long FileSize(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return -1;
+  return static_cast<long long>(info.st_size);
+}
+
+int OpenLockedFile(const std::string& path, bool* locked) {
+  *locked = false;
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    *locked = true;
+    return -1;
+  }
+  return fd;
+}
+
+bool IsLockedByAnother(const std::string& path) {
+  bool locked = false;
+  int fd = OpenLockedFile(path, &locked);
+  if (fd >= 0) close(fd);
+  return locked;
+}
+
+std::string UniqueSiblingPath(const std::string& path, const char* extension, const char* const* companions) {
+  std::string stem = PathStem(path) + "_";
+  for (int n = 0; n < 100000; ++n) {
+    std::string base = n == 0 ? stem : stem + std::to_string(n);
+    bool free = !FileExists(base + "." + extension);
+    for (const char* const* c = companions; free && c && *c; ++c) free = !FileExists(base + "." + *c);
+    if (free) return base + "." + extension;
+  }
+  return {};
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
+
+bool ReplaceFileContents(const std::string& target, const std::string& bytes) {
+  std::string temp = UniqueSiblingPath(target, "tmp");
+  if (temp.empty()) return false;
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool ok = done == bytes.size() && fdatasync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok && rename(temp.c_str(), target.c_str()) == 0) return true;
+  unlink(temp.c_str());
+  return false;
+}
+
+bool CopyFileOver(const std::string& source, const std::string& target) {
+  std::string bytes;
+  return ReadWholeFile(source, &bytes) && ReplaceFileContents(target, bytes);
+}
+
+}  // namespace coordfile

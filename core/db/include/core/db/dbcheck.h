@@ -1,0 +1,36 @@
+// The template database's layout, the creation of new template and output
+// databases, and the checks that the database commands run first.
+#pragma once
+
+#include <vector>
+
+#include "dao/dao.h"
+#include "mfc/cstring.h"
+#include "mfc/types.h"
+
+// The format digit put before a path in SmartPromptArgs.outputDatabase: "0"
+// Access 97, "1" Access 2000.
+constexpr char MdbFormatDigit = '0';
+
+// TRUE when the database engine of that version ("3.6" or "3.2") is registered.
+BOOL IsDaoEngineInstalled(const CString& version);
+// TRUE for a table that is neither the engine's own ("MSys", "~TMP") nor attached.
+BOOL IsUserTable(const CDaoTableDefInfo& info);
+// The upper-cased names of the user tables of the open database.
+std::vector<CString> UserTableNames(CDaoDatabase& database);
+// TRUE when a new file can be made in the folder of `filePath`. The probe has
+// a name of its own, so no file that is there is touched.
+BOOL IsFolderWritable(const CString& filePath);
+
+// Both read SmartPromptArgs.outputDatabase: a format digit, then the path.
+BOOL CreateMdbFile();
+BOOL CreateTemplateMdb();
+
+BOOL IsTemplateMdb(const char* path);
+// 1 defined, 0 not defined, -2 the file has no KGIS_SMART_PROMPTING table;
+// reads SmartPromptArgs.templatePath and pointDescription.
+int FeatureExistsInTemplate();
+
+// The text of outputDatabase fit to keep in link data or settings: a connect
+// text without its password.
+CString OutputDatabaseToKeep(const char* outputDatabase);

@@ -1,0 +1,23 @@
+// ODBC output databases: the complete connect string and the table owner of
+// a data source, remembered in the LISP variables "@" and "~" followed by
+// the name of the open source.
+#pragma once
+
+#include "dao/dao.h"
+#include "mfc/cstring.h"
+#include "mfc/types.h"
+
+// TRUE for a text beginning "ODBC;" (in capitals): a connect string, which
+// names no file.
+BOOL IsOdbcConnectText(const char* text);
+// TRUE for a text beginning "ODBC;": *connect becomes the remembered
+// complete string of that source, or the text itself.
+BOOL LookUpOdbcConnect(CString text, CString* connect);
+// Remembers the open source's connect string (never with a password) and
+// its owner, the upper-cased value of "UID=".
+void RememberOdbcConnection(CDaoDatabase* database);
+// The owner, ".", and the name; the name alone when no owner is known.
+CString QualifyOdbcTableName(CString table, CDaoDatabase* database);
+BOOL IsSameTableName(CString definitionName, CString table);
+// Upper-cases `name` in place; TRUE for a user table of the remembered owner.
+BOOL IsUserTableOfOwner(CString& name, const CDaoTableDefInfo& info, CDaoDatabase* database);

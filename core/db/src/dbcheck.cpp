@@ -1,0 +1,250 @@
+#include "core/db/dbcheck.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "arx/ads.h"
+#include "core/db/dberror.h"
+#include "core/dispatch.h"
+#include "core/paths.h"
+#include "registry/registry.h"
+
+namespace {
+
+const char* const kTemplatePromptTable = "KGIS_SMART_PROMPTING";
+const char* const kTemplateCategoryTable = "KGIS_CAT";
+const char* const kPromptColumns[] = {"NO_GIS", "GIS_NAME", "FIELD_NAME", "FIELD_PROMPT", "DEFAULT_VALUE", "LIST_VALUES"};
+const char* const kCategoryColumns[] = {"INDEX_CAT_GIS", "CAT_GIS_NAME", "GIS_NAME"};
+
+// Closes the database and ends the engine's runtime on every way out.
+class DaoSession {
+ public:
+  DaoSession() { AfxDaoInit(); }
+  ~DaoSession() {
+    try {
+      database.Close();
+    } catch (CDaoException* e) {
+      e->Delete();
+    }
+    AfxDaoTerm();
+  }
+  DaoSession(const DaoSession&) = delete;
+  DaoSession& operator=(const DaoSession&) = delete;
+  CDaoDatabase database;
+};
+
+BOOL DaoEngineReady() {
+  if (IsDaoEngineInstalled("3.6")) return TRUE;
+  acutPrintf("\nPlease install DAO 3.6...");
+  return FALSE;
+}
+
+// The database file named by outputDatabase: its format option and the path
+// with the extension "mdb". Only the file name is looked at for the
+// extension, so that dotted folder names do not matter.
+bool NewMdbPathFromOutputDatabase(CString& path, int& versionOption) {
+  CString text = SmartPromptArgs.outputDatabase ? SmartPromptArgs.outputDatabase : "";
+  if (text.IsEmpty()) return false;
+  char digit = text[0];
+  path = text.Mid(1);
+  if (digit == '0') {
+    versionOption = dbVersion30;
+  } else if (digit == '1') {
+    versionOption = dbVersion40;
+  } else {
+    return false;
+  }
+  int nameStart = static_cast<int>(GetFolderOfPath(path).GetLength());
+  int firstDot = path.Find('.', nameStart);
+  if (firstDot < 0) {
+    path += ".mdb";
+  } else if (firstDot == path.GetLength() - 4) {
+    path = path.Left(path.GetLength() - 3) + "mdb";
+  } else {
+    return false;
+  }
+  return IsFolderWritable(path) != FALSE;
+}
+
+// Creates the database of outputDatabase, leaving it open; the path is
+// given back so that a failure after this can remove the new file.
+bool CreateNewMdb(CDaoDatabase& database, CString& path) {
+  int versionOption = 0;
+  if (!NewMdbPathFromOutputDatabase(path, versionOption)) return false;
+  database.Create(path, dbLangGeneral, versionOption);
+  return true;
+}
+
+CDaoFieldInfo TextField(const char* name, bool allowZeroLength) {
+  CDaoFieldInfo info;
+  info.m_strName = name;
+  info.m_nType = dbText;
+  info.m_lSize = 255;
+  info.m_lAttributes = dbVariableField | dbUpdatableField;
+  info.m_bAllowZeroLength = allowZeroLength ? TRUE : FALSE;
+  return info;
+}
+
+void CreateTemplateTables(CDaoDatabase& database) {
+  CDaoTableDef prompts(&database);
+  prompts.Create(kTemplatePromptTable);
+  prompts.CreateField("NO_GIS", dbLong, 4, dbFixedField | dbAutoIncrField | dbUpdatableField);
+  for (const auto& [name, zeroLength] : {std::pair{"GIS_NAME", false}, std::pair{"FIELD_NAME", false},
+                                         std::pair{"FIELD_PROMPT", false}, std::pair{"DEFAULT_VALUE", true},
+                                         std::pair{"LIST_VALUES", true}}) {
+    CDaoFieldInfo info = TextField(name, zeroLength);
+    prompts.CreateField(info);
+  }
+  prompts.Append();
+
+  CDaoTableDef categories(&database);
+  categories.Create(kTemplateCategoryTable);
+  categories.CreateField("INDEX_CAT_GIS", dbLong, 4, dbFixedField | dbUpdatableField);
+  for (const char* name : {"CAT_GIS_NAME", "GIS_NAME"}) {
+    CDaoFieldInfo info = TextField(name, false);
+    categories.CreateField(info);
+  }
+  categories.Append();
+}
+
+template <size_t N>
+bool ColumnsMatch(CDaoDatabase& database, const char* table, const char* const (&expected)[N]) {
+  CDaoTableDef def(&database);
+  def.Open(table);
+  int count = def.GetFieldCount();
+  for (int i = 0; i < count && i < static_cast<int>(N); ++i) {
+    CDaoFieldInfo info;
+    def.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
+    if (info.m_strName != expected[i]) return false;
+  }
+  return true;
+}
+
+bool Contains(const std::vector<CString>& names, const char* name) {
+  return std::find(names.begin(), names.end(), CString(name)) != names.end();
+}
+
+}  // namespace
+
+BOOL IsDaoEngineInstalled(const CString& version) {
+  const char* progId = version == "3.6" ? "DAO.DBEngine.36" : version == "3.2" ? "DAO.DBEngine" : nullptr;
+  if (!progId) return FALSE;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, progId, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
+  HKEY classKey = nullptr;
+  BOOL installed = FALSE;
+  if (RegOpenKeyExA(key, "CLSID", 0, KEY_READ, &classKey) == ERROR_SUCCESS) {
+    DWORD type = 0;
+    installed = RegQueryValueExA(classKey, nullptr, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS && type == REG_SZ;
+    RegCloseKey(classKey);
+  }
+  RegCloseKey(key);
+  return installed;
+}
+
+BOOL IsUserTable(const CDaoTableDefInfo& info) {
+  CString name = info.m_strName;
+  name.MakeUpper();
+  if (name.Left(4) == "MSYS" || name.Left(4) == "~TMP") return FALSE;
+  return info.m_strConnect.IsEmpty() ? TRUE : FALSE;
+}
+
+std::vector<CString> UserTableNames(CDaoDatabase& database) {
+  std::vector<CString> names;
+  for (int i = 0; i < database.GetTableDefCount(); ++i) {
+    CDaoTableDefInfo info;
+    database.GetTableDefInfo(i, info, AFX_DAO_SECONDARY_INFO);
+    if (!IsUserTable(info)) continue;
+    CString name = info.m_strName;
+    name.MakeUpper();
+    names.push_back(name);
+  }
+  return names;
+}
+
+BOOL IsFolderWritable(const CString& filePath) {
+  CString folder = GetFolderOfPath(filePath);
+  if (folder.IsEmpty()) return FALSE;
+  // A folder written the Windows way is no folder here.
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder.str(), error)) return FALSE;
+  std::string probe = folder.str() + ".write-probe-XXXXXX";
+  int fd = ::mkstemp(probe.data());
+  if (fd < 0) return FALSE;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return TRUE;
+}
+
+BOOL CreateMdbFile() {
+  if (!DaoEngineReady()) return FALSE;
+  DaoSession session;
+  CString path;
+  try {
+    return CreateNewMdb(session.database, path) ? TRUE : FALSE;
+  } catch (CDaoException* e) {
+    ShowDaoError(e);
+    return FALSE;
+  }
+}
+
+BOOL CreateTemplateMdb() {
+  if (!DaoEngineReady()) return FALSE;
+  DaoSession session;
+  CString path;
+  bool created = false;
+  try {
+    if (!CreateNewMdb(session.database, path)) return FALSE;
+    created = true;
+    CreateTemplateTables(session.database);
+    return TRUE;
+  } catch (CDaoException* e) {
+    ShowDaoError(e);
+    // A template without its tables is of no use: the new file goes again.
+    if (created) {
+      session.database.Close();
+      std::remove(path);
+    }
+    return FALSE;
+  }
+}
+
+BOOL IsTemplateMdb(const char* path) {
+  if (!DaoEngineReady()) return FALSE;
+  DaoSession session;
+  try {
+    session.database.Open(path);
+    std::vector<CString> tables = UserTableNames(session.database);
+    if (!Contains(tables, kTemplatePromptTable) || !Contains(tables, kTemplateCategoryTable)) return FALSE;
+    return ColumnsMatch(session.database, kTemplatePromptTable, kPromptColumns) &&
+                   ColumnsMatch(session.database, kTemplateCategoryTable, kCategoryColumns)
+               ? TRUE
+               : FALSE;
+  } catch (CDaoException* e) {
+    ShowDaoError(e);
+    return FALSE;
+  }
+}
+
+int FeatureExistsInTemplate() {
+  CString feature = SmartPromptArgs.pointDescription ? SmartPromptArgs.pointDescription : "";
+  feature.MakeUpper();
+  if (!DaoEngineReady()) return 0;
+  DaoSession session;
+  try {
+    session.database.Open(SmartPromptArgs.templatePath);
+    if (!Contains(UserTableNames(session.database), kTemplatePromptTable)) return -2;
+    CDaoRecordset features(&session.database);
+    features.Open(dbOpenDynaset, "SELECT GIS_NAME FROM [KGIS_SMART_PROMPTING] WHERE GIS_NAME = ?",
+                  {COleVariant(feature)});
+    return features.IsEOF() ? 0 : 1;
+  } catch (CDaoException* e) {
+    ShowDaoError(e);
+    return 0;
+  }
+}
+
+CString OutputDatabaseToKeep(const char* outputDatabase) { return dao::ConnectWithoutPassword(outputDatabase); }

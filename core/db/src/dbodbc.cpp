@@ -1,0 +1,75 @@
+#include "core/db/dbodbc.h"
+
+#include "core/lisp.h"
+
+namespace {
+
+// The owner remembered for the open database; empty when none is known or
+// the database cannot tell its name.
+CString RememberedOwner(CDaoDatabase* database) {
+  CString name;
+  try {
+    name = database->GetName();
+  } catch (CDaoException* e) {
+    e->Delete();
+    return CString();
+  }
+  CString owner;
+  GetLispVariable(owner, "~" + name);
+  return owner;
+}
+
+}  // namespace
+
+BOOL IsOdbcConnectText(const char* text) { return text && CString(text).Left(5) == "ODBC;" ? TRUE : FALSE; }
+
+BOOL LookUpOdbcConnect(CString text, CString* connect) {
+  if (!IsOdbcConnectText(text)) return FALSE;
+  connect->Empty();
+  CString remembered;
+  GetLispVariable(remembered, "@" + text.Mid(9));
+  *connect = remembered.IsEmpty() ? text : remembered;
+  return TRUE;
+}
+
+void RememberOdbcConnection(CDaoDatabase* database) {
+  CString name, connect;
+  try {
+    name = database->GetName();
+    connect = dao::ConnectWithoutPassword(database->GetConnect());
+  } catch (CDaoException* e) {
+    e->Delete();
+    return;
+  }
+  CString owner;
+  int uid = connect.Find("UID=");
+  if (uid >= 0) {
+    int start = uid + 4;
+    int end = connect.Find(';', start);
+    owner = end < 0 ? connect.Mid(start) : connect.Mid(start, end - start);
+    owner.MakeUpper();
+  }
+  SetLispString("@" + name, connect);
+  SetLispString("~" + name, owner);
+}
+
+CString QualifyOdbcTableName(CString table, CDaoDatabase* database) {
+  CString owner = RememberedOwner(database);
+  return owner.IsEmpty() ? table : owner + "." + table;
+}
+
+BOOL IsSameTableName(CString definitionName, CString table) {
+  if (definitionName == table) return TRUE;
+  int dot = definitionName.ReverseFind('.');
+  return dot >= 0 && definitionName.Mid(dot + 1) == table ? TRUE : FALSE;
+}
+
+BOOL IsUserTableOfOwner(CString& name, const CDaoTableDefInfo& info, CDaoDatabase* database) {
+  name.MakeUpper();
+  if (name.Find('.') < 0 && (name.Left(4) == "MSYS" || name.Left(4) == "~TMP")) return FALSE;
+  if (!info.m_strConnect.IsEmpty()) return FALSE;
+  CString owner = RememberedOwner(database);
+  if (owner.IsEmpty()) return TRUE;
+  owner.MakeUpper();
+  return name.Left(owner.GetLength() + 1) == owner + "." ? TRUE : FALSE;
+}

@@ -1,0 +1,92 @@
+#include "core/gis_settings.h"
+#include "core/module_settings.h"
+#include "host_fixture.h"
+
+namespace {
+
+constexpr const char* kNewFile = "is_database=\ngisoutfile=\ngismdbfile=\n";
+
+class GisSettings : public HostFixture {
+ protected:
+  std::string Gps() const { return PathOf("gps.ini"); }
+  std::string Ini() const { return PathOf("geoatt.ini"); }
+};
+
+}  // namespace
+
+TEST_F(GisSettings, CreatedWithThreeEmptyKeysOnlyWhenMissing) {
+  CreateGisSettingsFileIfMissing(Gps());
+  EXPECT_EQ(ReadFile(Gps()), kNewFile);
+  WriteFile(Gps(), "gismdbfile=kept\n");
+  CreateGisSettingsFileIfMissing(Gps());
+  EXPECT_EQ(ReadFile(Gps()), "gismdbfile=kept\n");
+}
+
+TEST_F(GisSettings, SetPlacesEachKeyOnItsLine) {
+  struct Case { const char* before; int id; const char* value; const char* after; } cases[] = {
+      {kNewFile, 1, "/t.mdb", "is_database=\ngisoutfile=\ngismdbfile=/t.mdb\n"},
+      {kNewFile, 2, "ODBC;DSN=x", "is_database=\ngisoutfile=ODBC;DSN=x\ngismdbfile=\n"},
+      {"is_database=\ngismdbfile=/t.mdb\n", 2, "/o.mdb", "is_database=\ngismdbfile=/t.mdb\ngisoutfile=/o.mdb\n"},
+      {"x=1\nis_database=\ny=2\n", 1, "/t.mdb", "x=1\nis_database=\ngismdbfile=/t.mdb\ny=2\n"},
+      {"x=1\nis_database=\ny=2\n", 2, "/o.mdb", "x=1\nis_database=\ngisoutfile=/o.mdb\ny=2\n"},
+      // Without the anchor, the anchor is added first so the value is kept.
+      {"other=1\n", 1, "/t.mdb", "is_database=\ngismdbfile=/t.mdb\nother=1\n"},
+      {"", 2, "/o.mdb", "is_database=\ngisoutfile=/o.mdb\n"},
+      // A later duplicate would hide the value from readers, so it goes.
+      {"is_database=\ngismdbfile=a\ngismdbfile=b\n", 1, "c", "is_database=\ngismdbfile=c\n"},
+      // Lines not changed stay as they were.
+      {"is_database=\r\n  odd line  \r\ngismdbfile=old\r\nlast", 1, "new",
+       "is_database=\r\n  odd line  \r\ngismdbfile=new\r\nlast\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Gps(), c.before);
+    SetGisSetting(c.id, c.value);
+    EXPECT_EQ(ReadFile(Gps()), c.after) << c.before;
+    EXPECT_EQ(ReadModuleSetting(c.id), c.value);
+  }
+}
+
+TEST_F(GisSettings, OtherSettingsGoToTheModuleSettingsOnly) {
+  WriteFile(Gps(), kNewFile);
+  SetGisSetting(5, "five");
+  EXPECT_EQ(ReadFile(Gps()), kNewFile);
+  EXPECT_EQ(ReadFile(Ini()), "&2five\n");
+}
+
+TEST_F(GisSettings, GetReadsTheDatabasesFromGpsIniAndCopiesThem) {
+  WriteFile(Gps(), "is_database=\ngisoutfile=ODBC;DSN=out  \r\ngismdbfile=/t.mdb\ngismdbfile=/later.mdb\n");
+  CString value;
+  GetGisSetting(1, value);
+  EXPECT_EQ(value, "/t.mdb");
+  GetGisSetting(2, value);
+  EXPECT_EQ(value, "ODBC;DSN=out");
+  EXPECT_EQ(ReadModuleSetting(1), "/t.mdb");
+  EXPECT_EQ(ReadModuleSetting(2), "ODBC;DSN=out");
+}
+
+TEST_F(GisSettings, AnEmptyValueLeavesTheCallersText) {
+  WriteFile(Gps(), kNewFile);
+  WriteFile(Ini(), "#1/from-module-settings.mdb\n");
+  CString value = "previous";
+  GetGisSetting(1, value);
+  EXPECT_EQ(value, "previous");  // geoatt.ini is not consulted for setting 1
+  GetGisSetting(7, value);
+  EXPECT_EQ(value, "previous");
+  WriteFile(Ini(), "&4seven\n");
+  GetGisSetting(7, value);
+  EXPECT_EQ(value, "seven");
+}
+
+TEST_F(GisSettings, WithoutAUserFolderGpsIniIsNotTouched) {
+  ClearLispVariable("usrdir$");
+  EXPECT_EQ(GisSettingsPath(), "");
+  CString value = "unchanged";
+  GetGisSetting(1, value);
+  EXPECT_EQ(value, "unchanged");
+}
+
+TEST_F(GisSettings, AFileThatCannotBeReadIsNotReplaced) {
+  std::filesystem::create_directory(Gps());
+  EXPECT_FALSE(SetGisSettingLine(Gps(), 1, "x"));
+  EXPECT_TRUE(std::filesystem::is_directory(Gps()));
+}

@@ -1,0 +1,139 @@
+#include "tavo/session.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "arx/ads.h"
+#include "arx/host.h"
+#include "lisp/evaluator.h"
+#include "tavo/progress_bar.h"
+#include "tavo/prompt_output.h"
+#include "tavo/script.h"
+
+namespace tavo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string AsFolder(const fs::path& path) {
+  std::string text = path.string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+fs::path ProgramFolder() {
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::current_path() : program.parent_path();
+}
+
+
+void PutString(const char* name, const std::string& value) {
+  resbuf* text = acutNewString(value.c_str());
+  acedPutSym(name, text);
+  acutRelRb(text);
+}
+
+// Makes the host's modules and commands and the progress bar part of the run,
+// and takes them away again at its end.
+class HostScope {
+ public:
+  HostScope() : bar_([](const std::string& text) { acutPrintf("%s", text.c_str()); }) {
+    arx::SetProgressMeterHook([this](const arx::ProgressMeter& meter) { bar_.Update(meter); });
+  }
+  ~HostScope() {
+    arx::SetProgressMeterHook(nullptr);
+    arx::CloseAllDocuments();
+    arx::UnloadAllModules();
+  }
+  HostScope(const HostScope&) = delete;
+  HostScope& operator=(const HostScope&) = delete;
+
+ private:
+  ConsoleProgressBar bar_;
+};
+
+arx::Document* OpenDrawing(const std::string& path) {
+  if (path.empty()) return arx::NewDocument();
+  std::string error;
+  arx::Document* document = arx::OpenDocument(path, &error);
+  if (!document) PrintError(error);
+  return document;
+}
+
+bool LoadModules(const std::vector<std::string>& modules) {
+  for (const std::string& module : modules) {
+    std::string error;
+    if (!arx::LoadModule(module, &error)) {
+      PrintError("cannot load the module " + module + ": " + error);
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when the script ran to its end or called (quit).
+bool RunScriptOrQuit(lisp::Evaluator& evaluator, const std::string& path) {
+  try {
+    return RunScriptFile(evaluator, path);
+  } catch (const lisp::QuitRequest&) {
+    return true;
+  }
+}
+
+}  // namespace
+
+std::string UserFolder() {
+  std::string config = Environment("XDG_CONFIG_HOME");
+  if (config.empty()) config = Environment("HOME") + "/.config";
+  fs::path folder = fs::path(config) / "tavo";
+  std::error_code error;
+  fs::create_directories(folder, error);
+  return AsFolder(folder);
+}
+
+void SetHostVariables() {
+  std::string programFolder = AsFolder(ProgramFolder());
+  std::string temporary = Environment("TMPDIR");
+  PutString("exedir$", programFolder);
+  PutString("lspdir$", programFolder);
+  PutString("usrdir$", UserFolder());
+  PutString("tmpdir$", AsFolder(temporary.empty() ? "/tmp" : temporary));
+}
+
+int RunSession(const HostOptions& options, LineReader& console) {
+  HostScope host;
+  arx::Document* document = OpenDrawing(options.drawing);
+  if (!document) return 1;
+  SetHostVariables();
+  lisp::Evaluator evaluator;
+  evaluator.InstallInvokeHook();
+  if (!LoadModules(options.modules)) return 1;
+  if (!options.ui.empty())
+    acutPrintf("; --ui %s: the dialog layer is not built yet; the option is kept for it\n",
+               options.ui.c_str());
+  if (!options.script.empty()) {
+    if (!RunScriptOrQuit(evaluator, options.script)) {
+      if (!options.saveAs.empty()) acutPrintf("; the drawing was not saved\n");
+      return 1;
+    }
+  } else {
+    RunConsole(evaluator, console);
+  }
+  if (options.saveAs.empty()) return 0;
+  std::string error;
+  if (!arx::SaveDocument(document, options.saveAs, &error)) {
+    PrintError(error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tavo

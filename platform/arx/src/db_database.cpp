@@ -1,0 +1,298 @@
+// The database object, its contents and the names that address them.
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <algorithm>
+#include <unordered_map>
+
+#include "arx/host.h"
+#include "db_internal.h"
+
+namespace {
+
+AcDbDatabase* g_current = nullptr;
+
+// Live databases by tag. A tag is never reused, so the name of an entity of a
+// deleted database can never reach another one.
+std::unordered_map<long, AcDbDatabase*>& LiveDatabases() {
+  static std::unordered_map<long, AcDbDatabase*> live;
+  return live;
+}
+std::atomic<long> g_nextTag{0x10000};
+
+}  // namespace
+
+namespace arx {
+AcDbDatabase* CurrentDatabase() { return g_current; }
+void SetCurrentDatabase(AcDbDatabase* database) { g_current = database; }
+}  // namespace arx
+
+namespace arx::db {
+
+long DatabaseTag(const AcDbDatabase* database) { return database ? database->tag() : 0; }
+
+AcDbDatabase* DatabaseOfName(const ads_name name) {
+  if (!name) return nullptr;
+  auto it = LiveDatabases().find(name[1]);
+  return it == LiveDatabases().end() ? nullptr : it->second;
+}
+
+Object* ObjectOfName(const ads_name name, AcDbDatabase** database) {
+  AcDbDatabase* db = DatabaseOfName(name);
+  if (database) *database = db;
+  if (!db || name[0] <= 0) return nullptr;
+  return db->drawing().Get(static_cast<Handle>(name[0]));
+}
+
+void SetName(ads_name name, const AcDbDatabase* database, Handle handle) {
+  name[0] = static_cast<long>(handle);
+  name[1] = handle ? DatabaseTag(database) : 0;
+}
+
+Object* Drawing::Get(Handle handle) const {
+  auto it = byHandle.find(handle);
+  return it == byHandle.end() ? nullptr : it->second;
+}
+
+Object& Drawing::Add(Object object) {
+  if (object.handle == 0) object.handle = NewHandle();
+  if (object.handle >= nextHandle) nextHandle = object.handle + 1;
+  Object& stored = store.emplace_back(std::move(object));
+  byHandle[stored.handle] = &stored;
+  return stored;
+}
+
+Table* Drawing::FindTable(std::string_view name) {
+  for (auto& table : tables)
+    if (SameName(table.name, name)) return &table;
+  return nullptr;
+}
+
+Object* Drawing::FindRecord(std::string_view table, std::string_view name) const {
+  for (const auto& t : tables) {
+    if (!SameName(t.name, table)) continue;
+    for (Handle h : t.records) {
+      Object* record = Get(h);
+      const Group* g = record ? record->Find(2) : nullptr;
+      if (g && !record->erased && SameName(TextOf(*g), name)) return record;
+    }
+  }
+  return nullptr;
+}
+
+int Drawing::FindBlock(std::string_view name) const {
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Object* begin = Get(blocks[i].begin);
+    const Group* g = begin ? begin->Find(2) : nullptr;
+    if (g && SameName(TextOf(*g), name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+Handle Drawing::ModelSpaceRecord() const {
+  int block = FindBlock("*Model_Space");
+  return block < 0 ? 0 : blocks[block].record;
+}
+
+const char* RecordSubclass(std::string_view table) {
+  static const std::pair<const char*, const char*> names[] = {
+      {"LAYER", "AcDbLayerTableRecord"},      {"LTYPE", "AcDbLinetypeTableRecord"},
+      {"STYLE", "AcDbTextStyleTableRecord"},  {"VIEW", "AcDbViewTableRecord"},
+      {"UCS", "AcDbUCSTableRecord"},          {"APPID", "AcDbRegAppTableRecord"},
+      {"DIMSTYLE", "AcDbDimStyleTableRecord"}, {"BLOCK_RECORD", "AcDbBlockTableRecord"},
+      {"VPORT", "AcDbViewportTableRecord"}};
+  for (const auto& [name, subclass] : names)
+    if (table == name) return subclass;
+  return "AcDbSymbolTableRecord";
+}
+
+Object& Drawing::AddRecord(std::string_view tableName, std::vector<Group> groups) {
+  Table* table = FindTable(tableName);
+  if (!table) {
+    Object header;
+    header.type = "TABLE";
+    header.handle = NewHandle();
+    header.groups = {{2, std::string(tableName)}, {5, HandleText(header.handle)},
+                     {330, std::int64_t{0}}, {100, std::string("AcDbSymbolTable")},
+                     {70, std::int64_t{0}}};
+    tables.push_back({std::string(tableName), Add(std::move(header)).handle, {}});
+    table = &tables.back();
+  }
+  Object record;
+  record.type = std::string(tableName);
+  record.handle = NewHandle();
+  record.groups = {{static_cast<short>(tableName == "DIMSTYLE" ? 105 : 5), HandleText(record.handle)},
+                   {330, static_cast<std::int64_t>(table->header)},
+                   {100, std::string("AcDbSymbolTableRecord")},
+                   {100, std::string(RecordSubclass(tableName))}};
+  for (auto& g : groups) record.groups.push_back(std::move(g));
+  Object& stored = Add(std::move(record));
+  table->records.push_back(stored.handle);
+  if (Object* header = Get(table->header))
+    if (Group* count = header->Find(70)) count->value = static_cast<std::int64_t>(table->records.size());
+  return stored;
+}
+
+Object& Drawing::AppendEntity(int container, Object entity, std::vector<Object> subs) {
+  std::vector<Handle>& list = Container(container);
+  entity.container = container;
+  entity.index = static_cast<std::uint32_t>(list.size());
+  if (entity.handle == 0) entity.handle = NewHandle();
+  for (size_t i = 0; i < subs.size(); ++i) {
+    subs[i].container = container;
+    subs[i].parent = entity.handle;
+    subs[i].index = static_cast<std::uint32_t>(i);
+    entity.subs.push_back(Add(std::move(subs[i])).handle);
+  }
+  if (container >= 0 && entity.type == "ATTDEF")
+    if (Object* begin = BlockEntity(container))
+      if (Group* flags = begin->Find(70)) flags->value = IntOf(*flags) | 2;
+  Object& stored = Add(std::move(entity));
+  list.push_back(stored.handle);
+  return stored;
+}
+
+std::string Drawing::EnsureLayer(std::string_view name) {
+  if (Object* layer = FindRecord("LAYER", name)) return TextOf(*layer->Find(2));
+  AddRecord("LAYER", {{2, std::string(name)}, {70, std::int64_t{0}}, {62, std::int64_t{7}},
+                      {6, std::string("Continuous")}, {370, std::int64_t{-3}}});
+  return std::string(name);
+}
+
+// ---- extended data ------------------------------------------------------------------
+
+// [begin, end) of each application's groups in the extended data of an object.
+static std::vector<std::pair<size_t, size_t>> XDataBlocks(const std::vector<Group>& groups, size_t start) {
+  std::vector<std::pair<size_t, size_t>> blocks;
+  for (size_t i = start; i < groups.size(); ++i) {
+    if (groups[i].code == 1001) blocks.push_back({i, i + 1});
+    else if (!blocks.empty()) blocks.back().second = i + 1;
+  }
+  return blocks;
+}
+
+static bool ApplicationWanted(const std::string& app, const std::vector<std::string>& patterns) {
+  std::string upper = Upper(app);
+  for (const auto& pattern : patterns)
+    if (acutWcMatch(upper.c_str(), Upper(pattern).c_str()) == RTNORM) return true;
+  return false;
+}
+
+std::vector<Group> XDataOf(const Object& object, const std::vector<std::string>* applications) {
+  std::vector<Group> out;
+  if (!applications) return out;
+  for (auto [begin, end] : XDataBlocks(object.groups, object.XDataStart()))
+    if (ApplicationWanted(TextOf(object.groups[begin]), *applications))
+      out.insert(out.end(), object.groups.begin() + begin, object.groups.begin() + end);
+  return out;
+}
+
+static bool CheckXDataBlock(const std::vector<Group>& xdata, size_t begin, size_t end, EntityError* error) {
+  int depth = 0;
+  for (size_t i = begin + 1; i < end; ++i) {
+    if (xdata[i].code < 1000) {
+      *error = {errno_code::kBadXData, "group " + std::to_string(xdata[i].code) + " inside extended data"};
+      return false;
+    }
+    if (xdata[i].code == 1001) continue;
+    if (xdata[i].code == 1002) {
+      const std::string& brace = TextOf(xdata[i]);
+      if (brace == "{") ++depth;
+      else if (brace == "}" && depth > 0) --depth;
+      else {
+        *error = {errno_code::kBadXDataNesting, "unbalanced braces in extended data"};
+        return false;
+      }
+    }
+  }
+  if (depth != 0) *error = {errno_code::kBadXDataNesting, "unbalanced braces in extended data"};
+  return depth == 0;
+}
+
+bool ReplaceXData(const Drawing* drawing, Object& object, const std::vector<Group>& xdata, EntityError* error) {
+  if (!xdata.empty() && xdata.front().code != 1001) {
+    *error = {errno_code::kBadApplication, "extended data must start with an application name (1001)"};
+    return false;
+  }
+  auto blocks = XDataBlocks(xdata, 0);
+  for (auto [begin, end] : blocks) {
+    const std::string& app = TextOf(xdata[begin]);
+    if (drawing && !drawing->FindRecord("APPID", app)) {
+      *error = {errno_code::kBadApplication, "application \"" + app + "\" is not registered"};
+      return false;
+    }
+    if (!CheckXDataBlock(xdata, begin, end, error)) return false;
+  }
+  for (auto [begin, end] : blocks) {
+    const std::string& app = TextOf(xdata[begin]);
+    auto existing = XDataBlocks(object.groups, object.XDataStart());
+    for (auto it = existing.rbegin(); it != existing.rend(); ++it)
+      if (SameName(TextOf(object.groups[it->first]), app))
+        object.groups.erase(object.groups.begin() + it->first, object.groups.begin() + it->second);
+    if (end - begin > 1) object.groups.insert(object.groups.end(), xdata.begin() + begin, xdata.begin() + end);
+  }
+  return true;
+}
+
+}  // namespace arx::db
+
+// ---- the database -------------------------------------------------------------------
+
+using arx::db::Drawing;
+
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool)
+    : drawing_(std::make_unique<Drawing>()), tag_(g_nextTag++) {
+  LiveDatabases()[tag_] = this;
+  if (buildDefaultDrawing) arx::db::BuildDefaultDrawing(*drawing_);
+}
+
+AcDbDatabase::~AcDbDatabase() {
+  LiveDatabases().erase(tag_);
+  if (g_current == this) g_current = nullptr;
+}
+
+bool AcDbDatabase::readDxf(const std::string& path, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string content;
+  in.seekg(0, std::ios::end);
+  content.resize(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+  in.seekg(0);
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  auto fresh = std::make_unique<Drawing>();
+  std::string reason;
+  if (!in || !arx::db::ReadDxfText(content, *fresh, &reason)) {
+    if (reason.empty()) reason = std::string("cannot read: ") + std::strerror(errno);
+    *error = path + ": " + reason;
+    return false;
+  }
+  drawing_ = std::move(fresh);
+  return true;
+}
+
+bool AcDbDatabase::writeDxf(const std::string& path, std::string* error) const {
+  std::string ignored;
+  if (!error) error = &ignored;
+  std::string text = arx::db::WriteDxfText(*drawing_);
+  std::string temporary = path + ".tmp~";
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  if (!out) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  written = (std::fclose(out) == 0) && written;
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}

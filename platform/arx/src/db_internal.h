@@ -1,0 +1,217 @@
+// The drawing layer's own view of a drawing: objects as group-code lists,
+// the containers they live in, and the helpers every db_/dxf_/selection_ file
+// shares. Not part of the public interface.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include "arx/ads.h"
+#include "arx/database.h"
+
+namespace arx::db {
+
+using Handle = std::uint64_t;
+
+struct Point {
+  double x = 0, y = 0, z = 0;
+  bool flat = false;  // written without its z (lightweight polyline vertices)
+};
+
+// A group's value: reals, points, integers (shorts, longs and object
+// references by handle) and texts (binary chunks as their hex text).
+using Value = std::variant<std::monostate, double, Point, std::int64_t, std::string>;
+
+struct Group {
+  short code = 0;
+  Value value;
+};
+
+enum class Kind { Real, Point, Short, Long, Text, Reference, Binary };
+// What a group code holds, as stored and as written to DXF.
+Kind KindOf(int code);
+// Codes whose value is a point made of code, code+10 and code+20 in a file.
+bool IsPointCode(int code);
+
+double RealOf(const Group& group);
+std::int64_t IntOf(const Group& group);
+const std::string& TextOf(const Group& group);  // "" for a non-text group
+Point PointOf(const Group& group);
+
+constexpr int kEntitiesSection = -1;
+constexpr int kNotAnEntity = -2;
+
+struct Object {
+  Handle handle = 0;
+  std::string type;           // group 0
+  std::vector<Group> groups;  // every group after group 0; extended data (>= 1000) last
+  Handle parent = 0;          // the INSERT or POLYLINE an ATTRIB, VERTEX or SEQEND belongs to
+  std::vector<Handle> subs;   // sub-entities of a complex entity, SEQEND last
+  int container = kNotAnEntity;  // kEntitiesSection or the index of a block
+  std::uint32_t index = 0;    // position in its container (or in its parent's subs)
+  bool erased = false;
+
+  bool IsEntity() const { return container != kNotAnEntity; }
+  const Group* Find(int code) const;
+  Group* Find(int code);
+  size_t XDataStart() const;  // index of the first group >= 1000, or groups.size()
+};
+
+struct Block {
+  Handle begin = 0;  // the BLOCK entity (name, base point, flags)
+  Handle end = 0;    // ENDBLK
+  Handle record = 0; // its BLOCK_RECORD
+  std::vector<Handle> entities;
+};
+
+struct Table {
+  std::string name;  // "LAYER", "BLOCK_RECORD", ...
+  Handle header = 0; // the TABLE object
+  std::vector<Handle> records;
+};
+
+struct RawSection {
+  std::string name;
+  std::vector<Group> groups;
+};
+
+// A block definition or a complex entity being built by acdbEntMake.
+struct PendingEntity {
+  Object head;
+  std::vector<Object> subs;
+};
+struct PendingMake {
+  bool inBlock = false;
+  std::vector<Group> blockGroups;            // of the BLOCK
+  std::vector<PendingEntity> blockEntities;  // made since the BLOCK
+  bool inComplex = false;
+  PendingEntity complex;                     // INSERT/POLYLINE and the subs so far
+};
+
+struct Drawing {
+  std::deque<Object> store;
+  std::unordered_map<Handle, Object*> byHandle;
+  std::vector<Group> header;          // HEADER variables, in order
+  std::vector<Group> classes;         // CLASSES section, kept as read
+  std::vector<Table> tables;
+  std::vector<Block> blocks;
+  std::vector<Handle> entities;       // ENTITIES section
+  std::vector<Handle> objects;        // OBJECTS section
+  std::vector<RawSection> otherSections;
+  Handle nextHandle = 1;
+  PendingMake pending;
+  std::unordered_map<std::string, size_t> tableCursor;  // acdbTblNext position per table
+  struct OpenState {
+    int readers = 0;
+    bool writer = false;
+  };
+  std::unordered_map<Handle, OpenState> openStates;  // objects opened through views
+  std::unordered_set<Handle> highlighted;             // by acedRedraw mode 3, until mode 4
+
+  Object* Get(Handle handle) const;
+  Object& Add(Object object);  // gives it a handle when it has none and indexes it
+  Handle NewHandle() { return nextHandle++; }
+
+  Table* FindTable(std::string_view name);
+  Object* FindRecord(std::string_view table, std::string_view name) const;
+  int FindBlock(std::string_view name) const;  // block index, -1 when unknown
+  Object* BlockEntity(int block) const { return Get(blocks[block].begin); }
+  Handle ModelSpaceRecord() const;
+  std::vector<Handle>& Container(int container) {
+    return container == kEntitiesSection ? entities : blocks[container].entities;
+  }
+  // Adds a table record (groups after group 0, without handle and owner).
+  Object& AddRecord(std::string_view table, std::vector<Group> groups);
+  // Puts a made entity (and its subs) at the end of a container.
+  Object& AppendEntity(int container, Object entity, std::vector<Object> subs = {});
+  std::string EnsureLayer(std::string_view name);  // creates it when missing
+};
+
+// The drawing of the live database whose tag is in name[1], and the object
+// name[0] names; null when either is unknown.
+AcDbDatabase* DatabaseOfName(const ads_name name);
+Object* ObjectOfName(const ads_name name, AcDbDatabase** database = nullptr);
+void SetName(ads_name name, const AcDbDatabase* database, Handle handle);
+long DatabaseTag(const AcDbDatabase* database);
+
+std::string HandleText(Handle handle);
+bool ParseHandle(std::string_view text, Handle* handle);
+
+// Case-insensitive comparison of names (layers, blocks, applications).
+bool SameName(std::string_view a, std::string_view b);
+std::string Upper(std::string_view text);
+
+// Group lists <-> result-buffer chains. A group whose code a result buffer
+// cannot carry gives null (it stays in the drawing).
+resbuf* ToResbuf(const Group& group, const AcDbDatabase* database);
+// false when a reference names no object of the database, or the code
+// carries no value.
+bool FromResbuf(const resbuf* rb, const AcDbDatabase* database, Group* group);
+
+// ERRNO values the host reports for failed entity, table and selection calls.
+namespace errno_code {
+constexpr int kBadName = 2, kEndOfEntities = 8, kEndOfBlock = 9, kNoLastEntity = 10, kBadHandle = 13,
+              kDeletedEntity = 17, kBadTable = 18, kTypeChange = 24, kBadLayer = 25, kModifyDeleted = 31,
+              kModifySubEntity = 32, kBadEntityType = 36, kIncompleteComplex = 38, kBadBlockName = 39,
+              kDuplicateBlockName = 41, kMandatoryMissing = 47, kBadXData = 48, kBadXDataNesting = 49,
+              kBadApplication = 50, kFilterEnd = 56, kFilterOperand = 57, kFilterOpcode = 58,
+              kFilterNesting = 59, kFilterArguments = 61, kFilterGroup = 63;
+}
+
+// Why an entity was refused: the ERRNO value and a text for people.
+struct EntityError {
+  int code = 0;
+  std::string text;
+};
+
+// Builds the stored group list of a new entity of `type` from the groups a
+// caller gave (any order, subclass markers optional): handle, owner, subclass
+// markers in their places, defaults for missing groups. `error` tells what is
+// wrong when it returns false.
+// Without a drawing (an entity not yet in a database) the references are
+// checked later, by CheckEntity when it is appended; without a handle the
+// handle group is left out.
+bool NormalizeEntity(Drawing* drawing, const std::string& type, std::vector<Group> given,
+                     Handle owner, Object* out, EntityError* error);
+// True for the entity kinds whose group layout the drawing knows.
+bool IsKnownEntityType(std::string_view type);
+// Puts a group into a known entity at the end of the subclass it belongs to.
+void InsertGroupInPlace(Object& entity, Group group);
+// Sets the owner reference (the 330 group outside the reactor lists).
+void SetOwner(Object& object, Handle owner);
+// The groups a made or modified entity of a known kind must have, and the
+// references it must keep valid (layer, block); false with *error otherwise.
+bool CheckEntity(Drawing& drawing, Object& entity, EntityError* error);
+
+// Extended data: the groups of the named applications ("*" for all; null for
+// none), and replacing the data of each application named in `xdata`
+// (groups from 1001 on). ReplaceXData fails on an unregistered application.
+std::vector<Group> XDataOf(const Object& object, const std::vector<std::string>* applications);
+// A null drawing skips the check of the applications (an object not yet in
+// any database).
+bool ReplaceXData(const Drawing* drawing, Object& object, const std::vector<Group>& xdata,
+                  EntityError* error);
+
+// Builds the drawing of a new, empty database.
+void BuildDefaultDrawing(Drawing& drawing);
+// Adds what every drawing has and a file may lack: the standard tables and
+// their default records, model and paper space, a block record for every
+// block, the root dictionary with the layouts; subclass markers for entities
+// of files written without them.
+void CompleteDrawing(Drawing& drawing);
+// The subclass marker of a table's records ("AcDbLayerTableRecord").
+const char* RecordSubclass(std::string_view table);
+// A new, empty block definition and its block record; returns its index.
+int DefineBlock(Drawing& drawing, const std::string& name, std::vector<Group> beginGroups);
+
+// DXF text <-> drawing.
+bool ReadDxfText(std::string_view text, Drawing& drawing, std::string* error);
+std::string WriteDxfText(const Drawing& drawing);
+
+}  // namespace arx::db

@@ -1,0 +1,516 @@
+// ASCII DXF reader: sections, tables, blocks, entities with their sub-entities,
+// objects; everything it does not interpret is kept as read.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "db_internal.h"
+
+namespace arx::db {
+namespace {
+
+struct Pair {
+  int code = 0;
+  std::string_view value;
+  size_t line = 0;  // line of the code
+};
+
+class Malformed {
+ public:
+  Malformed(size_t line, std::string what) : line_(line), what_(std::move(what)) {}
+  std::string Message() const { return "line " + std::to_string(line_) + ": " + what_; }
+
+ private:
+  size_t line_;
+  std::string what_;
+};
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+// Reads the file as code/value pairs, one pair ahead.
+class PairReader {
+ public:
+  explicit PairReader(std::string_view text) : text_(text) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+    Advance();
+  }
+
+  bool AtEnd() const { return !hasPair_; }
+  const Pair& Peek() const { return next_; }
+  Pair Take() {
+    if (!hasPair_) throw Malformed(line_, "unexpected end of file");
+    Pair taken = next_;
+    Advance();
+    return taken;
+  }
+  size_t Line() const { return line_; }
+
+ private:
+  bool NextLine(std::string_view* line) {
+    if (position_ >= text_.size()) return false;
+    size_t end = text_.find('\n', position_);
+    if (end == std::string_view::npos) end = text_.size();
+    *line = text_.substr(position_, end - position_);
+    if (!line->empty() && line->back() == '\r') line->remove_suffix(1);
+    position_ = end + 1;
+    ++line_;
+    return true;
+  }
+
+  void Advance() {
+    std::string_view codeLine;
+    hasPair_ = false;
+    while (NextLine(&codeLine)) {
+      std::string_view code = Trim(codeLine);
+      if (code.empty() && position_ >= text_.size()) return;  // blank last line
+      Pair pair;
+      pair.line = line_;
+      auto r = std::from_chars(code.data(), code.data() + code.size(), pair.code);
+      if (code.empty() || r.ec != std::errc() || r.ptr != code.data() + code.size())
+        throw Malformed(line_, "expected a group code, found \"" + std::string(code.substr(0, 40)) + "\"");
+      if (!NextLine(&pair.value)) throw Malformed(line_, "group " + std::to_string(pair.code) + " has no value");
+      next_ = pair;
+      hasPair_ = true;
+      return;
+    }
+  }
+
+  std::string_view text_;
+  size_t position_ = 0;
+  size_t line_ = 0;
+  Pair next_;
+  bool hasPair_ = false;
+};
+
+double ParseReal(const Pair& pair, std::string_view text) {
+  text = Trim(text);
+  double value = 0;
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value))
+    throw Malformed(pair.line + 1, "group " + std::to_string(pair.code) + ": \"" +
+                                       std::string(text.substr(0, 40)) + "\" is not a number");
+  return value;
+}
+
+std::int64_t ParseInteger(const Pair& pair) {
+  std::string_view text = Trim(pair.value);
+  std::int64_t value = 0;
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty()) return value;
+  // Some writers put reals where integers belong ("1.0").
+  double real = ParseReal(pair, text);
+  if (real != static_cast<double>(static_cast<std::int64_t>(real)))
+    throw Malformed(pair.line + 1, "group " + std::to_string(pair.code) + ": \"" + std::string(text) +
+                                       "\" is not an integer");
+  return static_cast<std::int64_t>(real);
+}
+
+// Texts of files before R2007 are in the drawing's code page, with \U+XXXX
+// for other characters; the drawing keeps UTF-8.
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) out += static_cast<char>(code);
+  else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
+    i += length;
+  }
+  return true;
+}
+
+unsigned Cp1252(unsigned char c) {
+  static const unsigned high[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
+                                    0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+  return (c >= 0x80 && c < 0xA0) ? high[c - 0x80] : c;
+}
+
+std::string DecodeText(std::string_view raw, bool legacyEncoding) {
+  bool plain = true;
+  for (char c : raw)
+    if (c == '^' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) {
+      plain = false;
+      break;
+    }
+  if (plain) return std::string(raw);
+  bool utf8 = !legacyEncoding || IsValidUtf8(raw);
+  std::string out;
+  out.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c == '^' && i + 1 < raw.size() && raw[i + 1] >= '@' && raw[i + 1] <= '_') {
+      out += static_cast<char>(raw[++i] - '@');
+    } else if (legacyEncoding && c == '\\' && i + 7 <= raw.size() && raw.substr(i + 1, 2) == "U+") {
+      unsigned code = 0;
+      auto hex = raw.substr(i + 3, 4);
+      auto r = std::from_chars(hex.data(), hex.data() + 4, code, 16);
+      if (r.ec == std::errc() && r.ptr == hex.data() + 4) {
+        AppendUtf8(out, code);
+        i += 6;
+      } else {
+        out += c;
+      }
+    } else if (!utf8 && static_cast<unsigned char>(c) >= 0x80) {
+      AppendUtf8(out, Cp1252(static_cast<unsigned char>(c)));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+class DxfReader {
+ public:
+  // About one object in 250 bytes of a drawing file.
+  DxfReader(std::string_view text, Drawing& drawing) : in_(text), drawing_(drawing) {
+    drawing_.byHandle.reserve(text.size() / 250 + 64);
+  }
+
+  void Read() {
+    while (!in_.AtEnd()) {
+      Pair pair = in_.Take();
+      if (pair.code == 999) continue;
+      if (pair.code != 0) throw Malformed(pair.line, "expected group 0, found group " + std::to_string(pair.code));
+      std::string_view type = Trim(pair.value);
+      if (type == "EOF") break;
+      if (type != "SECTION") throw Malformed(pair.line, "expected SECTION, found \"" + std::string(type) + "\"");
+      Pair name = in_.Take();
+      if (name.code != 2) throw Malformed(name.line, "a SECTION needs its name (group 2)");
+      ReadSection(std::string(Trim(name.value)), pair.line);
+    }
+    Finish();
+  }
+
+ private:
+  Group ReadGroup(const Pair& pair) {
+    Group group;
+    group.code = static_cast<short>(pair.code);
+    switch (KindOf(pair.code)) {
+      case Kind::Point: {
+        Point p;
+        p.x = ParseReal(pair, pair.value);
+        Pair y = in_.Take();
+        if (y.code != pair.code + 10)
+          throw Malformed(y.line, "group " + std::to_string(pair.code) + " needs its y (group " +
+                                      std::to_string(pair.code + 10) + ")");
+        p.y = ParseReal(y, y.value);
+        if (!in_.AtEnd() && in_.Peek().code == pair.code + 20) {
+          Pair z = in_.Take();
+          p.z = ParseReal(z, z.value);
+        } else {
+          p.flat = true;
+        }
+        group.value = p;
+        break;
+      }
+      case Kind::Real: group.value = ParseReal(pair, pair.value); break;
+      case Kind::Short:
+      case Kind::Long: group.value = ParseInteger(pair); break;
+      case Kind::Reference: {
+        Handle handle = 0;
+        std::string_view text = Trim(pair.value);
+        if (!text.empty() && !ParseHandle(text, &handle))
+          throw Malformed(pair.line + 1, "group " + std::to_string(pair.code) + ": \"" + std::string(text) +
+                                             "\" is not a handle");
+        group.value = static_cast<std::int64_t>(handle);
+        break;
+      }
+      case Kind::Binary: group.value = std::string(Trim(pair.value)); break;
+      default: group.value = DecodeText(pair.value, legacy_); break;
+    }
+    return group;
+  }
+
+  // The groups of one object, up to the next group 0.
+  Object ReadObject(const Pair& start) {
+    Object object;
+    object.type = std::string(Trim(start.value));
+    scratch_.clear();
+    while (!in_.AtEnd() && in_.Peek().code != 0) {
+      Pair pair = in_.Take();
+      if (pair.code == 999) continue;
+      Group group = ReadGroup(pair);
+      if ((group.code == 5 || group.code == 105) && object.handle == 0) {
+        Handle handle = 0;
+        if (!ParseHandle(TextOf(group), &handle) || handle == 0)
+          throw Malformed(pair.line + 1, "\"" + TextOf(group) + "\" is not a handle");
+        if (drawing_.Get(handle))
+          throw Malformed(pair.line + 1, "handle " + TextOf(group) + " is used twice");
+        object.handle = handle;
+        group.value = HandleText(handle);
+      }
+      scratch_.push_back(std::move(group));
+    }
+    // Gathered in a reused list, so that each object holds just what it needs.
+    object.groups.assign(std::make_move_iterator(scratch_.begin()), std::make_move_iterator(scratch_.end()));
+    if (object.handle == 0) needHandles_ = true;
+    return object;
+  }
+
+  Pair TakeStart() {
+    Pair pair = in_.Take();
+    while (pair.code == 999) pair = in_.Take();
+    if (pair.code != 0) throw Malformed(pair.line, "expected group 0, found group " + std::to_string(pair.code));
+    return pair;
+  }
+
+  Object& Store(Object object) {
+    if (object.handle == 0) {
+      Object& stored = drawing_.store.emplace_back(std::move(object));
+      unhandled_.push_back(&stored);
+      return stored;
+    }
+    return drawing_.Add(std::move(object));
+  }
+
+  void ReadSection(const std::string& name, size_t line) {
+    if (name == "HEADER") ReadRawGroups(drawing_.header);
+    else if (name == "CLASSES") ReadRawGroups(drawing_.classes);
+    else if (name == "TABLES") ReadTables();
+    else if (name == "BLOCKS") ReadBlocks();
+    else if (name == "ENTITIES") ReadEntities(kEntitiesSection, "ENDSEC");
+    else if (name == "OBJECTS") ReadObjects();
+    else {
+      drawing_.otherSections.push_back({name, {}});
+      ReadRawGroups(drawing_.otherSections.back().groups);
+    }
+    if (name == "HEADER") NoteVersion();
+  }
+
+  void ReadRawGroups(std::vector<Group>& groups) {
+    for (;;) {
+      Pair pair = in_.Take();
+      if (pair.code == 999) continue;
+      if (pair.code == 0 && Trim(pair.value) == "ENDSEC") return;
+      if (pair.code == 0 && Trim(pair.value) == "EOF") throw Malformed(pair.line, "section without ENDSEC");
+      groups.push_back(ReadGroup(pair));
+    }
+  }
+
+  void NoteVersion() {
+    for (size_t i = 0; i + 1 < drawing_.header.size(); ++i)
+      if (drawing_.header[i].code == 9 && TextOf(drawing_.header[i]) == "$ACADVER")
+        legacy_ = TextOf(drawing_.header[i + 1]) < "AC1021";
+  }
+
+  void ReadTables() {
+    for (;;) {
+      Pair start = TakeStart();
+      std::string_view type = Trim(start.value);
+      if (type == "ENDSEC") return;
+      if (type != "TABLE") throw Malformed(start.line, "expected TABLE, found \"" + std::string(type) + "\"");
+      Object header = ReadObject(start);
+      const Group* name = header.Find(2);
+      if (!name) throw Malformed(start.line, "a TABLE needs its name (group 2)");
+      PendingTable table{TextOf(*name), &Store(std::move(header)), {}};
+      for (;;) {
+        Pair record = TakeStart();
+        std::string_view recordType = Trim(record.value);
+        if (recordType == "ENDTAB") {
+          ReadObject(record);
+          break;
+        }
+        if (recordType == "ENDSEC" || recordType == "TABLE")
+          throw Malformed(record.line, "table " + table.name + " without ENDTAB");
+        table.records.push_back(&Store(ReadObject(record)));
+      }
+      pendingTables_.push_back(std::move(table));
+    }
+  }
+
+  // Entities up to `end` (ENDSEC or ENDBLK) into a container; the object that
+  // ends the list is returned so that a block keeps its ENDBLK.
+  Object ReadEntities(int container, std::string_view end) {
+    for (;;) {
+      Pair start = TakeStart();
+      std::string_view type = Trim(start.value);
+      if (type == end) {
+        Object closing = ReadObject(start);
+        return closing;
+      }
+      if (type == "ENDSEC" || type == "ENDBLK" || type == "BLOCK" || type == "SECTION" || type == "EOF")
+        throw Malformed(start.line, "unexpected " + std::string(type) + " among entities");
+      if (type == "SEQEND" || ((type == "ATTRIB" || type == "VERTEX") && !openComplex_))
+        throw Malformed(start.line, std::string(type) + " outside of a complex entity");
+      AddEntity(container, ReadObject(start), start.line);
+    }
+  }
+
+  void AddEntity(int container, Object entity, size_t line) {
+    bool complex = (entity.type == "INSERT" && HasAttributes(entity)) || entity.type == "POLYLINE";
+    if (!complex) {
+      AppendToContainer(container, std::move(entity));
+      return;
+    }
+    const char* subType = entity.type == "INSERT" ? "ATTRIB" : "VERTEX";
+    if (entity.type == "INSERT" && !in_.AtEnd() && Trim(in_.Peek().value) != subType &&
+        Trim(in_.Peek().value) != "SEQEND") {
+      // Some writers flag attributes that never follow: the insert has none.
+      entity.Find(66)->value = std::int64_t{0};
+      AppendToContainer(container, std::move(entity));
+      return;
+    }
+    std::vector<Object> subs;
+    openComplex_ = true;
+    for (;;) {
+      Pair start = TakeStart();
+      std::string_view type = Trim(start.value);
+      if (type != subType && type != "SEQEND")
+        throw Malformed(start.line, entity.type + " (line " + std::to_string(line) + ") ends without SEQEND");
+      subs.push_back(ReadObject(start));
+      if (type == "SEQEND") break;
+    }
+    openComplex_ = false;
+    AppendToContainer(container, std::move(entity), std::move(subs));
+  }
+
+  static bool HasAttributes(const Object& insert) {
+    const Group* follow = insert.Find(66);
+    return follow && (IntOf(*follow) & 1);
+  }
+
+  void AppendToContainer(int container, Object entity, std::vector<Object> subs = {}) {
+    std::vector<Handle>& list = drawing_.Container(container);
+    entity.container = container;
+    entity.index = static_cast<std::uint32_t>(list.size());
+    Object& stored = Store(std::move(entity));
+    for (size_t i = 0; i < subs.size(); ++i) {
+      subs[i].container = container;
+      subs[i].index = static_cast<std::uint32_t>(i);
+      Object& sub = Store(std::move(subs[i]));
+      stored.subs.push_back(sub.handle);
+      subParents_.push_back({&sub, &stored});
+    }
+    list.push_back(stored.handle);
+    entityPointers_.push_back({&stored, container});
+  }
+
+  void ReadBlocks() {
+    for (;;) {
+      Pair start = TakeStart();
+      std::string_view type = Trim(start.value);
+      if (type == "ENDSEC") return;
+      if (type != "BLOCK") throw Malformed(start.line, "expected BLOCK, found \"" + std::string(type) + "\"");
+      Object begin = ReadObject(start);
+      if (!begin.Find(2)) throw Malformed(start.line, "a BLOCK needs its name (group 2)");
+      drawing_.blocks.push_back({});
+      int index = static_cast<int>(drawing_.blocks.size() - 1);
+      blockBegins_.push_back(&Store(std::move(begin)));
+      Object& end = Store(ReadEntities(index, "ENDBLK"));
+      blockEnds_.push_back(&end);
+    }
+  }
+
+  void ReadObjects() {
+    for (;;) {
+      Pair start = TakeStart();
+      if (Trim(start.value) == "ENDSEC") return;
+      objectPointers_.push_back(&Store(ReadObject(start)));
+    }
+  }
+
+  // Handles for objects that came without one, then the links that need them.
+  void Finish() {
+    if (needHandles_) {
+      for (Object* object : unhandled_) {
+        object->handle = drawing_.NewHandle();
+        object->groups.insert(object->groups.begin(),
+                              Group{static_cast<short>(object->type == "DIMSTYLE" ? 105 : 5), HandleText(object->handle)});
+        drawing_.byHandle[object->handle] = object;
+      }
+    }
+    for (auto [sub, parent] : subParents_) sub->parent = parent->handle;
+    for (auto& pending : pendingTables_) {
+      Table table{pending.name, pending.header->handle, {}};
+      for (Object* record : pending.records) table.records.push_back(record->handle);
+      drawing_.tables.push_back(std::move(table));
+    }
+    for (Object* object : objectPointers_) drawing_.objects.push_back(object->handle);
+    for (size_t i = 0; i < blockBegins_.size(); ++i) {
+      drawing_.blocks[i].begin = blockBegins_[i]->handle;
+      drawing_.blocks[i].end = blockEnds_[i]->handle;
+    }
+    // Handles of entities may have been assigned late: rebuild the containers.
+    if (needHandles_) {
+      drawing_.entities.clear();
+      for (auto& block : drawing_.blocks) block.entities.clear();
+      for (auto [entity, container] : entityPointers_) {
+        drawing_.Container(container).push_back(entity->handle);
+        for (size_t i = 0; i < entity->subs.size(); ++i) entity->subs[i] = 0;
+      }
+      for (auto [sub, parent] : subParents_) parent->subs[sub->index] = sub->handle;
+    }
+    for (size_t i = 0; i + 1 < drawing_.header.size(); ++i)
+      if (drawing_.header[i].code == 9 && TextOf(drawing_.header[i]) == "$HANDSEED") {
+        Handle seed = 0;
+        if (ParseHandle(TextOf(drawing_.header[i + 1]), &seed) && seed > drawing_.nextHandle)
+          drawing_.nextHandle = seed;
+      }
+  }
+
+  PairReader in_;
+  Drawing& drawing_;
+  std::vector<Group> scratch_;
+  bool legacy_ = true;
+  bool openComplex_ = false;
+  bool needHandles_ = false;
+  std::vector<Object*> unhandled_;
+  std::vector<std::pair<Object*, Object*>> subParents_;
+  std::vector<std::pair<Object*, int>> entityPointers_;
+  std::vector<Object*> blockBegins_, blockEnds_, objectPointers_;
+  // Objects may get their handles only at the end: tables hold them until then.
+  struct PendingTable {
+    std::string name;
+    Object* header;
+    std::vector<Object*> records;
+  };
+  std::vector<PendingTable> pendingTables_;
+};
+
+}  // namespace
+
+void CompleteDrawing(Drawing& drawing);  // db_defaults.cpp
+
+bool ReadDxfText(std::string_view text, Drawing& drawing, std::string* error) {
+  if (text.starts_with("AutoCAD Binary DXF")) {
+    *error = "line 1: a binary DXF file; only ASCII DXF can be read";
+    return false;
+  }
+  try {
+    DxfReader reader(text, drawing);
+    reader.Read();
+  } catch (const Malformed& malformed) {
+    *error = malformed.Message();
+    return false;
+  }
+  CompleteDrawing(drawing);
+  return true;
+}
+
+}  // namespace arx::db

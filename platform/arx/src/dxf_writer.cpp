@@ -1,0 +1,183 @@
+// ASCII DXF writer. Texts are written as UTF-8, so the file is an R2007
+// (AC1021) drawing unless it was read from a later version.
+#include <charconv>
+#include <cstring>
+
+#include "db_internal.h"
+
+namespace arx::db {
+namespace {
+
+class DxfWriter {
+ public:
+  explicit DxfWriter(const Drawing& drawing) : drawing_(drawing) {
+    out_.reserve(drawing.store.size() * 160 + 4096);
+  }
+
+  std::string Write() {
+    WriteHeader();
+    Section("CLASSES", [&] { Groups(drawing_.classes); });
+    Section("TABLES", [&] { WriteTables(); });
+    Section("BLOCKS", [&] { WriteBlocks(); });
+    Section("ENTITIES", [&] { Entities(drawing_.entities); });
+    Section("OBJECTS", [&] {
+      for (Handle h : drawing_.objects) ObjectOf(h);
+    });
+    for (const auto& section : drawing_.otherSections) Section(section.name, [&] { Groups(section.groups); });
+    Code(0);
+    Line("EOF");
+    return std::move(out_);
+  }
+
+ private:
+  template <typename Body>
+  void Section(const std::string& name, Body body) {
+    Code(0);
+    Line("SECTION");
+    Code(2);
+    Line(name);
+    body();
+    Code(0);
+    Line("ENDSEC");
+  }
+
+  void WriteHeader() {
+    std::vector<Group> header = drawing_.header;
+    SetVariable(header, "$ACADVER", 1, [&](Group& value) {
+      if (TextOf(value) < "AC1021") value.value = std::string("AC1021");
+    });
+    SetVariable(header, "$HANDSEED", 5, [&](Group& value) { value.value = HandleText(drawing_.nextHandle); });
+    Section("HEADER", [&] { Groups(header); });
+  }
+
+  template <typename Update>
+  static void SetVariable(std::vector<Group>& header, const char* name, short code, Update update) {
+    for (size_t i = 0; i + 1 < header.size(); ++i)
+      if (header[i].code == 9 && TextOf(header[i]) == name) {
+        update(header[i + 1]);
+        return;
+      }
+    Group value{code, std::string()};
+    update(value);
+    size_t at = std::strcmp(name, "$ACADVER") == 0 ? 0 : header.size();
+    header.insert(header.begin() + at, {Group{9, std::string(name)}, value});
+  }
+
+  void WriteTables() {
+    for (const auto& table : drawing_.tables) {
+      ObjectOf(table.header);
+      for (Handle h : table.records) ObjectOf(h);
+      Code(0);
+      Line("ENDTAB");
+    }
+  }
+
+  void WriteBlocks() {
+    for (const auto& block : drawing_.blocks) {
+      ObjectOf(block.begin);
+      Entities(block.entities);
+      ObjectOf(block.end);
+    }
+  }
+
+  void Entities(const std::vector<Handle>& list) {
+    for (Handle h : list) {
+      const Object* entity = drawing_.Get(h);
+      if (!entity || entity->erased) continue;
+      ObjectOf(*entity);
+      for (Handle sub : entity->subs) ObjectOf(sub);
+    }
+  }
+
+  void ObjectOf(Handle handle) {
+    if (const Object* object = drawing_.Get(handle))
+      if (!object->erased) ObjectOf(*object);
+  }
+
+  void ObjectOf(const Object& object) {
+    Code(0);
+    Line(object.type);
+    Groups(object.groups);
+  }
+
+  void Groups(const std::vector<Group>& groups) {
+    for (const auto& g : groups) GroupOf(g);
+  }
+
+  void GroupOf(const Group& group) {
+    if (const auto* p = std::get_if<Point>(&group.value)) {
+      Code(group.code);
+      Real(p->x);
+      Code(group.code + 10);
+      Real(p->y);
+      if (!p->flat) {
+        Code(group.code + 20);
+        Real(p->z);
+      }
+      return;
+    }
+    Code(group.code);
+    if (const auto* r = std::get_if<double>(&group.value)) Real(*r);
+    else if (const auto* i = std::get_if<std::int64_t>(&group.value)) Integer(group.code, *i);
+    else if (const auto* s = std::get_if<std::string>(&group.value)) TextLine(*s);
+    else Line("");
+  }
+
+  void Code(int code) {
+    char buffer[16];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, code).ptr;
+    size_t length = end - buffer;
+    if (length < 3) out_.append(3 - length, ' ');
+    out_.append(buffer, length);
+    out_ += '\n';
+  }
+
+  void Real(double value) {
+    char buffer[64];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out_.append(buffer, end);
+    if (!std::memchr(buffer, '.', end - buffer) && !std::memchr(buffer, 'e', end - buffer) &&
+        !std::memchr(buffer, 'n', end - buffer))
+      out_ += ".0";
+    out_ += '\n';
+  }
+
+  void Integer(int code, std::int64_t value) {
+    if (KindOf(code) == Kind::Reference) {
+      Line(HandleText(static_cast<Handle>(value)));
+      return;
+    }
+    char buffer[24];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out_.append(buffer, end);
+    out_ += '\n';
+  }
+
+  // Control characters cannot stand in a DXF line: they are written in caret
+  // notation (^J for a line feed).
+  void TextLine(const std::string& text) {
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) < 0x20) {
+        out_ += '^';
+        out_ += static_cast<char>(c + '@');
+      } else {
+        out_ += c;
+      }
+    }
+    out_ += '\n';
+  }
+
+  void Line(std::string_view text) {
+    out_.append(text);
+    out_ += '\n';
+  }
+
+  const Drawing& drawing_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string WriteDxfText(const Drawing& drawing) { return DxfWriter(drawing).Write(); }
+
+}  // namespace arx::db

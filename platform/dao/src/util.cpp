@@ -1,0 +1,128 @@
+#include <cctype>
+#include <cstring>
+
+#include "connection.h"
+
+// The engine is a library in the process: there is nothing to start or end.
+void AfxDaoInit() {}
+void AfxDaoTerm() {}
+
+CDaoException::CDaoException() : m_pErrorInfo(new CDaoErrorInfo) {}
+
+CDaoException::CDaoException(long errorCode, const CString& description) : CDaoException() {
+  m_pErrorInfo->m_lErrorCode = errorCode;
+  m_pErrorInfo->m_strSource = "DAO.Database";
+  m_pErrorInfo->m_strDescription = description;
+  m_scode = errorCode;
+}
+
+CDaoException::~CDaoException() { delete m_pErrorInfo; }
+
+bool CDaoException::GetErrorMessage(char* buffer, unsigned bufferSize) const {
+  if (!buffer || bufferSize == 0) return false;
+  std::strncpy(buffer, m_pErrorInfo->m_strDescription.GetString(), bufferSize - 1);
+  buffer[bufferSize - 1] = '\0';
+  return true;
+}
+
+CString dao::ConnectWithoutPassword(const char* connect) {
+  std::string text = connect ? connect : "";
+  if (!detail::StartsWithNoCase(text, "ODBC;")) return CString(text);
+  return CString("ODBC;" + detail::JoinConnect(detail::ParseConnect(text), false));
+}
+
+namespace dao::detail {
+
+void Throw(long code, const std::string& description) { throw new CDaoException(code, CString(description)); }
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+namespace {
+// ASCII letters only, as the engine's text comparison folds them.
+inline char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::vector<ConnectItem> ParseConnect(const std::string& connect) {
+  std::string text = StartsWithNoCase(connect, "ODBC;") ? connect.substr(5) : connect;
+  std::vector<ConnectItem> items;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t eq = text.find('=', i);
+    size_t semi = text.find(';', i);
+    if (eq == std::string::npos || (semi != std::string::npos && semi < eq)) {
+      // an item without a value
+      std::string key = text.substr(i, semi == std::string::npos ? std::string::npos : semi - i);
+      if (!key.empty()) items.push_back({key, ""});
+      if (semi == std::string::npos) break;
+      i = semi + 1;
+      continue;
+    }
+    ConnectItem item{text.substr(i, eq - i), ""};
+    size_t pos = eq + 1;
+    if (pos < text.size() && text[pos] == '{') {
+      // a braced value may hold ';' and '}}'
+      for (++pos; pos < text.size(); ++pos) {
+        if (text[pos] == '}') {
+          if (pos + 1 < text.size() && text[pos + 1] == '}') {
+            item.value += '}';
+            ++pos;
+            continue;
+          }
+          ++pos;
+          break;
+        }
+        item.value += text[pos];
+      }
+      semi = text.find(';', pos);
+    } else {
+      item.value = text.substr(pos, semi == std::string::npos ? std::string::npos : semi - pos);
+    }
+    items.push_back(item);
+    if (semi == std::string::npos) break;
+    i = semi + 1;
+  }
+  return items;
+}
+
+bool IsSecretKey(const std::string& key) {
+  std::string upper = Upper(key);
+  size_t first = upper.find_first_not_of(' ');
+  size_t last = upper.find_last_not_of(' ');
+  upper = first == std::string::npos ? std::string() : upper.substr(first, last - first + 1);
+  return upper == "PWD" || upper == "PASSWORD";
+}
+
+std::string JoinConnect(const std::vector<ConnectItem>& items, bool withSecrets) {
+  std::string out;
+  for (const ConnectItem& item : items) {
+    if (!withSecrets && IsSecretKey(item.key)) continue;
+    bool brace = item.value.find_first_of(";{}") != std::string::npos ||
+                 (!item.value.empty() && (item.value.front() == ' ' || item.value.back() == ' '));
+    out += item.key + "=";
+    if (brace) {
+      out += "{";
+      for (char c : item.value) out += c == '}' ? std::string("}}") : std::string(1, c);
+      out += "}";
+    } else {
+      out += item.value;
+    }
+    out += ";";
+  }
+  return out;
+}
+
+}  // namespace dao::detail

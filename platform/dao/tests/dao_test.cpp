@@ -1,0 +1,444 @@
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "dao_test_support.h"
+
+namespace {
+
+class DaoFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = folder_.File("out.mdb");
+    db_.Create(path_.c_str(), dbLangGeneral, dbVersion40);
+  }
+
+  // A table of one text key (no zero length), a counter, a text with the
+  // rules the template tables use, and numbers.
+  void CreatePoles() {
+    CDaoTableDef def(&db_);
+    def.Create("POLES");
+    def.CreateField("NO", dbLong, 4, dbAutoIncrField);
+    def.CreateField("PT_ID", dbText, 255, dbVariableField | dbUpdatableField);
+    CDaoFieldInfo current;
+    current.m_strName = "IS_CURRENT";
+    current.m_nType = dbText;
+    current.m_lSize = 255;
+    current.m_lAttributes = 0x22;
+    current.m_strDefaultValue = "NO";
+    current.m_strValidationRule = "\"YES\" Or \"NO\"";
+    def.CreateField(current);
+    def.CreateField("HEIGHT", dbDouble, 8, dbUpdatableField);
+    def.CreateField("COUNT", dbInteger, 2, dbUpdatableField);
+    def.Append();
+  }
+
+  std::vector<std::string> Column(const char* sql, const char* field) {
+    CDaoRecordset rs(&db_);
+    rs.Open(dbOpenDynaset, sql);
+    std::vector<std::string> values;
+    while (!rs.IsEOF()) {
+      values.push_back(rs.GetFieldValue(field).ToText());
+      rs.MoveNext();
+    }
+    return values;
+  }
+
+  void AddPole(const char* id, const char* current = nullptr) {
+    CDaoRecordset rs(&db_);
+    rs.Open(dbOpenDynaset, "SELECT * FROM [POLES]");
+    rs.AddNew();
+    rs.SetFieldValue("PT_ID", id);
+    if (current) rs.SetFieldValue("IS_CURRENT", current);
+    rs.Update();
+  }
+
+  TempFolder folder_;
+  std::string path_;
+  CDaoDatabase db_;
+};
+
+TEST_F(DaoFile, CreateRecordsFormatAndLocaleAndRefusesAnExistingFile) {
+  EXPECT_EQ(db_.GetVersion(), "4.0");
+  db_.Close();
+  std::string p97 = folder_.File("a97.mdb");
+  CDaoDatabase old;
+  old.Create(p97.c_str(), dbLangGeneral, dbVersion30);
+  old.Close();
+  old.Open(p97.c_str());
+  EXPECT_EQ(old.GetVersion(), "3.0");
+  EXPECT_EQ(old.GetLocale(), ";LANGID=0x0409;CP=1252;COUNTRY=0");
+  EXPECT_EQ(old.GetName(), p97);
+  EXPECT_EQ(old.GetConnect(), "");
+  old.Close();
+
+  std::string before = ReadBytes(p97);
+  long code = 0;
+  EXPECT_NE(DaoError([&] { old.Create(p97.c_str()); }, &code).find("already exists"), std::string::npos);
+  EXPECT_EQ(code, dao::kErrorDatabaseExists);
+  EXPECT_EQ(ReadBytes(p97), before);
+}
+
+TEST_F(DaoFile, ForeignDamagedAndMissingFilesGiveCleanErrorsAndStayUnchanged) {
+  std::string text = folder_.File("notes.mdb");
+  WriteBytes(text, "just some text\n");
+  std::string foreign = folder_.File("foreign.db");
+  sqlite3* raw = nullptr;
+  sqlite3_open(foreign.c_str(), &raw);
+  sqlite3_exec(raw, "CREATE TABLE t (a); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
+  sqlite3_close(raw);
+  std::string damaged = folder_.File("damaged.mdb");
+  std::string bytes = ReadBytes(path_);
+  db_.Close();
+  bytes.replace(100, 3000, std::string(3000, '\x5a'));
+  WriteBytes(damaged, bytes);
+
+  struct Case {
+    std::string path;
+    long code;
+  } cases[] = {{text, dao::kErrorNotOurFormat},
+               {foreign, dao::kErrorNotOurFormat},
+               {damaged, dao::kErrorCorrupt},
+               {folder_.File("missing.mdb"), dao::kErrorFileNotFound}};
+  for (const Case& c : cases) {
+    std::string before = ReadBytes(c.path);
+    CDaoDatabase db;
+    long code = 0;
+    std::string error = DaoError([&] { db.Open(c.path.c_str()); }, &code);
+    EXPECT_EQ(code, c.code) << c.path << ": " << error;
+    EXPECT_NE(error.find(c.path.substr(c.path.rfind('/') + 1)), std::string::npos) << error;
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(ReadBytes(c.path), before) << c.path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("missing.mdb")));
+}
+
+TEST_F(DaoFile, TablesKeepFieldsInOrderWithTheirPropertiesAndHideTheEnginesOwn) {
+  CreatePoles();
+  CDaoTableDef second(&db_);
+  second.Create("A_LATER");
+  second.CreateField("X", dbMemo, 0);
+  second.Append();
+
+  std::vector<std::string> user, system;
+  for (int i = 0; i < db_.GetTableDefCount(); ++i) {
+    CDaoTableDefInfo info;
+    db_.GetTableDefInfo(i, info, AFX_DAO_SECONDARY_INFO);
+    EXPECT_EQ(info.m_strConnect, "");
+    ((info.m_lAttributes & dbSystemObject) ? system : user).push_back(info.m_strName.str());
+  }
+  EXPECT_EQ(user, (std::vector<std::string>{"POLES", "A_LATER"}));
+  for (const std::string& name : system) EXPECT_EQ(name.substr(0, 4), "MSys");
+
+  CDaoTableDef def(&db_);
+  def.Open("poles");
+  ASSERT_EQ(def.GetFieldCount(), 5);
+  std::vector<std::string> names;
+  for (int i = 0; i < 5; ++i) {
+    CDaoFieldInfo info;
+    def.GetFieldInfo(i, info, AFX_DAO_ALL_INFO);
+    names.push_back(info.m_strName.str());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"NO", "PT_ID", "IS_CURRENT", "HEIGHT", "COUNT"}));
+  CDaoFieldInfo info;
+  def.GetFieldInfo("is_current", info, AFX_DAO_ALL_INFO);
+  EXPECT_EQ(info.m_nType, dbText);
+  EXPECT_EQ(info.m_lSize, 255);
+  EXPECT_EQ(info.m_lAttributes, 0x22);
+  EXPECT_EQ(info.m_strDefaultValue, "NO");
+  EXPECT_EQ(info.m_strValidationRule, "\"YES\" Or \"NO\"");
+  EXPECT_FALSE(info.m_bAllowZeroLength);
+  def.GetFieldInfo(0, info, AFX_DAO_ALL_INFO);
+  EXPECT_TRUE(info.m_lAttributes & dbAutoIncrField);
+  EXPECT_EQ(info.m_nType, dbLong);
+  def.GetFieldInfo(3, info, AFX_DAO_PRIMARY_INFO);
+  EXPECT_EQ(info.m_nType, dbDouble);
+  EXPECT_EQ(info.m_lSize, 8);
+
+  long code = 0;
+  DaoError([&] { def.GetFieldInfo("NOPE", info); }, &code);
+  EXPECT_EQ(code, dao::kErrorNoSuchField);
+  DaoError([&] { def.CreateField("pt_id", dbText, 10); }, &code);
+  EXPECT_EQ(code, dao::kErrorFieldExists);
+  for (const char* bad : {"A]B", "A.B", "", "POLES"}) {
+    CDaoTableDef other(&db_);
+    other.Create(bad);
+    other.CreateField("X", dbLong, 4);
+    DaoError([&] { other.Append(); }, &code);
+    EXPECT_NE(code, 0) << "table name '" << bad << "'";
+  }
+}
+
+TEST_F(DaoFile, TextComparesWithoutRegardToCaseInEveryDialectForm) {
+  CreatePoles();
+  AddPole("Pole-1");
+  AddPole("pole-2");
+  AddPole("OTHER");
+  EXPECT_EQ(Column("SELECT * FROM [POLES] WHERE [PT_ID] = 'POLE-1'", "PT_ID"), std::vector<std::string>{"Pole-1"});
+  EXPECT_EQ(Column("SELECT PT_ID FROM POLES WHERE PT_ID = \"pole-2\"", "pt_id"), std::vector<std::string>{"pole-2"});
+  EXPECT_EQ(Column("SELECT * FROM [poles] WHERE PT_ID LIKE 'POLE%'", "PT_ID"),
+            (std::vector<std::string>{"Pole-1", "pole-2"}));
+  EXPECT_EQ(Column("SELECT * FROM POLES WHERE UCASE(PT_ID) = 'OTHER'", "PT_ID"), std::vector<std::string>{"OTHER"});
+}
+
+TEST_F(DaoFile, FieldRulesHoldForRecordsetsAndForSqlStatements) {
+  CreatePoles();
+  AddPole("1");
+  EXPECT_EQ(Column("SELECT * FROM POLES", "IS_CURRENT"), std::vector<std::string>{"NO"}) << "default value";
+
+  struct Case {
+    const char* field;
+    const char* value;
+    long code;
+  } refused[] = {{"PT_ID", "", dao::kErrorZeroLength},
+                 {"IS_CURRENT", "MAYBE", dao::kErrorValidationRule},
+                 {"PT_ID", nullptr, 0}};
+  std::string longText(256, 'x');
+  refused[2] = {"PT_ID", longText.c_str(), dao::kErrorTooLong};
+  for (const Case& c : refused) {
+    long code = 0;
+    std::string error = DaoError([&] {
+      CDaoRecordset rs(&db_);
+      rs.Open(dbOpenDynaset, "SELECT * FROM [POLES]");
+      rs.AddNew();
+      rs.SetFieldValue("PT_ID", "2");
+      rs.SetFieldValue(c.field, c.value);
+      rs.Update();
+    }, &code);
+    EXPECT_EQ(code, c.code) << c.field << ": " << error;
+    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    DaoError([&] { db_.Execute(("UPDATE POLES SET [" + std::string(c.field) + "] = ?").c_str(), {COleVariant(c.value)}); }, &code);
+    EXPECT_EQ(code, c.code) << "SQL " << c.field;
+  }
+  EXPECT_EQ(Column("SELECT * FROM POLES", "PT_ID"), std::vector<std::string>{"1"}) << "nothing refused was stored";
+
+  AddPole("3", "yes");  // the rule compares without regard to case, as text does
+  db_.Execute("UPDATE POLES SET IS_CURRENT = 'YES' WHERE PT_ID = '1'");
+
+  // A required field refuses Null; a field that allows zero length takes "".
+  // Rows already there would break the rule, so it is not added to them.
+  CDaoFieldInfo info;
+  info.m_strName = "OWNER";
+  info.m_nType = dbText;
+  info.m_lSize = 40;
+  info.m_bRequired = TRUE;
+  info.m_bAllowZeroLength = TRUE;
+  CDaoTableDef poles(&db_);
+  poles.Open("POLES");
+  long code = 0;
+  DaoError([&] { poles.CreateField(info); }, &code);
+  EXPECT_EQ(code, dao::kErrorRequired);
+  EXPECT_EQ(poles.GetFieldCount(), 5);
+  CDaoTableDef owners(&db_);
+  owners.Create("OWNERS");
+  owners.CreateField("PT_ID", dbText, 10, 0x22);
+  owners.CreateField(info);
+  owners.Append();
+  DaoError([&] { db_.Execute("INSERT INTO OWNERS (PT_ID) VALUES ('4')"); }, &code);
+  EXPECT_EQ(code, dao::kErrorRequired);
+  EXPECT_EQ(DaoError([&] { db_.Execute("INSERT INTO OWNERS (PT_ID, OWNER) VALUES ('4', '')"); }), "");
+}
+
+TEST_F(DaoFile, ValuesConvertToTheirFieldTypesOrAreRefused) {
+  CreatePoles();
+  CDaoRecordset rs(&db_);
+  rs.Open(dbOpenDynaset, "POLES");
+  rs.AddNew();
+  rs.SetFieldValue("PT_ID", COleVariant(12L));
+  rs.SetFieldValue("HEIGHT", "2.5");
+  rs.SetFieldValue("COUNT", COleVariant(7.0));
+  long code = 0;
+  DaoError([&] { rs.SetFieldValue("HEIGHT", "tall"); }, &code);
+  EXPECT_EQ(code, dao::kErrorConversion);
+  DaoError([&] { rs.SetFieldValue("COUNT", COleVariant(40000L)); }, &code);
+  EXPECT_EQ(code, dao::kErrorOverflow);
+  DaoError([&] { rs.SetFieldValue("NO", COleVariant(5L)); }, &code);
+  EXPECT_EQ(code, dao::kErrorNotUpdatable) << "a counter is the engine's";
+  rs.Update();
+  rs.Requery();
+  ASSERT_FALSE(rs.IsEOF());
+  COleVariant id = rs.GetFieldValue("PT_ID"), height = rs.GetFieldValue("HEIGHT"), count = rs.GetFieldValue(4);
+  EXPECT_EQ(id.vt, VT_BSTR);
+  EXPECT_EQ(id.Text(), "12");
+  EXPECT_EQ(height.vt, VT_R8);
+  EXPECT_DOUBLE_EQ(height.dblVal, 2.5);
+  EXPECT_EQ(count.vt, VT_I2);
+  EXPECT_EQ(count.iVal, 7);
+  EXPECT_EQ(rs.GetFieldValue("NO").vt, VT_I4);
+  EXPECT_TRUE(rs.GetFieldValue("IS_CURRENT").Text() == "NO");
+}
+
+TEST_F(DaoFile, CountersAndRowsFollowTheOrderOfAdding) {
+  CreatePoles();
+  for (const char* id : {"C", "A", "B", "D"}) AddPole(id);
+  EXPECT_EQ(Column("SELECT * FROM POLES", "PT_ID"), (std::vector<std::string>{"C", "A", "B", "D"}));
+  EXPECT_EQ(Column("SELECT * FROM POLES WHERE PT_ID <> 'B'", "NO"), (std::vector<std::string>{"1", "2", "4"}));
+  db_.Execute("DELETE FROM POLES WHERE PT_ID = 'D'");
+  AddPole("E");
+  EXPECT_EQ(Column("SELECT * FROM POLES WHERE PT_ID = 'E'", "NO"), std::vector<std::string>{"5"})
+      << "a counter is never given twice";
+}
+
+TEST_F(DaoFile, ValuesWithQuotesAndBracketsRoundTrip) {
+  CreatePoles();
+  const char* tricky = "O'Brien [x] \"q\" ; -- DROP TABLE POLES";
+  AddPole(tricky);
+  std::string literal;
+  for (const char* p = tricky; *p; ++p) literal += *p == '\'' ? std::string("''") : std::string(1, *p);
+  EXPECT_EQ(Column(("SELECT * FROM POLES WHERE PT_ID = '" + literal + "'").c_str(), "PT_ID"),
+            std::vector<std::string>{tricky});
+  CDaoRecordset rs(&db_);
+  rs.Open(dbOpenDynaset, "SELECT * FROM [POLES] WHERE [PT_ID] = ?", {COleVariant(tricky)});
+  ASSERT_EQ(rs.GetRecordCount(), 1);
+  EXPECT_EQ(rs.GetFieldValue("PT_ID").Text(), tricky);
+  CDaoQueryDef query(&db_);
+  query.Create(nullptr, "SELECT * FROM POLES WHERE PT_ID = ? AND IS_CURRENT = ?");
+  ASSERT_EQ(query.GetParameterCount(), 2);
+  query.SetParamValue(0, COleVariant(tricky));
+  query.SetParamValue(1, COleVariant("no"));
+  CDaoRecordset byQuery(&db_);
+  byQuery.Open(&query);
+  EXPECT_EQ(byQuery.GetRecordCount(), 1);
+  EXPECT_EQ(db_.QuoteIdentifier("IMAGE_KGIS/1"), "[IMAGE_KGIS/1]");
+}
+
+TEST_F(DaoFile, ARolledBackTransactionLeavesNoTrace) {
+  CreatePoles();
+  AddPole("kept");
+  CDaoWorkspace* workspace = db_.m_pWorkspace;
+  workspace->BeginTrans();
+  AddPole("gone-1");
+  db_.Execute("UPDATE POLES SET IS_CURRENT = 'YES'");
+  CDaoTableDef def(&db_);
+  def.Create("TEMP");
+  def.CreateField("X", dbLong, 4);
+  def.Append();
+  workspace->BeginTrans();  // a nested level commits into the outer one
+  AddPole("gone-2");
+  workspace->CommitTrans();
+  workspace->Rollback();
+  EXPECT_EQ(workspace->GetTransactionLevel(), 0);
+  EXPECT_EQ(Column("SELECT * FROM POLES", "PT_ID"), std::vector<std::string>{"kept"});
+  EXPECT_EQ(Column("SELECT * FROM POLES", "IS_CURRENT"), std::vector<std::string>{"NO"});
+  CDaoTableDef temp(&db_);
+  long code = 0;
+  DaoError([&] { temp.Open("TEMP"); }, &code);
+  EXPECT_EQ(code, dao::kErrorNoSuchTable);
+
+  db_.BeginTrans();
+  AddPole("committed");
+  db_.CommitTrans();
+  db_.Close();
+  db_.Open(path_.c_str());
+  EXPECT_EQ(Column("SELECT * FROM POLES", "PT_ID"), (std::vector<std::string>{"kept", "committed"}));
+}
+
+TEST_F(DaoFile, AFieldDeletedAndCreatedAgainTakesItsNewRulesAndKeepsTheRest) {
+  CreatePoles();
+  AddPole("1", "YES");
+  AddPole("2");
+  CDaoTableDef def(&db_);
+  def.Open("POLES");
+  CDaoFieldInfo info;
+  def.GetFieldInfo("PT_ID", info, AFX_DAO_ALL_INFO);
+  def.DeleteField("PT_ID");
+  info.m_bAllowZeroLength = TRUE;
+  def.CreateField(info);
+  ASSERT_EQ(def.GetFieldCount(), 5);
+  CDaoFieldInfo last;
+  def.GetFieldInfo(4, last, AFX_DAO_ALL_INFO);
+  EXPECT_EQ(last.m_strName, "PT_ID");
+  EXPECT_TRUE(last.m_bAllowZeroLength);
+  EXPECT_EQ(Column("SELECT * FROM POLES", "IS_CURRENT"), (std::vector<std::string>{"YES", "NO"}));
+  EXPECT_EQ(Column("SELECT * FROM POLES", "NO"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(DaoError([&] { db_.Execute("UPDATE POLES SET PT_ID = ''"); }), "");
+  long code = 0;
+  DaoError([&] { db_.Execute("UPDATE POLES SET IS_CURRENT = 'BAD'"); }, &code);
+  EXPECT_EQ(code, dao::kErrorValidationRule) << "the other rules stay";
+
+  def.SetName("MASTS");
+  EXPECT_EQ(Column("SELECT * FROM MASTS", "NO"), (std::vector<std::string>{"1", "2"}));
+  DaoError([&] { db_.Execute("UPDATE MASTS SET IS_CURRENT = 'BAD'"); }, &code);
+  EXPECT_EQ(code, dao::kErrorValidationRule) << "the rules follow the table's new name";
+}
+
+TEST_F(DaoFile, RecordsetsMoveEditAndDelete) {
+  CreatePoles();
+  for (const char* id : {"1", "2", "3"}) AddPole(id);
+  CDaoRecordset rs(&db_);
+  rs.Open(dbOpenDynaset, "SELECT PT_ID, IS_CURRENT FROM POLES WHERE PT_ID <> '9'");
+  EXPECT_TRUE(rs.CanUpdate());
+  EXPECT_EQ(rs.GetRecordCount(), 3);
+  EXPECT_FALSE(rs.IsBOF());
+  rs.MoveNext();
+  rs.Edit();
+  rs.SetFieldValue("IS_CURRENT", "YES");
+  rs.Update();
+  EXPECT_EQ(rs.GetFieldValue("IS_CURRENT").Text(), "YES");
+  rs.MoveNext();
+  rs.Delete();
+  long code = 0;
+  DaoError([&] { rs.GetFieldValue(0); }, &code);
+  EXPECT_EQ(code, dao::kErrorNoCurrentRecord);
+  rs.MoveNext();
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_EQ(rs.GetRecordCount(), 2);
+  DaoError([&] { rs.MoveNext(); }, &code);
+  EXPECT_EQ(code, dao::kErrorNoCurrentRecord);
+  DaoError([&] { rs.SetFieldValue("PT_ID", "x"); }, &code);
+  EXPECT_EQ(code, dao::kErrorUpdateWithoutEdit);
+  EXPECT_EQ(Column("SELECT * FROM POLES", "IS_CURRENT"), (std::vector<std::string>{"NO", "YES"}));
+
+  CDaoRecordset snapshot(&db_);
+  snapshot.Open(dbOpenSnapshot, "SELECT * FROM POLES");
+  EXPECT_FALSE(snapshot.CanUpdate());
+  DaoError([&] { snapshot.Edit(); }, &code);
+  EXPECT_EQ(code, dao::kErrorNotUpdatable);
+  CDaoRecordset empty(&db_);
+  empty.Open(dbOpenDynaset, "SELECT * FROM POLES WHERE PT_ID = 'none'");
+  EXPECT_TRUE(empty.IsBOF());
+  EXPECT_TRUE(empty.IsEOF());
+  DaoError([&] { empty.Open(dbOpenDynaset, "SELECT * FROM MISSING"); }, &code);
+  EXPECT_EQ(code, dao::kErrorNoSuchTable);
+}
+
+}  // namespace
+
+namespace {
+
+// The links table as the prompting dialog makes it: each text field created,
+// read back, deleted and created again with its rules, before the append.
+TEST_F(DaoFile, FieldsMadeAgainBeforeTheAppendKeepTheirPlaceAndRules) {
+  CDaoTableDef links(&db_);
+  links.Create("KGIS_LINKS");
+  for (const char* name : {"GIS_NAME", "TABLE_NAME", "LPN_NAME"}) links.CreateField(name, dbText, 255, 0x22);
+  CDaoFieldInfo info;
+  links.GetFieldInfo("LPN_NAME", info, AFX_DAO_ALL_INFO);
+  links.DeleteField("LPN_NAME");
+  info.m_bAllowZeroLength = TRUE;
+  links.CreateField(info);
+  links.CreateField("IS_CURRENT", dbText, 255, 0x22);
+  links.GetFieldInfo(3, info, AFX_DAO_ALL_INFO);
+  links.DeleteField("IS_CURRENT");
+  info.m_strValidationRule = "\"YES\" Or \"NO\"";
+  info.m_strDefaultValue = "NO";
+  links.CreateField(info);
+  links.Append();
+  links.Close();
+
+  links.Open("KGIS_LINKS");
+  std::vector<std::string> names;
+  for (int i = 0; i < links.GetFieldCount(); ++i) {
+    links.GetFieldInfo(i, info, AFX_DAO_ALL_INFO);
+    names.push_back(info.m_strName.str());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"GIS_NAME", "TABLE_NAME", "LPN_NAME", "IS_CURRENT"}));
+  db_.Execute("INSERT INTO KGIS_LINKS (GIS_NAME, TABLE_NAME, LPN_NAME) VALUES ('POLE', 'POLES', '')");
+  EXPECT_EQ(Column("SELECT * FROM KGIS_LINKS WHERE IS_CURRENT = 'NO'", "GIS_NAME"), std::vector<std::string>{"POLE"});
+  long code = 0;
+  DaoError([&] { db_.Execute("INSERT INTO KGIS_LINKS (GIS_NAME, TABLE_NAME, LPN_NAME) VALUES ('A', '', 'x')"); },
+           &code);
+  EXPECT_EQ(code, dao::kErrorZeroLength) << "TABLE_NAME allows no zero-length text";
+}
+
+}  // namespace

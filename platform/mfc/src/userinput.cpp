@@ -1,0 +1,308 @@
+#include "mfc/userinput.h"
+
+#include <cctype>
+
+#include "mfc/menu.h"
+
+namespace userinput {
+namespace {
+
+CString Describe(const CDialog& dialog, int controlId) {
+  CString text;
+  text.Format("control %d of dialog %u", controlId, dialog.TemplateId());
+  return text;
+}
+
+// The control a person can reach: there, showing and enabled.
+CWnd* Reachable(CDialog& dialog, int controlId, CString& failure) {
+  CWnd* control = dialog.GetDlgItem(controlId);
+  if (!control) {
+    failure = Describe(dialog, controlId) + " does not exist";
+    return nullptr;
+  }
+  if (!control->IsWindowVisible()) {
+    failure = Describe(dialog, controlId) + " is hidden";
+    return nullptr;
+  }
+  if (!control->IsWindowEnabled()) {
+    failure = Describe(dialog, controlId) + " is disabled";
+    return nullptr;
+  }
+  return control;
+}
+
+void Notify(CWnd* control, UINT code) {
+  WindowModel* model = control->Model();
+  if (!model || !model->parent) return;
+  SendMessage(model->parent->handle(), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(model->id), code),
+              reinterpret_cast<LPARAM>(model->handle()));
+}
+
+void NotifyList(CWnd* control, UINT code) {
+  WindowModel* model = control->Model();
+  NMHDR header{model->handle(), static_cast<UINT_PTR>(model->id), code};
+  SendMessage(model->parent->handle(), WM_NOTIFY, static_cast<WPARAM>(model->id), reinterpret_cast<LPARAM>(&header));
+}
+
+CString Finish() {
+  AfxPumpPostedMessages();
+  return CString();
+}
+
+CString ApplyEditRules(const WindowModel& model, CString text, CString& failure) {
+  if (model.style & ES_UPPERCASE) text.MakeUpper();
+  if (model.style & ES_LOWERCASE) text.MakeLower();
+  if (model.style & ES_NUMBER) {
+    for (int i = 0; i < text.GetLength(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+        failure = "only digits can be typed here";
+        return CString();
+      }
+    }
+  }
+  if (model.limitText > 0 && text.GetLength() > model.limitText) text = text.Left(model.limitText);
+  return text;
+}
+
+CString SelectListBoxItem(CWnd* control, WindowModel& model, int index, bool extend) {
+  if (model.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
+    bool toggle = extend || (model.style & LBS_MULTIPLESEL);
+    for (size_t i = 0; i < model.items.size(); ++i) {
+      if (static_cast<int>(i) == index) model.items[i].selected = toggle ? !model.items[i].selected : true;
+      else if (!toggle) model.items[i].selected = false;
+    }
+  }
+  model.curSel = index;
+  if (model.style & LBS_NOTIFY) Notify(control, LBN_SELCHANGE);
+  return CString();
+}
+
+CString SelectListViewRow(CWnd* control, int index, bool extend) {
+  auto* list = static_cast<CListCtrl*>(control);
+  if (!extend) {
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      if (i != index) list->SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+  }
+  UINT state = extend ? (list->GetItemState(index, LVIS_SELECTED) ^ LVIS_SELECTED) : LVIS_SELECTED;
+  list->SetItemState(index, state | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  NotifyList(control, NM_CLICK);
+  return CString();
+}
+
+}  // namespace
+
+CString Click(CDialog& dialog, int controlId) {
+  CString failure;
+  CWnd* control = Reachable(dialog, controlId, failure);
+  if (!control) return failure;
+  WindowModel* model = control->Model();
+  switch (model->kind) {
+    case ControlKind::Button:
+      if ((model->style & BS_TYPEMASK) == BS_GROUPBOX) return Finish();
+      control->SetFocus();
+      AfxPressButton(control);
+      return Finish();
+    case ControlKind::Static:
+      if (model->style & SS_NOTIFY) Notify(control, 0);  // STN_CLICKED
+      return Finish();
+    default:
+      control->SetFocus();
+      if (model->kind == ControlKind::Custom) control->SendMessage(WM_LBUTTONDOWN);
+      return Finish();
+  }
+}
+
+CString TypeText(CDialog& dialog, int controlId, const CString& text) {
+  CString failure;
+  CWnd* control = Reachable(dialog, controlId, failure);
+  if (!control) return failure;
+  WindowModel* model = control->Model();
+  const bool editableCombo = model->kind == ControlKind::ComboBox && (model->style & 0x3) != CBS_DROPDOWNLIST;
+  if (model->kind != ControlKind::Edit && !editableCombo) return Describe(dialog, controlId) + " takes no typing";
+  if (model->style & ES_READONLY && model->kind == ControlKind::Edit) return Describe(dialog, controlId) + " is read-only";
+  control->SetFocus();
+  CString value = ApplyEditRules(*model, text, failure);
+  if (!failure.IsEmpty()) return Describe(dialog, controlId) + ": " + failure;
+  model->text = value;
+  model->selStart = model->selEnd = value.GetLength();
+  model->modified = true;
+  if (model->kind == ControlKind::Edit) {
+    Notify(control, EN_UPDATE);
+    Notify(control, EN_CHANGE);
+  } else {
+    model->curSel = -1;
+    Notify(control, 6);  // CBN_EDITUPDATE
+    Notify(control, CBN_EDITCHANGE);
+  }
+  return Finish();
+}
+
+CString SelectItem(CDialog& dialog, int controlId, int index, bool extend) {
+  CString failure;
+  CWnd* control = Reachable(dialog, controlId, failure);
+  if (!control) return failure;
+  WindowModel* model = control->Model();
+  const int count = model->kind == ControlKind::ListView ? static_cast<int>(model->rows.size())
+                                                          : static_cast<int>(model->items.size());
+  if (index < 0 || index >= count) {
+    CString text;
+    text.Format("%s has no item %d", Describe(dialog, controlId).GetString(), index);
+    return text;
+  }
+  control->SetFocus();
+  switch (model->kind) {
+    case ControlKind::ListBox: SelectListBoxItem(control, *model, index, extend); break;
+    case ControlKind::ComboBox:
+      static_cast<CComboBox*>(control)->SetCurSel(index);
+      Notify(control, CBN_SELCHANGE);
+      Notify(control, CBN_SELENDOK);
+      break;
+    case ControlKind::ListView: SelectListViewRow(control, index, extend); break;
+    default: return Describe(dialog, controlId) + " has no items";
+  }
+  return Finish();
+}
+
+CString SelectItemText(CDialog& dialog, int controlId, const CString& text, bool extend) {
+  CWnd* control = dialog.GetDlgItem(controlId);
+  WindowModel* model = control ? control->Model() : nullptr;
+  if (!model) return Describe(dialog, controlId) + " does not exist";
+  if (model->kind == ControlKind::ListView) {
+    for (size_t i = 0; i < model->rows.size(); ++i) {
+      if (!model->rows[i].cells.empty() && model->rows[i].cells[0] == text)
+        return SelectItem(dialog, controlId, static_cast<int>(i), extend);
+    }
+  } else {
+    for (size_t i = 0; i < model->items.size(); ++i) {
+      if (model->items[i].text == text) return SelectItem(dialog, controlId, static_cast<int>(i), extend);
+    }
+  }
+  return Describe(dialog, controlId) + " has no item \"" + text + "\"";
+}
+
+CString DoubleClickItem(CDialog& dialog, int controlId, int index) {
+  CString failure = SelectItem(dialog, controlId, index);
+  if (!failure.IsEmpty()) return failure;
+  CWnd* control = dialog.GetDlgItem(controlId);
+  WindowModel* model = control->Model();
+  if (model->kind == ControlKind::ListBox && (model->style & LBS_NOTIFY)) Notify(control, LBN_DBLCLK);
+  if (model->kind == ControlKind::ComboBox) Notify(control, CBN_DBLCLK);
+  if (model->kind == ControlKind::ListView) NotifyList(control, NM_DBLCLK);
+  return Finish();
+}
+
+CString SelectTreeItem(CDialog& dialog, int controlId, const CString& path) {
+  CString failure;
+  CWnd* control = Reachable(dialog, controlId, failure);
+  if (!control) return failure;
+  auto* tree = dynamic_cast<CTreeCtrl*>(control);
+  if (!tree) return Describe(dialog, controlId) + " is not a tree";
+  HTREEITEM item = nullptr;
+  HTREEITEM level = tree->GetRootItem();
+  CString rest = path;
+  while (!rest.IsEmpty()) {
+    int slash = rest.Find('/');
+    CString name = slash < 0 ? rest : rest.Left(slash);
+    rest = slash < 0 ? CString() : rest.Mid(slash + 1);
+    item = nullptr;
+    for (HTREEITEM at = level; at; at = tree->GetNextSiblingItem(at)) {
+      if (tree->GetItemText(at) == name) {
+        item = at;
+        break;
+      }
+    }
+    if (!item) return Describe(dialog, controlId) + " has no item \"" + path + "\"";
+    level = tree->GetChildItem(item);
+  }
+  control->SetFocus();
+  tree->SelectItem(item);
+  NotifyList(control, NM_CLICK);
+  return Finish();
+}
+
+CString Focus(CDialog& dialog, int controlId) {
+  CString failure;
+  CWnd* control = Reachable(dialog, controlId, failure);
+  if (!control) return failure;
+  dialog.GotoDlgCtrl(control);
+  return Finish();
+}
+
+namespace {
+// A menu text as a person reads it: without "&" and the shortcut after a tab.
+CString ShownMenuText(const CString& text) {
+  int tab = text.Find('\t');
+  CString shown = tab < 0 ? text : text.Left(tab);
+  shown.Remove('&');
+  return shown;
+}
+}  // namespace
+
+CString ChooseMenuItem(CDialog& dialog, const CString& path) {
+  CMenu* menu = dialog.GetMenu();
+  if (!menu) {
+    CString text;
+    text.Format("dialog %u has no menu", dialog.TemplateId());
+    return text;
+  }
+  dialog.SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(menu->m_hMenu), 0);
+  CString rest = path;
+  for (;;) {
+    int slash = rest.Find('/');
+    CString name = slash < 0 ? rest : rest.Left(slash);
+    rest = slash < 0 ? CString() : rest.Mid(slash + 1);
+    int position = 0;
+    const int count = menu->GetMenuItemCount();
+    for (; position < count; ++position) {
+      CString text;
+      menu->GetMenuString(static_cast<UINT>(position), text, MF_BYPOSITION);
+      if (ShownMenuText(text) == name) break;
+    }
+    if (position == count) return "the menu has no item \"" + path + "\"";
+    const UINT state = menu->GetMenuState(static_cast<UINT>(position), MF_BYPOSITION);
+    if (state & (MF_GRAYED | MF_DISABLED)) return "the menu item \"" + path + "\" is disabled";
+    CMenu* popup = menu->GetSubMenu(position);
+    if (rest.IsEmpty()) {
+      if (popup || (state & MF_SEPARATOR)) return "the menu item \"" + path + "\" is no command";
+      const UINT id = menu->GetMenuItemID(position);
+      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+      return Finish();
+    }
+    if (!popup) return "the menu item \"" + name + "\" opens no popup";
+    dialog.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), static_cast<LPARAM>(position));
+    menu = popup;
+  }
+}
+
+CString PressKey(CDialog& dialog, UINT virtualKey, bool shift) {
+  CWnd* focus = CWnd::GetFocus();
+  WindowModel* target = focus ? focus->Model() : nullptr;
+  if (!target || (target != dialog.Model() && target->parent != dialog.Model())) target = dialog.Model();
+  if (shift) AfxSetKeyDown(VK_SHIFT, true);
+  PostMessage(target->handle(), WM_KEYDOWN, virtualKey, 1);
+  AfxPumpPostedMessages();
+  if (shift) AfxSetKeyDown(VK_SHIFT, false);
+  return CString();
+}
+
+CString Close(CDialog& dialog) {
+  if (!(dialog.GetStyle() & WS_SYSMENU)) {
+    CString text;
+    text.Format("dialog %u has no close box", dialog.TemplateId());
+    return text;
+  }
+  dialog.SendMessage(WM_CLOSE);
+  return Finish();
+}
+
+CRect TemplateRectInPixels(const CDialog& dialog, int controlId) {
+  const DialogTemplate* dialogTemplate = dialog.Template();
+  const ControlTemplate* control = dialogTemplate ? dialogTemplate->FindControl(controlId) : nullptr;
+  if (!control) return CRect();
+  CRect rect(control->rect);
+  dialog.MapDialogRect(&rect);
+  return rect;
+}
+
+}  // namespace userinput

@@ -1,0 +1,24 @@
+#include "ui/driver.h"
+
+#include "ui/scripted_driver.h"
+
+namespace ui {
+
+std::unique_ptr<CUiDriver> MakeUiDriver(const std::string& choice, std::string& error) {
+  error.clear();
+  if (choice.empty() || choice == "none") return nullptr;
+  const std::string scriptPrefix = "script:";
+  if (choice.rfind(scriptPrefix, 0) == 0) {
+    auto driver = std::make_unique<ScriptedDriver>();
+    if (!driver->LoadScriptFile(choice.substr(scriptPrefix.size()), error)) return nullptr;
+    return driver;
+  }
+  if (choice == "qt") {
+    error = "the Qt window driver is not part of this build";
+    return nullptr;
+  }
+  error = "unknown UI driver '" + choice + "' (use script:FILE or qt)";
+  return nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+// Ids of the module's dialog templates and icons. The resource scripts
+// (*.rc) in this folder read these names too.
+#pragma once
+
+// ---- icons ----------------------------------------------------------------
+#define IDI_GEOATT 129
+#define IDI_ALERT 153
+
+// ---- menus -----------------------------------------------------------------
+#define IDR_TEMPLATE_MENU 167
+
+// ---- dialogs of the shared services -----------------------------------
+#define IDD_GIS_SETTINGS 146
+#define IDD_NEW_OR_EXISTING_MDB 149
+#define IDD_ALERT 152
+#define IDD_INFORMATION 154
+#define IDD_NAME_INPUT 165
+
+// ---- dialogs of the subsystems ---------------------------------------------
+#define IDD_SMART_PROMPTING 134
+#define IDD_CREATE_LINKS 139
+#define IDD_TITLE_BLOCK_LINKS 140
+#define IDD_EXPORT_SHP 147
+#define IDD_TEMPLATE_DATABASE 151
+#define IDD_DATABASE_UTILITIES 161
