@@ -92,7 +92,7 @@ int DRAutoWrap(int kind, Variant* result, const ObjectPtr& object, const char* n
 ObjectPtr GetAutoItem(const ObjectPtr& collection, long index) {
   Variant result;
   if (DRAutoWrap(DISPATCH_METHOD, &result, collection, "Item", {Variant(index)}) != 0 || !result.object()) {
-    ShowErrorBox("Unable to use Item method of AutoCAD", "Error");
+    ShowErrorBox("Unable to use Item method of the host", "Error");
     return nullptr;
   }
   return result.object();

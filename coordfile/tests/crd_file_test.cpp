@@ -131,7 +131,9 @@ TEST_F(CrdTest, NumericFormatFindsAcrossGaps) {
                         Case{"0", 1, "1"}}) {
     int result = Store().FindPoint(c.id, &point, c.direction, 1);
     EXPECT_EQ(result, c.found ? 1 : 0) << c.id << " " << c.direction;
-    if (c.found) EXPECT_STREQ(point.id, c.found);
+    if (c.found) {
+      EXPECT_STREQ(point.id, c.found);
+    }
   }
   EXPECT_EQ(Store().lastError, COORD_OK);
   Store().FindPoint("3", &point, 0, 1);
@@ -187,6 +189,9 @@ TEST_F(CrdTest, IncrementInNumericFileClamps) {
   char empty[COORD_TEXT_SIZE] = "";
   EXPECT_EQ(g_coordFile.IncrementPointIdInFile(empty, 3), 1);
   EXPECT_STREQ(empty, "3");
+  char negative[COORD_TEXT_SIZE] = "-5";
+  EXPECT_EQ(g_coordFile.IncrementPointIdInFile(negative, 1), 1);
+  EXPECT_STREQ(negative, "4");
   char same[COORD_TEXT_SIZE] = "12";
   EXPECT_EQ(g_coordFile.IncrementPointIdInFile(same, 0), 1);
   EXPECT_STREQ(same, "12");
@@ -243,6 +248,15 @@ TEST_F(CrdTest, RemovingARangeKeepsTheRestAndTheirNotes) {
   EXPECT_EQ(files, 2);  // no temporary file is left behind
   EXPECT_EQ(Store().RemovePoint("4", &g_coordFile), 1);
   EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 1);
+}
+
+TEST_F(CrdTest, ClearingKeepsTheHeader) {
+  std::string path = Open("clear.crd", NewCrdBytes({{"1", 1, 1, 1, "a"}, {"2", 2, 2, 1, "b"}}));
+  ASSERT_EQ(Store().RemoveAllPoints(&g_coordFile), 1);
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 0);
+  EXPECT_STREQ(g_coordFile.GetHeaderText1(), "Site survey");
+  EXPECT_EQ(ReadBytes(path).size(), 104u);
+  EXPECT_EQ(TextAt(ReadBytes(path), 40, 32), "Site survey");
 }
 
 TEST_F(CrdTest, RemovingStopsAtTheFirstFailedCopyAndKeepsTheFile) {

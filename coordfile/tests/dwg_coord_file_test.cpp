@@ -75,6 +75,37 @@ TEST_F(DwgStoreTest, WritingAddsOrReplacesByIdentifier) {
   EXPECT_STREQ(g_coordFile.GetHighId(), "P3");
 }
 
+TEST_F(DwgStoreTest, PointObjectsFollowTheirBlocks) {
+  auto points = static_cast<arx::automation::Object*>(Store().GetPointsObject())->shared_from_this();
+  arx::automation::Variant value;
+  ASSERT_EQ(points->callMethod("Add", {1.0, 2.0, 3.0}, value), arx::automation::Status::Ok);
+  arx::automation::ObjectPtr point = value.object();
+  ASSERT_EQ(point->putProperty("Name", "P7"), arx::automation::Status::Ok);
+  ASSERT_EQ(point->putProperty("Easting", 11.0), arx::automation::Status::Ok);
+  ASSERT_EQ(point->getProperty("Number", value), arx::automation::Status::Ok);
+  long number = value.integer();
+  EXPECT_GE(number, 1);
+  ASSERT_EQ(points->callMethod("Find", {number}, value), arx::automation::Status::Ok);
+  arx::automation::Variant name, easting;
+  value.object()->getProperty("Name", name);
+  value.object()->getProperty("Easting", easting);
+  EXPECT_EQ(name.text(), "P7");
+  EXPECT_EQ(easting.real(), 11.0);
+  // The block's attributes moved with it.
+  ads_name insert, attribute;
+  ASSERT_EQ(acdbEntLast(insert), RTNORM);
+  ASSERT_EQ(acdbEntNext(insert, attribute), RTNORM);
+  resbuf* list = acdbEntGet(attribute);
+  for (resbuf* rb = list; rb; rb = rb->rbnext)
+    if (rb->restype == 10) {
+      EXPECT_EQ(rb->resval.rpoint[0], 11.0);
+    }
+  acutRelRb(list);
+  ASSERT_EQ(points->callMethod("Remove", {number}, value), arx::automation::Status::Ok);
+  EXPECT_NE(points->callMethod("Find", {number}, value), arx::automation::Status::Ok);
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 2);
+}
+
 TEST_F(DwgStoreTest, IdentifierRulesAndRemoval) {
   struct Case { const char* id; int code; };
   for (const Case& c : {Case{"P_10", 0}, Case{"12345678", 14}, Case{"A.1", 14}, Case{"", 2}, Case{"1234567", 0}})

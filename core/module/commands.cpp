@@ -2,12 +2,25 @@
 
 #include "core/db/dbappend.h"
 #include "core/db/dbcheck.h"
+#include "core/dialogs/gis_settings_dialog.h"
+#include "core/dialogs/mdb_chooser.h"
+#include "core/geometry/polygon_pick.h"
+#include "core/geometry/record_viewer.h"
+#include "dispatcher.h"
+
+namespace {
+void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gisSettingsCommand}); }
+}  // namespace
 
 GisCommandTable LinkedGisCommands() {
   GisCommandTable commands{};
   commands.createMdbFile = CreateMdbFile;
   commands.appendRecordFromLisp = AppendRecordFromLisp;
   commands.featureExistsInTemplate = FeatureExistsInTemplate;
+  commands.gisSettingsCommand = GisSettingsCommand;
+  commands.chooseMdbFileCommand = ChooseMdbFileCommand;
+  commands.pickPolygonAtPoint = PickPolygonAtPoint;
+  commands.selectGisObject = RunRecordViewer;
   return commands;
 }
 

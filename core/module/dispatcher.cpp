@@ -136,8 +136,7 @@ void PassFormsRequest() {
 // ---- the operations --------------------------------------------------------------
 
 void SmartPromptingOperation(const resbuf* arguments) {
-  const GisCommandTable& commands = GisCommands();
-  if (!commands.runSmartPrompting) return;
+  if (!GisCommands().runSmartPrompting) return;
   auto a = MatchLispArguments(arguments, {T::String, T::String, T::String, T::String, T::String, T::Real,
                                           T::Real, T::Real, T::EntityName, T::String, T::Short, T::Real,
                                           T::Real, T::Real, T::Real, T::Real, T::Real, T::String});
@@ -146,11 +145,8 @@ void SmartPromptingOperation(const resbuf* arguments) {
   const SmartPromptArguments& args = SmartPromptArgs;
   bool checksPassed = CheckDatabases();
   if (args.moduleFolder && args.templatePath && args.outputDatabase && args.keyField && args.keyValue &&
-      checksPassed) {
-    if (pointValues == 4) commands.runSmartPrompting();
-    if (g_lispResultCode == LISP_RESULT_DONE) WriteSavedRecordLink();
-    PassFormsRequest();
-  }
+      checksPassed && pointValues == 4)
+    PromptAndLinkRecord();
   ReleaseSmartPromptStrings();
   ReleaseMallocText(g_automationResult);
 }
@@ -319,6 +315,12 @@ constexpr OperationRunner kOperations[GIS_OPERATION_COUNT] = {
 };
 
 }  // namespace
+
+void PromptAndLinkRecord() {
+  if (auto prompt = GisCommands().runSmartPrompting) prompt();
+  if (g_lispResultCode == LISP_RESULT_DONE) WriteSavedRecordLink();
+  PassFormsRequest();
+}
 
 int GisSmartPromptingDispatch() {
   PrepareCall();

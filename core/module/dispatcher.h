@@ -5,3 +5,7 @@
 // the arguments that follow it, and leaves the result in g_lispResultCode and
 // its values. Always RTNORM.
 int GisSmartPromptingDispatch();
+
+// Prompts for the record that SmartPromptArgs describe; a saved record is
+// linked to its entity and the dialog's forms request is passed on.
+void PromptAndLinkRecord();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "arx/ads.h"
@@ -10,6 +11,7 @@
 #include "tavo/progress_bar.h"
 #include "tavo/prompt_output.h"
 #include "tavo/script.h"
+#include "ui/driver.h"
 
 namespace tavo {
 
@@ -108,6 +110,29 @@ void SetHostVariables() {
   PutString("tmpdir$", AsFolder(temporary.empty() ? "/tmp" : temporary));
 }
 
+// Dialogs run in the driver that --ui names while the session lasts; without
+// one they run headless.
+class UiDriverScope {
+ public:
+  bool Install(const std::string& choice) {
+    if (choice.empty()) return true;
+    std::string error;
+    driver_ = ui::MakeUiDriver(choice, error);
+    if (!error.empty()) {
+      PrintError("--ui " + choice + ": " + error);
+      return false;
+    }
+    AfxSetUiDriver(driver_.get());
+    return true;
+  }
+  ~UiDriverScope() {
+    if (driver_) AfxSetUiDriver(nullptr);
+  }
+
+ private:
+  std::unique_ptr<CUiDriver> driver_;
+};
+
 int RunSession(const HostOptions& options, LineReader& console) {
   HostScope host;
   arx::Document* document = OpenDrawing(options.drawing);
@@ -116,9 +141,8 @@ int RunSession(const HostOptions& options, LineReader& console) {
   lisp::Evaluator evaluator;
   evaluator.InstallInvokeHook();
   if (!LoadModules(options.modules)) return 1;
-  if (!options.ui.empty())
-    acutPrintf("; --ui %s: the dialog layer is not built yet; the option is kept for it\n",
-               options.ui.c_str());
+  UiDriverScope uiDriver;
+  if (!uiDriver.Install(options.ui)) return 1;
   if (!options.script.empty()) {
     if (!RunScriptOrQuit(evaluator, options.script)) {
       if (!options.saveAs.empty()) acutPrintf("; the drawing was not saved\n");

@@ -89,11 +89,16 @@ TEST_F(SessionTest, ReportsWhatCannotBeOpenedOrLoaded) {
   EXPECT_TRUE(arx::LoadedModules().empty());
 }
 
-TEST_F(SessionTest, KeepsTheUiChoiceForTheDialogLayer) {
+TEST_F(SessionTest, InstallsTheDialogDriverThatUiNames) {
   tavo::HostOptions options;
-  options.ui = "qt";
-  EXPECT_EQ(Run(options), 0);
-  EXPECT_NE(arx::Transcript().find("; --ui qt: the dialog layer is not built yet"), std::string::npos);
+  options.ui = "script:" + WriteScript("# no dialog expected\n");
+  EXPECT_EQ(Run(options), 0) << arx::Transcript();
+
+  tavo::HostOptions missing;
+  missing.ui = "script:/nonexistent/dialogs.txt";
+  EXPECT_EQ(Run(missing), 1);
+  EXPECT_NE(arx::Transcript().find("--ui script:/nonexistent/dialogs.txt"), std::string::npos)
+      << arx::Transcript();
 }
 
 }  // namespace

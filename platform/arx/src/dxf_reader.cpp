@@ -112,8 +112,8 @@ std::int64_t ParseInteger(const Pair& pair) {
   return static_cast<std::int64_t>(real);
 }
 
-// Texts of files before R2007 are in the drawing's code page, with \U+XXXX
-// for other characters; the drawing keeps UTF-8.
+// Texts of files before R2007 are in the drawing's code page; any file may
+// spell a character as \U+XXXX. The drawing keeps UTF-8.
 void AppendUtf8(std::string& out, unsigned code) {
   if (code < 0x80) out += static_cast<char>(code);
   else if (code < 0x800) {
@@ -166,7 +166,7 @@ std::string DecodeText(std::string_view raw, bool legacyEncoding) {
     char c = raw[i];
     if (c == '^' && i + 1 < raw.size() && raw[i + 1] >= '@' && raw[i + 1] <= '_') {
       out += static_cast<char>(raw[++i] - '@');
-    } else if (legacyEncoding && c == '\\' && i + 7 <= raw.size() && raw.substr(i + 1, 2) == "U+") {
+    } else if (c == '\\' && i + 7 <= raw.size() && raw.substr(i + 1, 2) == "U+") {
       unsigned code = 0;
       auto hex = raw.substr(i + 3, 4);
       auto r = std::from_chars(hex.data(), hex.data() + 4, code, 16);
@@ -498,7 +498,8 @@ class DxfReader {
 void CompleteDrawing(Drawing& drawing);  // db_defaults.cpp
 
 bool ReadDxfText(std::string_view text, Drawing& drawing, std::string* error) {
-  if (text.starts_with("AutoCAD Binary DXF")) {
+  // A binary file opens with a line ending in "Binary DXF" and then Ctrl-Z.
+  if (text.substr(0, 64).find("Binary DXF\r\n\x1a") != std::string_view::npos) {
     *error = "line 1: a binary DXF file; only ASCII DXF can be read";
     return false;
   }

@@ -1,8 +1,11 @@
 // The plane geometry of entities for window, crossing and fence selection and
 // for picking by point. Arcs and bulges become chords fine enough for
-// picking; texts are boxes estimated from height, length and rotation.
+// picking; texts are boxes estimated from height, length and rotation;
+// inserts are their point, their block's entities placed, and their
+// visible attributes.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "arx/host.h"
 #include "selection_internal.h"
@@ -215,10 +218,13 @@ namespace {
 Shape ShapeAt(const Drawing& drawing, const Object& entity, int depth);
 
 void Append(Shape& to, Shape from) {
-  for (auto* part : {&from.paths, &from.areas}) (part == &from.paths ? to.paths : to.areas).insert(
-      (part == &from.paths ? to.paths : to.areas).end(), part->begin(), part->end());
-  to.circles.insert(to.circles.end(), from.circles.begin(), from.circles.end());
-  to.points.insert(to.points.end(), from.points.begin(), from.points.end());
+  auto take = [](auto& into, auto& items) {
+    into.insert(into.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  };
+  take(to.paths, from.paths);
+  take(to.areas, from.areas);
+  take(to.circles, from.circles);
+  take(to.points, from.points);
 }
 
 // Where a point of a block definition lands for an insert of it.

@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "0\nSECTION\n2\nENTITIES\n0\nINSERT\n66\n1\n2\nB\n0\nATTRIB\n0\nLINE\n0\nENDSEC\n", 13},
         MalformedCase{"section never ends", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n0\n20\n0\n", 10},
         MalformedCase{"bad integer", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n62\nred\n", 8},
-        MalformedCase{"binary file", "AutoCAD Binary DXF\r\n\x1a", 1}),
+        MalformedCase{"binary file", "Binary DXF\r\n\x1a", 1}),
     [](const auto& info) {
       std::string name;
       for (const char* c = info.param.why; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

@@ -225,6 +225,28 @@ TEST_F(Shapes, ClosingSegmentBulgesToo) {
   acedSSFree(ss);
 }
 
+// An insert shows its block's entities, placed by its point, scale and rotation.
+TEST_F(Shapes, InsertsByTheirBlocksGeometry) {
+  DefinePointBlock();  // a circle of radius 0.5 about the base point
+  ads_point at{500, 0, 0};
+  ads_name insert;
+  Make(acutBuildList(RTDXF0, "INSERT", 2, "PT", 10, at, 41, 4.0, 42, 4.0, 50, 90.0, 0), insert);
+  auto fence = [](double x1, double y1, double x2, double y2) {
+    RbList points(acutBuildList(RT3DPOINT, std::array<double, 3>{x1, y1, 0}.data(), RT3DPOINT,
+                                std::array<double, 3>{x2, y2, 0}.data(), 0));
+    ads_name ss;
+    int rc = acedSSGet("F", points.get(), nullptr, nullptr, ss);
+    if (rc == RTNORM) acedSSFree(ss);
+    return rc == RTNORM;
+  };
+  EXPECT_TRUE(fence(501.5, -3, 501.5, 3)) << "through the scaled circle";
+  EXPECT_FALSE(fence(500.4, -0.1, 500.4, 0.1)) << "inside it";
+  ads_name found;
+  double onCircle[3] = {500, 2.02, 0};
+  ASSERT_TRUE(arx::FindEntityNear(db_.get(), onCircle, 0.05, found));
+  EXPECT_EQ(found[0], insert[0]);
+}
+
 // Layers that are off or frozen hide their entities from graphical
 // selection and picking, not from "X".
 TEST(HiddenLayers, HideFromGraphicalSelection) {
