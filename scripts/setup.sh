@@ -11,6 +11,7 @@ PACKAGES=(
   libjpeg-dev libpng-dev libgif-dev zlib1g-dev
   libedit-dev
   python3-ezdxf gdal-bin
+  qt6-base-dev fonts-dejavu-core
 )
 
 missing=()

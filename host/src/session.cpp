@@ -111,17 +111,19 @@ void SetHostVariables() {
 }
 
 // Dialogs run in the driver that --ui names while the session lasts; without
-// one they run headless.
+// one (or with windows where no display is) they run headless.
 class UiDriverScope {
  public:
   bool Install(const std::string& choice) {
     if (choice.empty()) return true;
     std::string error;
-    driver_ = ui::MakeUiDriver(choice, error);
+    std::string notice;
+    driver_ = ui::MakeUiDriver(choice, error, &notice);
     if (!error.empty()) {
       PrintError("--ui " + choice + ": " + error);
       return false;
     }
+    if (!notice.empty()) acutPrintf("; --ui %s: %s\n", choice.c_str(), notice.c_str());
     AfxSetUiDriver(driver_.get());
     return true;
   }

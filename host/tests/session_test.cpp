@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -99,6 +100,23 @@ TEST_F(SessionTest, InstallsTheDialogDriverThatUiNames) {
   EXPECT_EQ(Run(missing), 1);
   EXPECT_NE(arx::Transcript().find("--ui script:/nonexistent/dialogs.txt"), std::string::npos)
       << arx::Transcript();
+}
+
+TEST_F(SessionTest, WindowsWithoutADisplaySayWhyAndTheDialogsRunHeadless) {
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : names) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  tavo::HostOptions options;
+  options.ui = "qt";
+  options.script = WriteScript("(princ \"ran\")\n");
+  EXPECT_EQ(Run(options), 0) << arx::Transcript();
+  EXPECT_NE(arx::Transcript().find("; --ui qt: no display"), std::string::npos) << arx::Transcript();
+  EXPECT_NE(arx::Transcript().find("the dialogs take the console answers"), std::string::npos);
+  EXPECT_NE(arx::Transcript().find("ran"), std::string::npos) << arx::Transcript();
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 }  // namespace

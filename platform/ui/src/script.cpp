@@ -96,10 +96,12 @@ int AnswerFromName(const std::string& name) {
 
 CString ScriptStep::Describe() const {
   static const char* names[] = {"click", "text", "select", "select", "dblclick", "tree", "menu", "focus",
-                                "key", "wait", "close", "msgbox", "file"};
+                                "key", "wait", "close", "msgbox", "file", "cell", "cellcombo", "cellcombo",
+                                "cellcheck", "cellfocus"};
   CString text = names[static_cast<int>(kind)];
   if (kind == Kind::ChooseMenu) text += " \"" + this->text + "\"";
   else if (kind != Kind::Key && kind != Kind::Wait && kind != Kind::Close && !IsAnswer()) text.AppendFormat(" %d", control);
+  if (kind >= Kind::TypeCell) text.AppendFormat(" %d %d", col, row);
   if (line > 0) text.AppendFormat(" (line %d)", line);
   return text;
 }
@@ -148,6 +150,20 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
       } else {
         step.kind = ScriptStep::Kind::SelectText;
         step.text = words[2];
+      }
+    } else if (verb == "cell" || verb == "cellcombo" || verb == "cellcheck" || verb == "cellfocus") {
+      const bool withText = verb == "cell" || verb == "cellcombo";
+      if (!needs(withText ? 5 : 4) || !control() || !ParseInt(words[2], step.col) || !ParseInt(words[3], step.row))
+        return fail(verb + " needs a grid id, a column, a row" + (withText ? " and a text" : ""));
+      if (verb == "cell") {
+        step.kind = ScriptStep::Kind::TypeCell;
+        step.text = words[4];
+      } else if (verb == "cellcombo") {
+        step.kind = !quoted[4] && ParseInt(words[4], step.index) ? ScriptStep::Kind::PickCellIndex
+                                                                : ScriptStep::Kind::PickCellText;
+        step.text = words[4];
+      } else {
+        step.kind = verb == "cellcheck" ? ScriptStep::Kind::ToggleCellCheck : ScriptStep::Kind::FocusCell;
       }
     } else if (verb == "dblclick") {
       if (!needs(3) || !control() || !ParseInt(words[2], step.index)) return fail("dblclick needs a control id and an index");

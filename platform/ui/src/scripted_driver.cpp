@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "mfc/dialog.h"
+#include "grid/gridinput.h"
 #include "mfc/userinput.h"
 
 namespace ui {
@@ -116,6 +117,45 @@ ScriptedDriver& ScriptedDriver::Close() {
   return Queue(step);
 }
 
+namespace {
+
+ScriptStep CellStep(ScriptStep::Kind kind, int grid, int col, int row) {
+  ScriptStep step;
+  step.kind = kind;
+  step.control = grid;
+  step.col = col;
+  step.row = row;
+  return step;
+}
+
+}  // namespace
+
+ScriptedDriver& ScriptedDriver::TypeCell(int grid, int col, int row, const CString& text) {
+  ScriptStep step = CellStep(ScriptStep::Kind::TypeCell, grid, col, row);
+  step.text = text;
+  return Queue(step);
+}
+
+ScriptedDriver& ScriptedDriver::PickCell(int grid, int col, int row, int index) {
+  ScriptStep step = CellStep(ScriptStep::Kind::PickCellIndex, grid, col, row);
+  step.index = index;
+  return Queue(step);
+}
+
+ScriptedDriver& ScriptedDriver::PickCell(int grid, int col, int row, const CString& text) {
+  ScriptStep step = CellStep(ScriptStep::Kind::PickCellText, grid, col, row);
+  step.text = text;
+  return Queue(step);
+}
+
+ScriptedDriver& ScriptedDriver::CheckCell(int grid, int col, int row) {
+  return Queue(CellStep(ScriptStep::Kind::ToggleCellCheck, grid, col, row));
+}
+
+ScriptedDriver& ScriptedDriver::FocusCell(int grid, int col, int row) {
+  return Queue(CellStep(ScriptStep::Kind::FocusCell, grid, col, row));
+}
+
 ScriptedDriver& ScriptedDriver::AnswerMessageBox(int answer, const CString& expectedText) {
   ScriptStep step;
   step.kind = ScriptStep::Kind::AnswerMessageBox;
@@ -196,6 +236,11 @@ CString ScriptedDriver::Apply(const ScriptStep& step, CDialog& dialog) {
     case Kind::Key: return userinput::PressKey(dialog, step.key, step.shift);
     case Kind::Wait: AdvanceTo(now_ + step.milliseconds, dialog); return CString();
     case Kind::Close: return userinput::Close(dialog);
+    case Kind::TypeCell: return gridinput::TypeCellText(dialog, step.control, step.col, step.row, step.text);
+    case Kind::PickCellIndex: return gridinput::PickCellItem(dialog, step.control, step.col, step.row, step.index);
+    case Kind::PickCellText: return gridinput::PickCellItemText(dialog, step.control, step.col, step.row, step.text);
+    case Kind::ToggleCellCheck: return gridinput::ToggleCellCheck(dialog, step.control, step.col, step.row);
+    case Kind::FocusCell: return gridinput::ClickCell(dialog, step.control, step.col, step.row);
     case Kind::AnswerMessageBox:
     case Kind::AnswerFileDialog: break;
   }

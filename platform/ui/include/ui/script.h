@@ -9,6 +9,8 @@
 //   key enter|escape|tab|shift+tab|space|f2 ...
 //   wait 300                   close                      (the close box)
 //   msgbox yes ["text"]        file "/path/a.mdb" ["/path/b.mdb" ...]    file cancel
+//   cell 1027 2 3 "text"       (grid 1027, column 2, row 3)    cellcombo 1027 2 3 1|"ITEM"
+//   cellcheck 1027 2 3         cellfocus 1027 2 3
 //
 // Blank lines and lines starting with "#" are ignored.
 #pragma once
@@ -36,12 +38,19 @@ struct ScriptStep {
     Close,
     AnswerMessageBox,
     AnswerFileDialog,
+    TypeCell,
+    PickCellIndex,
+    PickCellText,
+    ToggleCellCheck,
+    FocusCell,
   };
   Kind kind = Kind::Click;
   UINT dialogId = 0;  // 0: whatever dialog shows
   int control = 0;
   CString text;       // typed text, item text, tree or menu path, expected message-box text
   int index = 0;
+  int col = 0;        // grid cells
+  int row = 0;
   bool extend = false;  // add to a multiple selection
   UINT key = 0;
   bool shift = false;

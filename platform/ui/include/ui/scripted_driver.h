@@ -59,6 +59,13 @@ class ScriptedDriver : public CUiDriver {
   ScriptedDriver& Key(UINT virtualKey, bool shift = false);
   ScriptedDriver& Wait(unsigned milliseconds);
   ScriptedDriver& Close();
+  // Grid cells: type over a cell, pick a combo cell's item, click a check
+  // box cell, make a cell the active one.
+  ScriptedDriver& TypeCell(int grid, int col, int row, const CString& text);
+  ScriptedDriver& PickCell(int grid, int col, int row, int index);
+  ScriptedDriver& PickCell(int grid, int col, int row, const CString& text);
+  ScriptedDriver& CheckCell(int grid, int col, int row);
+  ScriptedDriver& FocusCell(int grid, int col, int row);
   // Answers the next message box; with `expectedText` its text must be that.
   ScriptedDriver& AnswerMessageBox(int answer, const CString& expectedText = CString());
   ScriptedDriver& AnswerFile(const CString& path);

@@ -1,0 +1,1050 @@
+#include "dialog_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "grid/gridinput.h"
+#include "grid_table.h"
+#include "mfc/menu.h"
+#include "mfc/userinput.h"
+#include "qt_fonts.h"
+
+namespace ui::qt {
+namespace {
+
+constexpr DWORD SS_ETCHEDVERT = 0x11;
+constexpr DWORD SBS_VERT = 0x1;
+constexpr int ICON_SIZE = 32;  // an icon control without a size shows the icon at its own size
+
+QString Text(const CString& text) { return QString::fromUtf8(text.GetString(), text.GetLength()); }
+CString FromText(const QString& text) { return CString(text.toUtf8().constData()); }
+
+// A static text shows "&" marks as a person reads them: "&&" is an "&", a
+// single "&" underlines the next letter and is not shown.
+QString LabelText(const WindowModel& model) {
+  const QString text = Text(model.text);
+  if (model.style & SS_NOPREFIX) return text;
+  QString shown;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+// Multi-line edits keep "\r\n" line ends in their model.
+QString EditText(const CString& text) { return Text(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+CString ModelText(const QString& text) {
+  QString lines = text;
+  return FromText(lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+}
+
+DWORD ButtonType(const WindowModel& model) { return model.style & BS_TYPEMASK; }
+bool IsCheckBox(DWORD type) {
+  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+}
+bool IsRadioButton(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+bool IsMultiLineEdit(const WindowModel& model) { return model.kind == ControlKind::Edit && (model.style & ES_MULTILINE); }
+bool IsEditableCombo(const WindowModel& model) {
+  return model.kind == ControlKind::ComboBox && (model.style & 0x3) != CBS_DROPDOWNLIST;
+}
+
+Qt::Alignment EditAlignment(DWORD style) {
+  if (style & ES_RIGHT) return Qt::AlignRight | Qt::AlignVCenter;
+  if (style & ES_CENTER) return Qt::AlignHCenter | Qt::AlignVCenter;
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+Qt::Alignment StaticAlignment(DWORD style) {
+  switch (style & SS_TYPEMASK) {
+    case SS_CENTER: return Qt::AlignHCenter | Qt::AlignTop;
+    case SS_RIGHT: return Qt::AlignRight | Qt::AlignTop;
+    default: return Qt::AlignLeft | Qt::AlignTop;
+  }
+}
+
+bool IsStaticText(DWORD type) {
+  return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_LEFTNOWORDWRAP;
+}
+
+QWidget* MakeButton(const WindowModel& model) {
+  const DWORD type = ButtonType(model);
+  if (type == BS_GROUPBOX) {
+    auto* box = new QGroupBox;
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);  // the controls inside it take the clicks
+    return box;
+  }
+  if (IsCheckBox(type)) {
+    auto* box = new QCheckBox;
+    box->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+    if (model.style & BS_LEFTTEXT) box->setLayoutDirection(Qt::RightToLeft);
+    return box;
+  }
+  if (IsRadioButton(type)) {
+    auto* radio = new QRadioButton;
+    radio->setAutoExclusive(false);  // the model keeps its group
+    if (model.style & BS_LEFTTEXT) radio->setLayoutDirection(Qt::RightToLeft);
+    return radio;
+  }
+  auto* button = new QPushButton;
+  button->setAutoDefault(false);
+  return button;
+}
+
+QWidget* MakeStatic(const WindowModel& model) {
+  const DWORD type = model.style & SS_TYPEMASK;
+  if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT) {
+    auto* line = new QFrame;
+    line->setFrameShape(type == SS_ETCHEDHORZ ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+  }
+  if (type >= SS_BLACKRECT && type <= SS_WHITEFRAME) {
+    auto* frame = new QFrame;
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Plain);
+    const bool filled = type <= SS_WHITERECT;
+    const QPalette::ColorRole role = (type == SS_BLACKRECT || type == SS_BLACKFRAME) ? QPalette::WindowText
+                                     : (type == SS_GRAYRECT || type == SS_GRAYFRAME) ? QPalette::Mid
+                                                                                      : QPalette::Light;
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, palette.color(role));
+    if (filled) {
+      palette.setColor(QPalette::Window, palette.color(role));
+      frame->setAutoFillBackground(true);
+    }
+    frame->setPalette(palette);
+    return frame;
+  }
+  auto* label = new QLabel;
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(StaticAlignment(model.style));
+  label->setWordWrap(IsStaticText(type) && type != SS_LEFTNOWORDWRAP);
+  if (model.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  else if (model.style & WS_BORDER) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+  return label;
+}
+
+QWidget* MakeEdit(const WindowModel& model) {
+  if (model.style & ES_MULTILINE) {
+    auto* edit = new QPlainTextEdit;
+    edit->setLineWrapMode((model.style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    edit->setTabChangesFocus(true);
+    return edit;
+  }
+  auto* edit = new QLineEdit;
+  edit->setAlignment(EditAlignment(model.style));
+  edit->setFrame(true);
+  return edit;
+}
+
+QWidget* MakeListView(const WindowModel& model) {
+  auto* view = new QTreeWidget;
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setSelectionMode(QAbstractItemView::MultiSelection);  // the model decides; clicks come to us
+  view->setHeaderHidden((model.style & 0x3) != LVS_REPORT);
+  view->header()->setStretchLastSection(false);
+  return view;
+}
+
+QWidget* MakeTreeView(const WindowModel& model) {
+  auto* view = new QTreeWidget;
+  view->setHeaderHidden(true);
+  view->setColumnCount(1);
+  view->setRootIsDecorated((model.style & TVS_LINESATROOT) != 0);
+  view->setItemsExpandable(true);
+  view->setExpandsOnDoubleClick(false);  // a double click toggles through the window, once
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  return view;
+}
+
+QWidget* MakeWidget(const WindowModel& model) {
+  switch (model.kind) {
+    case ControlKind::Button: return MakeButton(model);
+    case ControlKind::Static: return MakeStatic(model);
+    case ControlKind::Edit: return MakeEdit(model);
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget;
+      list->setSelectionMode(QAbstractItemView::MultiSelection);  // the model decides; clicks come to us
+      list->setUniformItemSizes(true);
+      return list;
+    }
+    case ControlKind::ComboBox: {
+      auto* combo = new QComboBox;
+      combo->setEditable(IsEditableCombo(model));
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      return combo;
+    }
+    case ControlKind::ListView: return MakeListView(model);
+    case ControlKind::TreeView: return MakeTreeView(model);
+    case ControlKind::Progress: {
+      auto* bar = new QProgressBar;
+      bar->setTextVisible(false);
+      return bar;
+    }
+    case ControlKind::ScrollBar: return new QScrollBar((model.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal);
+    case ControlKind::Custom: {
+      if (GridOf(model)) return MakeGridTable();
+      auto* frame = new QFrame;
+      frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+      return frame;
+    }
+  }
+  return new QWidget;
+}
+
+UINT VirtualKeyOf(int key) {
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+  }
+}
+
+bool IsNavigationKey(int key) {
+  return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+         key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
+// The path of texts that userinput names a tree item by.
+CString TreePath(const TreeNode* node) {
+  CString path = node->text;
+  for (const TreeNode* up = node->parent; up; up = up->parent) path = up->text + "/" + path;
+  return path;
+}
+
+}  // namespace
+
+// ---- one control ---------------------------------------------------------------------------------
+
+struct DialogWindow::Control {
+  WindowModel* model = nullptr;
+  int index = 0;
+  int id = 0;
+  ControlKind kind = ControlKind::Custom;
+  CString className;
+  QPointer<QWidget> widget;
+  bool typing = false;          // its own typing is being handed to the model
+  int shownSelStart = -1;       // edits: the model's selection when last shown
+  int shownSelEnd = -1;
+  std::vector<QStringList> shownRows;                  // list boxes, combos, list views
+  std::vector<std::pair<const TreeNode*, QString>> shownNodes;  // trees, in display order
+  std::map<const TreeNode*, bool> shownExpanded;
+  std::map<const TreeNode*, QTreeWidgetItem*> treeItems;
+  GridCellDelegate* gridDelegate = nullptr;  // grids: the editors of its cells
+
+  bool Matches(const WindowModel& other) const {
+    return &other == model && other.id == id && other.kind == kind && other.className == className;
+  }
+  QRect ShownRect() const;
+  void RefreshState();
+  void RefreshButton();
+  void RefreshEdit();
+  void RefreshStatic();
+  void RefreshListBox();
+  void RefreshCombo();
+  void RefreshListView();
+  void RefreshTree();
+  void RefreshProgress();
+  int CurrentRow() const;
+  int RowCount() const;
+};
+
+QRect DialogWindow::Control::ShownRect() const {
+  const CRect& rect = model->rect;
+  QRect shown(rect.left, rect.top, rect.Width(), rect.Height());
+  if (kind == ControlKind::ComboBox) {
+    // The template's height includes the dropped list.
+    shown.setHeight(std::min(shown.height(), widget->sizeHint().height()));
+  }
+  if (kind == ControlKind::Static && (model->style & SS_TYPEMASK) == SS_ICON && shown.isEmpty()) {
+    shown.setSize(QSize(ICON_SIZE, ICON_SIZE));
+  }
+  return shown;
+}
+
+void DialogWindow::Control::RefreshState() {
+  QSignalBlocker blocker(widget.data());
+  if (model->font) {
+    QFont font = FontOf(*model->font);
+    if (widget->font() != font) widget->setFont(font);
+  }
+  const QRect rect = ShownRect();
+  if (widget->geometry() != rect) widget->setGeometry(rect);
+  widget->setEnabled(model->IsEnabled());
+  switch (kind) {
+    case ControlKind::Button: RefreshButton(); break;
+    case ControlKind::Edit: RefreshEdit(); break;
+    case ControlKind::Static: RefreshStatic(); break;
+    case ControlKind::ListBox: RefreshListBox(); break;
+    case ControlKind::ComboBox: RefreshCombo(); break;
+    case ControlKind::ListView: RefreshListView(); break;
+    case ControlKind::TreeView: RefreshTree(); break;
+    case ControlKind::Progress: RefreshProgress(); break;
+    case ControlKind::Custom:
+      if (CGridCtrl* grid = GridOf(*model)) {
+        RefreshGridTable(*qobject_cast<QTableWidget*>(widget), grid->Grid(), gridDelegate && gridDelegate->Editing());
+      }
+      break;
+    case ControlKind::ScrollBar: break;
+  }
+  widget->setVisible(model->IsVisible());
+}
+
+void DialogWindow::Control::RefreshButton() {
+  const QString text = Text(model->text);
+  if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+    box->setTitle(text);
+    return;
+  }
+  auto* button = qobject_cast<QAbstractButton*>(widget);
+  if (button->text() != text) button->setText(text);
+  if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+    check->setCheckState(model->check == BST_CHECKED         ? Qt::Checked
+                         : model->check == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                             : Qt::Unchecked);
+  } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+    radio->setChecked(model->check == BST_CHECKED);
+  } else if (auto* push = qobject_cast<QPushButton*>(widget)) {
+    CWnd* dialog = model->parent ? model->parent->Wnd() : nullptr;
+    auto* owner = dynamic_cast<CDialog*>(dialog);
+    push->setDefault(owner && LOWORD(owner->GetDefID()) == model->id);
+  }
+}
+
+void DialogWindow::Control::RefreshEdit() {
+  const bool readOnly = (model->style & ES_READONLY) != 0;
+  const bool selectionMoved = model->selStart != shownSelStart || model->selEnd != shownSelEnd;
+  shownSelStart = model->selStart;
+  shownSelEnd = model->selEnd;
+  const bool showSelection = selectionMoved && !typing;
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+    edit->setReadOnly(readOnly);
+    const QString text = EditText(model->text);
+    if (edit->toPlainText() != text) {
+      const int cursor = edit->textCursor().position();
+      edit->setPlainText(text);
+      QTextCursor moved = edit->textCursor();
+      moved.setPosition(std::min(cursor, static_cast<int>(text.size())));
+      edit->setTextCursor(moved);
+    }
+    return;
+  }
+  auto* edit = qobject_cast<QLineEdit*>(widget);
+  edit->setReadOnly(readOnly);
+  edit->setEchoMode((model->style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+  if (model->limitText > 0) edit->setMaxLength(model->limitText);
+  const QString text = Text(model->text);
+  if (edit->text() != text) {
+    const int cursor = edit->cursorPosition();
+    edit->setText(text);
+    edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+  }
+  if (showSelection) {
+    const int length = static_cast<int>(text.size());
+    const int start = std::clamp(model->selStart, 0, length);
+    const int end = model->selEnd < 0 ? length : std::clamp(model->selEnd, start, length);
+    edit->setSelection(start, end - start);
+  }
+}
+
+void DialogWindow::Control::RefreshStatic() {
+  auto* label = qobject_cast<QLabel*>(widget);
+  if (!label) return;
+  if ((model->style & SS_TYPEMASK) == SS_ICON) {
+    if (!model->bigIcon) label->clear();
+    else if (!label->pixmap().isNull()) return;
+    else label->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(ICON_SIZE));
+    return;
+  }
+  const QString text = LabelText(*model);
+  if (label->text() != text) label->setText(text);
+}
+
+void DialogWindow::Control::RefreshListBox() {
+  auto* list = qobject_cast<QListWidget*>(widget);
+  std::vector<QStringList> rows;
+  for (const ListItem& item : model->items) rows.push_back({Text(item.text)});
+  if (rows != shownRows) {
+    list->clear();
+    for (const QStringList& row : rows) list->addItem(row.front());
+    shownRows = rows;
+  }
+  const bool multiple = (model->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+  for (int i = 0; i < list->count(); ++i) {
+    const bool selected = multiple ? model->items[static_cast<size_t>(i)].selected : i == model->curSel;
+    list->item(i)->setSelected(selected);
+  }
+  if (model->curSel >= 0 && model->curSel < list->count()) {
+    list->setCurrentRow(model->curSel, QItemSelectionModel::NoUpdate);
+    list->scrollToItem(list->item(model->curSel));
+  }
+}
+
+void DialogWindow::Control::RefreshCombo() {
+  auto* combo = qobject_cast<QComboBox*>(widget);
+  std::vector<QStringList> rows;
+  for (const ListItem& item : model->items) rows.push_back({Text(item.text)});
+  if (rows != shownRows) {
+    combo->clear();
+    for (const QStringList& row : rows) combo->addItem(row.front());
+    shownRows = rows;
+  }
+  combo->setCurrentIndex(model->curSel < combo->count() ? model->curSel : -1);
+  if (QLineEdit* edit = combo->lineEdit()) {
+    QSignalBlocker blocker(edit);
+    const QString text = Text(model->text);
+    if (edit->text() != text) {
+      const int cursor = edit->cursorPosition();
+      edit->setText(text);
+      edit->setCursorPosition(typing ? std::min(cursor, static_cast<int>(text.size())) : static_cast<int>(text.size()));
+    }
+  }
+}
+
+void DialogWindow::Control::RefreshListView() {
+  auto* view = qobject_cast<QTreeWidget*>(widget);
+  QStringList headings;
+  for (const ListViewColumn& column : model->columns) headings << Text(column.heading);
+  std::vector<QStringList> rows{headings};
+  for (const ListViewRow& row : model->rows) {
+    QStringList cells;
+    for (const CString& cell : row.cells) cells << Text(cell);
+    rows.push_back(cells);
+  }
+  if (rows != shownRows) {
+    view->clear();
+    view->setColumnCount(std::max<int>(1, static_cast<int>(headings.size())));
+    view->setHeaderLabels(headings);
+    for (size_t r = 1; r < rows.size(); ++r) view->addTopLevelItem(new QTreeWidgetItem(rows[r]));
+    shownRows = rows;
+  }
+  for (int c = 0; c < static_cast<int>(model->columns.size()); ++c) {
+    const int width = model->columns[static_cast<size_t>(c)].width;
+    if (width > 0 && view->columnWidth(c) != width) view->setColumnWidth(c, width);
+    const int format = model->columns[static_cast<size_t>(c)].format;
+    const Qt::Alignment alignment = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    for (int r = 0; r < view->topLevelItemCount(); ++r) view->topLevelItem(r)->setTextAlignment(c, alignment | Qt::AlignVCenter);
+  }
+  const bool checkBoxes = (model->listViewExStyle & LVS_EX_CHECKBOXES) != 0;
+  for (int r = 0; r < view->topLevelItemCount(); ++r) {
+    QTreeWidgetItem* item = view->topLevelItem(r);
+    const ListViewRow& row = model->rows[static_cast<size_t>(r)];
+    item->setSelected((row.state & LVIS_SELECTED) != 0);
+    if (checkBoxes) item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+void DialogWindow::Control::RefreshTree() {
+  auto* view = qobject_cast<QTreeWidget*>(widget);
+  std::vector<std::pair<const TreeNode*, QString>> nodes;
+  std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> collect = [&](const auto& level) {
+    for (const auto& node : level) {
+      nodes.emplace_back(node.get(), Text(node->text));
+      collect(node->children);
+    }
+  };
+  collect(model->roots);
+  if (nodes != shownNodes) {
+    view->clear();
+    treeItems.clear();
+    shownExpanded.clear();
+    std::function<void(const std::vector<std::unique_ptr<TreeNode>>&, QTreeWidgetItem*)> build =
+        [&](const auto& level, QTreeWidgetItem* parent) {
+          for (const auto& node : level) {
+            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
+            item->setText(0, Text(node->text));
+            treeItems[node.get()] = item;
+            build(node->children, item);
+          }
+        };
+    build(model->roots, nullptr);
+    shownNodes = nodes;
+  }
+  // The person may open and close branches; the model's own changes win.
+  for (const auto& [node, item] : treeItems) {
+    auto shown = shownExpanded.find(node);
+    if (shown == shownExpanded.end() || shown->second != node->expanded) item->setExpanded(node->expanded);
+    shownExpanded[node] = node->expanded;
+  }
+  view->clearSelection();
+  auto selected = treeItems.find(model->selectedNode);
+  if (selected != treeItems.end()) {
+    view->setCurrentItem(selected->second);
+    selected->second->setSelected(true);
+  }
+}
+
+void DialogWindow::Control::RefreshProgress() {
+  auto* bar = qobject_cast<QProgressBar*>(widget);
+  bar->setRange(model->rangeLow, std::max(model->rangeLow, model->rangeHigh));
+  bar->setValue(std::clamp(model->position, bar->minimum(), bar->maximum()));
+}
+
+int DialogWindow::Control::RowCount() const {
+  return kind == ControlKind::ListView ? static_cast<int>(model->rows.size()) : static_cast<int>(model->items.size());
+}
+
+int DialogWindow::Control::CurrentRow() const {
+  if (kind != ControlKind::ListView) return model->curSel;
+  for (size_t r = 0; r < model->rows.size(); ++r) {
+    if (model->rows[r].state & LVIS_FOCUSED) return static_cast<int>(r);
+  }
+  return -1;
+}
+
+// ---- the window ------------------------------------------------------------------------------------
+
+DialogWindow::DialogWindow(CDialog& dialog, ActionSink& sink) : dialog_(dialog), sink_(sink) {
+  WindowModel& model = *dialog.Model();
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (model.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
+  window_ = std::make_unique<QWidget>(nullptr, flags);
+  window_->setWindowModality(Qt::ApplicationModal);
+  auto* layout = new QVBoxLayout(window_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  client_ = new QWidget;
+  client_->setObjectName(QStringLiteral("client"));
+  client_->setFont(TemplateFont(model.fontName, model.fontSize));
+  layout->addWidget(client_);
+  qApp->installEventFilter(this);
+  Refresh();
+}
+
+DialogWindow::~DialogWindow() { qApp->removeEventFilter(this); }
+
+void DialogWindow::Show() {
+  shown_ = true;
+  window_->show();
+  window_->activateWindow();
+  RefreshFocus();
+}
+
+void DialogWindow::Refresh() {
+  WindowModel* model = dialog_.Model();
+  if (!model || refreshing_) return;
+  refreshing_ = true;
+  window_->setWindowTitle(Text(model->text));
+  CRect client;
+  dialog_.GetClientRect(&client);
+  client_->setFixedSize(client.Width(), client.Height());
+  RefreshMenuBar();
+  RefreshControls();
+  // Code hides its dialog while the person picks in the drawing, and shows it again.
+  if (shown_ && window_->isVisible() != model->IsVisible()) window_->setVisible(model->IsVisible());
+  refreshing_ = false;
+  RefreshFocus();
+}
+
+void DialogWindow::RefreshControls() {
+  WindowModel& model = *dialog_.Model();
+  std::vector<std::unique_ptr<Control>> kept;
+  for (size_t i = 0; i < model.children.size(); ++i) {
+    WindowModel& child = *model.children[i];
+    auto found = std::find_if(controls_.begin(), controls_.end(),
+                              [&](const std::unique_ptr<Control>& control) { return control && control->Matches(child); });
+    std::unique_ptr<Control> control;
+    if (found != controls_.end()) {
+      control = std::move(*found);
+    } else {
+      control = std::make_unique<Control>();
+      control->model = &child;
+      control->id = child.id;
+      control->kind = child.kind;
+      control->className = child.className;
+      control->widget = MakeWidget(child);
+      control->widget->setParent(client_);
+      control->widget->setFocusPolicy(Qt::NoFocus);  // the model moves the focus
+      if (auto* combo = qobject_cast<QComboBox*>(control->widget); combo && combo->lineEdit()) {
+        combo->lineEdit()->setFocusPolicy(Qt::NoFocus);
+      }
+      if (child.kind == ControlKind::Static && !(child.style & SS_NOTIFY)) {
+        control->widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+      }
+      Connect(*control);
+      // A new child goes under its siblings, so the first in tab order lies on top.
+      control->widget->lower();
+    }
+    control->index = static_cast<int>(i);
+    control->typing = control->model == typingModel_;
+    control->widget->setProperty(CONTROL_INDEX_PROPERTY, control->index);
+    control->widget->setObjectName(QString::number(child.id));
+    control->RefreshState();
+    if (qobject_cast<QGroupBox*>(control->widget)) control->widget->lower();
+    kept.push_back(std::move(control));
+  }
+  for (auto& gone : controls_) {
+    if (gone && gone->widget) {
+      QObject::disconnect(gone->widget, nullptr, this, nullptr);
+      gone->widget->hide();
+      gone->widget->deleteLater();  // its own signal may be running
+    }
+  }
+  controls_ = std::move(kept);
+}
+
+void DialogWindow::RefreshFocus() {
+  Control* focused = FocusedControl();
+  if (!focused || !focused->widget || !focused->widget->isVisible()) return;
+  QWidget* target = focused->widget->focusProxy() ? focused->widget->focusProxy() : focused->widget.data();
+  if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- menus ------------------------------------------------------------------------------------------
+
+CMenu* DialogWindow::MenuAt(const std::vector<int>& positions) {
+  CMenu* menu = dialog_.GetMenu();
+  for (int position : positions) {
+    if (!menu) return nullptr;
+    menu = menu->GetSubMenu(position);
+  }
+  return menu;
+}
+
+void DialogWindow::RefreshMenuBar() {
+  HMENU menu = dialog_.Model()->menu;
+  if (menu == shownMenu_) {
+    if (menuBar_) FillMenuBar();
+    return;
+  }
+  shownMenu_ = menu;
+  delete menuBar_;
+  menuBar_ = nullptr;
+  if (!menu) return;
+  menuBar_ = new QMenuBar;
+  static_cast<QVBoxLayout*>(window_->layout())->setMenuBar(menuBar_);
+  FillMenuBar();
+}
+
+void DialogWindow::FillMenuBar() {
+  CMenu* bar = dialog_.GetMenu();
+  MenuModel* model = bar ? bar->Model() : nullptr;
+  if (!model) return;
+  QList<QAction*> actions = menuBar_->actions();
+  bool same = actions.size() == static_cast<int>(model->items.size());
+  for (int p = 0; same && p < actions.size(); ++p) {
+    same = actions[p]->text() == Text(model->items[static_cast<size_t>(p)].text) &&
+           (actions[p]->menu() != nullptr) == (model->items[static_cast<size_t>(p)].popup != nullptr);
+  }
+  if (!same) {
+    menuBar_->clear();
+    for (QMenu* old : menuBar_->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    for (size_t p = 0; p < model->items.size(); ++p) {
+      const MenuItem& item = model->items[p];
+      const std::vector<int> positions{static_cast<int>(p)};
+      if (item.popup) {
+        QMenu* popup = menuBar_->addMenu(Text(item.text));
+        connect(popup, &QMenu::aboutToShow, this, [this, popup, positions] { OpenPopup(*popup, positions); });
+      } else if (!item.separator) {
+        QAction* action = menuBar_->addAction(Text(item.text));
+        const UINT id = item.id;
+        connect(action, &QAction::triggered, this, [this, id, positions] { ChooseCommand(id, positions); });
+      }
+    }
+    actions = menuBar_->actions();
+  }
+  for (int p = 0; p < actions.size() && p < static_cast<int>(model->items.size()); ++p) {
+    actions[p]->setEnabled(!(model->items[static_cast<size_t>(p)].state & (MF_GRAYED | MF_DISABLED)));
+  }
+}
+
+// A popup opens the way the window system opens it: the menu bar hears
+// WM_INITMENU, the popup WM_INITMENUPOPUP, and the items show their states
+// after that.
+void DialogWindow::OpenPopup(QMenu& menu, const std::vector<int>& positions) {
+  CMenu* popup = MenuAt(positions);
+  if (!popup) return;
+  if (positions.size() == 1) dialog_.SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(dialog_.GetMenu()->m_hMenu), 0);
+  dialog_.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), static_cast<LPARAM>(positions.back()));
+  AfxPumpPostedMessages();
+  FillMenu(menu, positions);
+}
+
+void DialogWindow::FillMenu(QMenu& menu, const std::vector<int>& positions) {
+  menu.clear();
+  for (QMenu* old : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+  CMenu* popup = MenuAt(positions);
+  MenuModel* model = popup ? popup->Model() : nullptr;
+  if (!model) return;
+  for (size_t p = 0; p < model->items.size(); ++p) {
+    const MenuItem& item = model->items[p];
+    std::vector<int> path = positions;
+    path.push_back(static_cast<int>(p));
+    const bool enabled = !(item.state & (MF_GRAYED | MF_DISABLED));
+    if (item.separator) {
+      menu.addSeparator();
+    } else if (item.popup) {
+      QMenu* sub = menu.addMenu(Text(item.text));
+      sub->setEnabled(enabled);
+      connect(sub, &QMenu::aboutToShow, this, [this, sub, path] { OpenPopup(*sub, path); });
+    } else {
+      QAction* action = menu.addAction(Text(item.text));
+      action->setEnabled(enabled);
+      action->setCheckable((item.state & MF_CHECKED) != 0);
+      action->setChecked((item.state & MF_CHECKED) != 0);
+      const UINT id = item.id;
+      connect(action, &QAction::triggered, this, [this, id, path] { ChooseCommand(id, path); });
+    }
+  }
+}
+
+void DialogWindow::ChooseCommand(UINT id, const std::vector<int>& positions) {
+  Act([this, id, positions]() -> CString {
+    if (positions.size() == 1) dialog_.SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(dialog_.GetMenu()->m_hMenu), 0);
+    std::vector<int> parent(positions.begin(), positions.end() - 1);
+    CMenu* menu = MenuAt(parent);
+    if (!menu) return "the menu is gone";
+    const UINT state = menu->GetMenuState(static_cast<UINT>(positions.back()), MF_BYPOSITION);
+    if (state == MENU_ITEM_NOT_FOUND || (state & (MF_GRAYED | MF_DISABLED))) return "the menu item is disabled";
+    dialog_.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    AfxPumpPostedMessages();
+    return CString();
+  });
+}
+
+// ---- a person's actions ------------------------------------------------------------------------------
+
+void DialogWindow::Connect(Control& control) {
+  const int id = control.id;
+  CDialog& dialog = dialog_;
+  WindowModel* model = control.model;
+  auto typed = [this, model, &dialog, id](const CString& text) {
+    typingModel_ = model;
+    Act([&dialog, id, text] { return userinput::TypeText(dialog, id, text); });
+    typingModel_ = nullptr;
+  };
+  if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) {
+    connect(button, &QAbstractButton::clicked, this, [this, &dialog, id] {
+      if (!refreshing_) Act([&dialog, id] { return userinput::Click(dialog, id); });
+    });
+  } else if (auto* line = qobject_cast<QLineEdit*>(control.widget)) {
+    connect(line, &QLineEdit::textEdited, this, [typed](const QString& text) { typed(FromText(text)); });
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(control.widget)) {
+    connect(text, &QPlainTextEdit::textChanged, this, [this, text, typed] {
+      if (!refreshing_) typed(ModelText(text->toPlainText()));
+    });
+  } else if (auto* table = qobject_cast<QTableWidget*>(control.widget)) {
+    ConnectGrid(control, *table);
+  } else if (auto* combo = qobject_cast<QComboBox*>(control.widget)) {
+    connect(combo, &QComboBox::activated, this, [this, &dialog, id](int index) {
+      if (!refreshing_) Act([&dialog, id, index] { return userinput::SelectItem(dialog, id, index); });
+    });
+    if (QLineEdit* edit = combo->lineEdit()) {
+      connect(edit, &QLineEdit::textEdited, this, [typed](const QString& text) { typed(FromText(text)); });
+    }
+  }
+}
+
+void DialogWindow::ConnectGrid(Control& control, QTableWidget& table) {
+  CGridCtrl* grid = GridOf(*control.model);
+  auto* delegate = new GridCellDelegate(*grid, &table);
+  table.setItemDelegate(delegate);
+  control.gridDelegate = delegate;
+  const int id = control.id;
+  delegate->typed = [this, id](int col, int row, const CString& text) {
+    Act([this, id, col, row, text] { return gridinput::TypeCellText(dialog_, id, col, row, text); });
+  };
+  delegate->picked = [this, id](int col, int row, int index) {
+    Act([this, id, col, row, index] { return gridinput::PickCellItem(dialog_, id, col, row, index); });
+  };
+  // The table shows the grid again once the editor has gone.
+  connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { sink_.Act([] { return CString(); }); });
+}
+
+// Opens the editor of the grid's active cell, with `text` typed when given.
+bool DialogWindow::EditActiveCell(Control& control, const QString& text) {
+  CGridCtrl* grid = GridOf(*control.model);
+  auto* table = qobject_cast<QTableWidget*>(control.widget);
+  if (!grid || !table || !grid->Grid().HasActiveCell()) return false;
+  const GridModel& model = grid->Grid();
+  if (!model.Editable(model.ActiveCol(), model.ActiveRow())) return false;
+  control.gridDelegate->startText = text;
+  table->edit(table->model()->index(model.ActiveRow() - 1, model.ActiveCol() - 1));
+  control.gridDelegate->startText.clear();
+  // The key typed starts the text; the view selected it all.
+  QWidget* editor = control.gridDelegate->OpenEditor();
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (auto* combo = qobject_cast<QComboBox*>(editor)) line = combo->lineEdit();
+  if (line && !text.isEmpty()) line->deselect();
+  return true;
+}
+
+// Keys in an open cell editor: Enter and Tab end the edit and then reach the
+// grid as keys; Escape drops the edit; the rest edit the text.
+bool DialogWindow::OnCellEditorKey(Control& control, QWidget& editor, int key, Qt::KeyboardModifiers modifiers) {
+  QWidget* cellEditor = &editor;
+  while (cellEditor->parentWidget() && cellEditor->parentWidget() != qobject_cast<QTableWidget*>(control.widget)->viewport()) {
+    cellEditor = cellEditor->parentWidget();
+  }
+  switch (key) {
+    case Qt::Key_Escape:
+      emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::RevertModelCache);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      emit control.gridDelegate->commitData(cellEditor);
+      emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
+      return OnKey(nullptr, key, modifiers);
+    default: return false;
+  }
+}
+
+DialogWindow::Control* DialogWindow::ControlOf(QObject* object) {
+  for (auto* widget = qobject_cast<QWidget*>(object); widget && widget != client_; widget = widget->parentWidget()) {
+    const QVariant index = widget->property(CONTROL_INDEX_PROPERTY);
+    if (!index.isValid()) continue;
+    const int at = index.toInt();
+    if (at >= 0 && at < static_cast<int>(controls_.size()) && controls_[static_cast<size_t>(at)]->widget == widget) {
+      return controls_[static_cast<size_t>(at)].get();
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+DialogWindow::Control* DialogWindow::FocusedControl() {
+  WindowModel* focus = ModelOf(::GetFocus());
+  for (auto& control : controls_) {
+    if (control->model == focus) return control.get();
+  }
+  return nullptr;
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::Close) {
+    return false;
+  }
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != window_.get() || refreshing_) return false;
+  if (type == QEvent::Close) {
+    if (widget != window_.get() || dialog_.IsModalEnded()) return false;
+    event->ignore();  // the dialog decides whether it closes
+    Act([this] { return userinput::Close(dialog_); });
+    return true;
+  }
+  if (type == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    Control* control = ControlOf(watched);
+    if (control && control->gridDelegate) {
+      auto* table = qobject_cast<QTableWidget*>(control->widget);
+      if (widget != table && widget != table->viewport()) return OnCellEditorKey(*control, *widget, key->key(), key->modifiers());
+      const QString text = key->text();
+      if (!text.isEmpty() && text[0].isPrint() && !(key->modifiers() & Qt::ControlModifier) &&
+          EditActiveCell(*control, text)) {
+        return true;
+      }
+    }
+    return OnKey(control, key->key(), key->modifiers());
+  }
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  Control* control = ControlOf(watched);
+  if (!control || mouse->button() != Qt::LeftButton) return false;
+  const QPoint position = mouse->position().toPoint();
+  return type == QEvent::MouseButtonPress ? OnMousePress(*control, watched, position, mouse->modifiers())
+                                          : OnDoubleClick(*control, watched, position);
+}
+
+bool DialogWindow::OnKey(Control*, int key, Qt::KeyboardModifiers modifiers) {
+  Control* focused = FocusedControl();
+  const UINT virtualKey = VirtualKeyOf(key);
+  auto press = [this, virtualKey](bool shift) {
+    Act([this, virtualKey, shift] { return userinput::PressKey(dialog_, virtualKey, shift); });
+    return true;
+  };
+  const ControlKind kind = focused ? focused->kind : ControlKind::Static;
+  switch (key) {
+    case Qt::Key_Tab: return press((modifiers & Qt::ShiftModifier) != 0);
+    case Qt::Key_Backtab: return press(true);
+    case Qt::Key_Escape: return press(false);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (focused && IsMultiLineEdit(*focused->model) && (focused->model->style & ES_WANTRETURN)) return false;
+      return press(false);
+    case Qt::Key_Space:
+      if (kind == ControlKind::Button || kind == ControlKind::Custom) return press(false);
+      return false;
+    default: break;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return press(false);
+  if (kind == ControlKind::Custom && virtualKey) return press(false);
+  if (!focused || !IsNavigationKey(key)) return false;
+  if (kind == ControlKind::TreeView) {
+    auto* view = qobject_cast<QTreeWidget*>(focused->widget);
+    QTreeWidgetItem* current = view->currentItem();
+    QTreeWidgetItem* next = !current ? view->topLevelItem(0)
+                            : key == Qt::Key_Up ? view->itemAbove(current)
+                            : key == Qt::Key_Down ? view->itemBelow(current)
+                                                  : nullptr;
+    for (const auto& [node, item] : focused->treeItems) {
+      if (item == next) {
+        const CString path = TreePath(node);
+        const int id = focused->id;
+        Act([this, id, path] { return userinput::SelectTreeItem(dialog_, id, path); });
+        break;
+      }
+    }
+    return true;
+  }
+  if (kind != ControlKind::ListBox && kind != ControlKind::ComboBox && kind != ControlKind::ListView) return false;
+  const int count = focused->RowCount();
+  if (count == 0) return true;
+  const int page = std::max(1, focused->widget->height() / std::max(1, focused->widget->fontMetrics().height()) - 1);
+  const int current = focused->CurrentRow();
+  int next = current;
+  switch (key) {
+    case Qt::Key_Up: next = current - 1; break;
+    case Qt::Key_Down: next = current + 1; break;
+    case Qt::Key_PageUp: next = current - page; break;
+    case Qt::Key_PageDown: next = current + page; break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = count - 1; break;
+    default: break;
+  }
+  next = std::clamp(next, 0, count - 1);
+  if (next != current) {
+    const int id = focused->id;
+    Act([this, id, next] { return userinput::SelectItem(dialog_, id, next); });
+  }
+  return true;
+}
+
+bool DialogWindow::OnMousePress(Control& control, QObject* watched, QPoint position, Qt::KeyboardModifiers modifiers) {
+  const int id = control.id;
+  auto click = [this, id] { Act([this, id] { return userinput::Click(dialog_, id); }); };
+  switch (control.kind) {
+    case ControlKind::ListBox: {
+      auto* list = qobject_cast<QListWidget*>(control.widget);
+      if (watched != list->viewport()) return false;
+      const int row = list->indexAt(position).row();
+      const bool extend = (modifiers & Qt::ControlModifier) != 0;
+      if (row < 0) click();
+      else Act([this, id, row, extend] { return userinput::SelectItem(dialog_, id, row, extend); });
+      return true;
+    }
+    case ControlKind::ListView: {
+      auto* view = qobject_cast<QTreeWidget*>(control.widget);
+      if (watched != view->viewport()) return false;
+      const int row = view->indexOfTopLevelItem(view->itemAt(position));
+      const bool extend = (modifiers & Qt::ControlModifier) != 0;
+      if (row < 0) click();
+      else Act([this, id, row, extend] { return userinput::SelectItem(dialog_, id, row, extend); });
+      return true;
+    }
+    case ControlKind::TreeView: {
+      auto* view = qobject_cast<QTreeWidget*>(control.widget);
+      if (watched != view->viewport()) return false;
+      QTreeWidgetItem* item = view->itemAt(position);
+      if (!item) {
+        click();
+        return true;
+      }
+      if (position.x() < view->visualItemRect(item).left()) return false;  // the branch's button
+      for (const auto& [node, shown] : control.treeItems) {
+        if (shown != item) continue;
+        const CString path = TreePath(node);
+        Act([this, id, path] { return userinput::SelectTreeItem(dialog_, id, path); });
+        break;
+      }
+      return true;
+    }
+    case ControlKind::Edit:
+    case ControlKind::ComboBox:
+      click();
+      return false;  // the cursor goes where the person clicked; the list drops down
+    case ControlKind::Custom: {
+      auto* table = qobject_cast<QTableWidget*>(control.widget);
+      if (!table) {
+        click();
+        return true;
+      }
+      if (watched != table->viewport()) return false;
+      const QModelIndex index = table->indexAt(position);
+      if (!index.isValid()) {
+        click();
+        return true;
+      }
+      const int col = index.column() + 1;
+      const int row = index.row() + 1;
+      const bool checkBox = GridOf(*control.model)->Grid().Cell(col, row).type.kind == GRID_KIND_CHECKBOX;
+      Act([this, id, col, row, checkBox] {
+        CString failure = gridinput::ClickCell(dialog_, id, col, row);
+        if (failure.IsEmpty() && checkBox) failure = gridinput::ToggleCellCheck(dialog_, id, col, row);
+        return failure;
+      });
+      return true;
+    }
+    case ControlKind::Static: click(); return true;
+    default: return false;
+  }
+}
+
+bool DialogWindow::OnDoubleClick(Control& control, QObject* watched, QPoint position) {
+  const int id = control.id;
+  int row = -1;
+  if (auto* list = qobject_cast<QListWidget*>(control.widget); list && watched == list->viewport()) {
+    row = list->indexAt(position).row();
+  } else if (auto* view = qobject_cast<QTreeWidget*>(control.widget); view && watched == view->viewport()) {
+    if (control.kind == ControlKind::TreeView) {
+      if (QTreeWidgetItem* item = view->itemAt(position)) item->setExpanded(!item->isExpanded());
+      return true;
+    }
+    row = view->indexOfTopLevelItem(view->itemAt(position));
+  } else if (control.gridDelegate && watched == qobject_cast<QTableWidget*>(control.widget)->viewport()) {
+    EditActiveCell(control, QString());
+    return true;
+  } else {
+    return false;
+  }
+  if (row >= 0) Act([this, id, row] { return userinput::DoubleClickItem(dialog_, id, row); });
+  return true;
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,84 @@
+// One modal dialog in a Qt window: the widgets are built from the dialog's
+// model (children in tab order, rectangles in pixels), refreshed from it
+// after every action, and a person's clicks, typing, choices, keys and menu
+// picks go back to the dialog as userinput calls through the driver.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "mfc/dialog.h"
+
+class QMenu;
+class QTableWidget;
+class QMenuBar;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace ui::qt {
+
+// What a window asks of its driver: run one action of the person, then
+// refresh every open window from the models.
+class ActionSink {
+ public:
+  virtual ~ActionSink() = default;
+  virtual void Act(const std::function<CString()>& action) = 0;
+};
+
+// The property every control's widget carries: its place among the dialog's
+// children.
+inline constexpr const char* CONTROL_INDEX_PROPERTY = "controlIndex";
+
+class DialogWindow : public QObject {
+ public:
+  DialogWindow(CDialog& dialog, ActionSink& sink);
+  ~DialogWindow() override;
+
+  CDialog& Dialog() { return dialog_; }
+  QWidget& Window() { return *window_; }
+  void Show();
+  void Refresh();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Control;
+
+  void RefreshControls();
+  void RefreshFocus();
+  void RefreshMenuBar();
+  void FillMenuBar();
+  void FillMenu(QMenu& menu, const std::vector<int>& positions);
+  CMenu* MenuAt(const std::vector<int>& positions);
+  void OpenPopup(QMenu& menu, const std::vector<int>& positions);
+  void ChooseCommand(UINT id, const std::vector<int>& positions);
+
+  Control* ControlOf(QObject* object);
+  Control* FocusedControl();
+  bool OnKey(Control* control, int key, Qt::KeyboardModifiers modifiers);
+  bool OnMousePress(Control& control, QObject* watched, QPoint position, Qt::KeyboardModifiers modifiers);
+  bool OnDoubleClick(Control& control, QObject* watched, QPoint position);
+  void Connect(Control& control);
+  void ConnectGrid(Control& control, QTableWidget& table);
+  bool EditActiveCell(Control& control, const QString& text);
+  bool OnCellEditorKey(Control& control, QWidget& editor, int key, Qt::KeyboardModifiers modifiers);
+  void Act(const std::function<CString()>& action) { sink_.Act(action); }
+
+  CDialog& dialog_;
+  ActionSink& sink_;
+  std::unique_ptr<QWidget> window_;
+  QWidget* client_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  HMENU shownMenu_ = nullptr;
+  std::vector<std::unique_ptr<Control>> controls_;
+  bool refreshing_ = false;
+  bool shown_ = false;
+  WindowModel* typingModel_ = nullptr;  // the edit whose keystrokes are being handed to the model
+};
+
+}  // namespace ui::qt

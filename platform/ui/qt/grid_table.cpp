@@ -1,0 +1,123 @@
+#include "grid_table.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace ui::qt {
+namespace {
+
+QString Text(const CString& text) { return QString::fromUtf8(text.GetString(), text.GetLength()); }
+
+QColor ColorOf(COLORREF color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+void SetIfChanged(QTableWidgetItem& item, const QString& text) {
+  if (item.text() != text) item.setText(text);
+}
+
+void ShowCell(QTableWidgetItem& item, const GridCell& cell) {
+  const bool check = cell.type.kind == GRID_KIND_CHECKBOX;
+  SetIfChanged(item, check ? Text(cell.type.caption) : Text(cell.text));
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (cell.type.kind == GRID_KIND_EDIT || cell.type.kind == GRID_KIND_COMBO) flags |= Qt::ItemIsEditable;
+  if (check) flags |= Qt::ItemIsUserCheckable;
+  if (item.flags() != flags) item.setFlags(flags);
+  if (check) item.setCheckState(cell.text == "1" ? Qt::Checked : Qt::Unchecked);
+  item.setBackground(cell.background == GRID_DEFAULT_COLOR ? QBrush() : QBrush(ColorOf(cell.background)));
+  item.setForeground(cell.foreground == GRID_DEFAULT_COLOR ? QBrush() : QBrush(ColorOf(cell.foreground)));
+}
+
+QTableWidgetItem& ItemAt(QTableWidget& table, int row, int column) {
+  QTableWidgetItem* item = table.item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    table.setItem(row, column, item);
+  }
+  return *item;
+}
+
+}  // namespace
+
+CGridCtrl* GridOf(const WindowModel& model) {
+  if (auto* grid = dynamic_cast<CGridCtrl*>(model.ownWnd.get())) return grid;
+  return dynamic_cast<CGridCtrl*>(model.attached);
+}
+
+QTableWidget* MakeGridTable() {
+  auto* table = new QTableWidget;
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);  // the window opens editors itself
+  table->horizontalHeader()->setHighlightSections(false);
+  table->verticalHeader()->setHighlightSections(false);
+  return table;
+}
+
+void RefreshGridTable(QTableWidget& table, const GridModel& grid, bool editing) {
+  if (editing) return;
+  if (table.columnCount() != grid.Cols()) table.setColumnCount(grid.Cols());
+  if (table.rowCount() != grid.Rows()) table.setRowCount(grid.Rows());
+  QStringList headings;
+  for (int col = 1; col <= grid.Cols(); ++col) {
+    headings << Text(grid.Cell(col, 0).text);
+    const int width = grid.ColWidthPixels(col);
+    if (table.columnWidth(col - 1) != width) table.setColumnWidth(col - 1, width);
+  }
+  table.setHorizontalHeaderLabels(headings);
+  QStringList labels;
+  for (int row = 1; row <= grid.Rows(); ++row) labels << Text(grid.Cell(0, row).text);
+  table.setVerticalHeaderLabels(labels);
+  table.verticalHeader()->setDefaultSectionSize(grid.RowHeightPixels());
+  table.verticalHeader()->setFixedWidth(grid.ColWidthPixels(0));
+  for (int row = 1; row <= grid.Rows(); ++row) {
+    for (int col = 1; col <= grid.Cols(); ++col) ShowCell(ItemAt(table, row - 1, col - 1), grid.Cell(col, row));
+  }
+  if (grid.HasActiveCell()) table.setCurrentCell(grid.ActiveRow() - 1, grid.ActiveCol() - 1);
+}
+
+GridCellDelegate::GridCellDelegate(CGridCtrl& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+  const GridCellType& type = grid_.Grid().Cell(index.column() + 1, index.row() + 1).type;
+  editing_ = true;
+  if (type.kind == GRID_KIND_COMBO) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable((type.style & GRID_COMBO_EDITABLE) != 0);
+    for (const CString& item : type.items) combo->addItem(Text(item));
+    editor_ = combo;
+    return combo;
+  }
+  auto* edit = new QLineEdit(parent);
+  if (type.maxLength > 0) edit->setMaxLength(type.maxLength);
+  editor_ = edit;
+  return edit;
+}
+
+void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const GridCell& cell = grid_.Grid().Cell(index.column() + 1, index.row() + 1);
+  if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    combo->setCurrentIndex(cell.comboIndex);
+    if (combo->isEditable()) combo->setEditText(startText.isEmpty() ? Text(cell.text) : startText);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    edit->setText(startText.isEmpty() ? Text(cell.text) : startText);
+  }
+}
+
+void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+  const int col = index.column() + 1;
+  const int row = index.row() + 1;
+  if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    const int chosen = combo->findText(combo->currentText(), Qt::MatchExactly);
+    if (chosen >= 0 && picked) picked(col, row, chosen);
+    else if (combo->isEditable() && typed) typed(col, row, CString(combo->currentText().toUtf8().constData()));
+  } else if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && typed) {
+    typed(col, row, CString(edit->text().toUtf8().constData()));
+  }
+}
+
+void GridCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+  editing_ = false;
+  QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,48 @@
+// The cell grid as an editable table: row 0 of the grid gives the column
+// headings, column 0 the row labels; edit and combo cells open an editor,
+// check box cells show their box, static cells stay read-only. What a person
+// types or picks reaches the grid through gridinput, never the table itself.
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <functional>
+
+#include "grid/gridctrl.h"
+
+class QTableWidget;
+
+namespace ui::qt {
+
+// The grid behind a control's model, or null when it is none.
+CGridCtrl* GridOf(const WindowModel& model);
+
+QTableWidget* MakeGridTable();
+// Shows the grid's cells, sizes, colours and active cell; an open editor
+// keeps its cell until it closes.
+void RefreshGridTable(QTableWidget& table, const GridModel& grid, bool editing);
+
+// The editors of edit and combo cells. On commit `typed` gets the cell (grid
+// columns and rows, from 1) and the text, or `picked` the item index.
+class GridCellDelegate : public QStyledItemDelegate {
+ public:
+  GridCellDelegate(CGridCtrl& grid, QObject* parent);
+  std::function<void(int col, int row, const CString& text)> typed;
+  std::function<void(int col, int row, int index)> picked;
+  // The text a keystroke opened the editor with.
+  QString startText;
+  bool Editing() const { return editing_; }
+  QWidget* OpenEditor() const { return editor_; }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+ private:
+  CGridCtrl& grid_;
+  mutable bool editing_ = false;
+  mutable QPointer<QWidget> editor_;
+};
+
+}  // namespace ui::qt

@@ -1,0 +1,744 @@
+// The window driver off-screen: every dialog of res/ shown, photographed and
+// measured, and a person's typing and clicks compared with the scripted
+// driver's steps.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "dialog_window.h"
+#include "grid/grid.h"
+#include "grid/gridinput.h"
+#include "mfc/afxwin.h"
+#include "mfc/menu.h"
+#include "mfc/userinput.h"
+#include "qt_fonts.h"
+#include "ui/qt_driver.h"
+#include "ui/scripted_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The module's scripts in the order the module reads them: the ids first.
+void LoadModuleResources(CResourceSet& resources) {
+  std::vector<fs::path> scripts{fs::path(GEOATT_RES_DIR) / "resource.h"};
+  for (const auto& entry : fs::directory_iterator(GEOATT_RES_DIR)) {
+    if (entry.path().extension() == ".rc") scripts.push_back(entry.path());
+  }
+  std::sort(scripts.begin() + 1, scripts.end());
+  for (const fs::path& script : scripts) {
+    std::string error;
+    ASSERT_TRUE(resources.AddScript(ReadFile(script), script.filename().string(), error)) << error;
+  }
+}
+
+class QtDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
+    LoadModuleResources(resources);
+    guard.emplace(&resources);
+    driver = std::make_unique<ui::QtDriver>();
+    scope.emplace(*driver);
+  }
+  // Acts as the person once each dialog shows; a dialog the steps leave open
+  // is a failure and is cancelled, so that no test waits for a person.
+  void WhenShown(ui::QtDriver::ShownHook hook) {
+    driver->SetShownHook([hook](QWidget& window, CDialog& dialog) {
+      hook(window, dialog);
+      if (dialog.IsModalEnded()) return;
+      ADD_FAILURE() << "dialog " << dialog.TemplateId() << " is still open";
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+  void TearDown() override {
+    scope.reset();
+    guard.reset();
+  }
+
+  CResourceSet resources;
+  std::optional<CResourceHandleOverride> guard;
+  std::unique_ptr<ui::QtDriver> driver;
+  std::optional<CUiDriverScope> scope;
+};
+
+// ---- every dialog, as the person sees it --------------------------------------------------------
+
+// A dialog of res/ with something in each of its lists, so the picture shows
+// what the controls look like in use; the template editor gets its menu bar.
+class CSampleDialog : public CDialog {
+ public:
+  explicit CSampleDialog(UINT id) : CDialog(id) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    long menuId = 0;
+    if (TemplateId() == 151 && AfxGetResourceHandle()->FindSymbol("IDR_TEMPLATE_MENU", menuId)) {
+      menu_.LoadMenu(static_cast<UINT>(menuId));
+      SetMenu(&menu_);
+    }
+    for (auto& child : Model()->children) Fill(*child);
+    return TRUE;
+  }
+
+ private:
+  static void Fill(WindowModel& control) {
+    CWnd* wnd = control.Wnd();
+    switch (control.kind) {
+      case ControlKind::ListBox:
+        for (const char* item : {"CATCH BASIN", "MANHOLE", "HYDRANT"}) static_cast<CListBox*>(wnd)->AddString(item);
+        static_cast<CListBox*>(wnd)->SetCurSel(1);
+        break;
+      case ControlKind::ComboBox:
+        for (const char* item : {"POINTS", "LINES"}) static_cast<CComboBox*>(wnd)->AddString(item);
+        static_cast<CComboBox*>(wnd)->SetCurSel(0);
+        break;
+      case ControlKind::ListView: {
+        auto* list = static_cast<CListCtrl*>(wnd);
+        list->InsertColumn(0, "Block", LVCFMT_LEFT, 120);
+        list->InsertColumn(1, "Attribute", LVCFMT_LEFT, 120);
+        list->InsertColumn(2, "Field", LVCFMT_LEFT, 120);
+        int row = list->InsertItem(0, "TITLE");
+        list->SetItemText(row, 1, "DRAWN_BY");
+        list->SetItemText(row, 2, "AUTHOR");
+        break;
+      }
+      case ControlKind::TreeView: {
+        auto* tree = static_cast<CTreeCtrl*>(wnd);
+        HTREEITEM category = tree->InsertItem("STORM");
+        tree->InsertItem("CATCH BASIN", category);
+        tree->InsertItem("MANHOLE", category);
+        tree->Expand(category, TVE_EXPAND);
+        tree->InsertItem("WATER");
+        break;
+      }
+      case ControlKind::Progress: static_cast<CProgressCtrl*>(wnd)->SetPos(40); break;
+      default: break;
+    }
+  }
+  CMenu menu_;
+};
+
+QRect PixelRect(const RECT& units, CSize base) {
+  auto x = [&](LONG value) { return static_cast<int>(std::lround(value * base.cx / 4.0)); };
+  auto y = [&](LONG value) { return static_cast<int>(std::lround(value * base.cy / 8.0)); };
+  return QRect(QPoint(x(units.left), y(units.top)), QPoint(x(units.right) - 1, y(units.bottom) - 1));
+}
+
+bool IsEmptyIcon(const ControlTemplate& control) {
+  return control.kind == ControlKind::Static && (control.style & SS_TYPEMASK) == SS_ICON &&
+         (control.rect.right <= control.rect.left || control.rect.bottom <= control.rect.top);
+}
+
+struct Shown {
+  QRect geometry;
+  QRect templateRect;  // the template's rectangle in pixels
+};
+
+// Where each control of the window lies, checked against its template.
+std::vector<Shown> MeasureControls(QWidget& window, CDialog& dialog) {
+  QWidget* client = window.findChild<QWidget*>(QStringLiteral("client"));
+  EXPECT_NE(client, nullptr);
+  if (!client) return {};
+  const DialogTemplate& dialogTemplate = *dialog.Template();
+  const CSize base = dialog.Model()->baseUnits;
+  // The dialog units come from the font the window shows.
+  EXPECT_EQ(base.cx, ui::qt::BaseUnitsOf(client->font()).cx);
+  EXPECT_EQ(base.cy, ui::qt::BaseUnitsOf(client->font()).cy);
+  EXPECT_EQ(client->size(), PixelRect(dialogTemplate.rect, base).size()) << dialogTemplate.caption.str();
+
+  std::vector<Shown> shown(dialogTemplate.controls.size());
+  std::vector<bool> found(shown.size(), false);
+  for (QWidget* widget : client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QVariant index = widget->property(ui::qt::CONTROL_INDEX_PROPERTY);
+    if (!index.isValid()) continue;
+    const size_t at = static_cast<size_t>(index.toInt());
+    EXPECT_LT(at, shown.size());
+    if (at >= shown.size()) continue;
+    const ControlTemplate& control = dialogTemplate.controls[at];
+    QRect expected = PixelRect(control.rect, base);
+    // An icon without a size shows at the icon's own size.
+    if (IsEmptyIcon(control)) expected.setSize(widget->size());
+    found[at] = true;
+    shown[at] = Shown{widget->geometry(), expected};
+    const std::string what = dialogTemplate.caption.str() + ", control " + std::to_string(control.id) + " (line " +
+                             std::to_string(control.line) + ")";
+    EXPECT_EQ(widget->pos(), expected.topLeft()) << what;
+    EXPECT_EQ(widget->width(), expected.width()) << what;
+    if (control.kind == ControlKind::ComboBox) {
+      EXPECT_LE(widget->height(), expected.height()) << what;  // the template's height holds the dropped list
+    } else {
+      EXPECT_EQ(widget->height(), expected.height()) << what;
+    }
+    EXPECT_TRUE(client->rect().contains(widget->geometry())) << what << " lies outside its dialog";
+    EXPECT_EQ(widget->isVisibleTo(client), (control.style & WS_VISIBLE) != 0) << what;
+  }
+  for (size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(found[i]) << "control " << dialogTemplate.controls[i].id;
+  return shown;
+}
+
+TEST_F(QtDriverTest, EveryDialogShowsItsControlsWhereTheTemplatePutsThem) {
+  const fs::path shots(GEOATT_SHOT_DIR);
+  fs::create_directories(shots);
+  std::vector<UINT> seen;
+  WhenShown([&](QWidget& window, CDialog& dialog) {
+    seen.push_back(dialog.TemplateId());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle().toStdString(), dialog.Template()->caption.str());
+    const std::vector<Shown> shown = MeasureControls(window, dialog);
+    const DialogTemplate& dialogTemplate = *dialog.Template();
+    for (size_t i = 0; i < shown.size(); ++i) {
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        if (!shown[i].geometry.intersects(shown[j].geometry)) continue;
+        EXPECT_TRUE(shown[i].templateRect.intersects(shown[j].templateRect))
+            << dialogTemplate.caption.str() << ": controls " << dialogTemplate.controls[i].id << " and "
+            << dialogTemplate.controls[j].id << " overlap, the template keeps them apart";
+      }
+    }
+    const QString file = QString::fromStdString((shots / (std::to_string(dialog.TemplateId()) + ".png")).string());
+    EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+    dialog.EndDialog(IDCANCEL);
+  });
+  const std::vector<UINT> ids = resources.DialogIds();
+  ASSERT_FALSE(ids.empty());
+  for (UINT id : ids) {
+    CSampleDialog dialog(id);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << id;
+    EXPECT_TRUE(fs::exists(shots / (std::to_string(id) + ".png"))) << id;
+  }
+  EXPECT_EQ(seen, ids);
+}
+
+// ---- a person at the window ---------------------------------------------------------------------------
+
+// The name box: what its code hears, in order.
+class CNameDialog : public CDialog {
+ public:
+  CNameDialog() : CDialog(165) {}
+  CString m_name;
+  std::vector<std::string> events;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 1107, m_name); }
+  void OnNameChange() {
+    CString text;
+    GetDlgItemText(1107, text);
+    events.push_back("change " + text.str());
+  }
+  void OnNameKillFocus() { events.push_back("killfocus"); }
+  void OnNameSetFocus() { events.push_back("setfocus"); }
+  void OnOK() override {
+    events.push_back("ok");
+    CDialog::OnOK();
+  }
+};
+
+BEGIN_MESSAGE_MAP(CNameDialog, CDialog)
+  ON_EN_CHANGE(1107, &CNameDialog::OnNameChange)
+  ON_EN_KILLFOCUS(1107, &CNameDialog::OnNameKillFocus)
+  ON_EN_SETFOCUS(1107, &CNameDialog::OnNameSetFocus)
+END_MESSAGE_MAP()
+
+template <class T>
+T* Control(QWidget& window, int id) {
+  T* widget = window.findChild<T*>(QString::number(id));
+  EXPECT_NE(widget, nullptr) << id;
+  return widget;
+}
+
+TEST_F(QtDriverTest, TypingAValueAndClickingOkGivesWhatTheScriptedStepsGive) {
+  WhenShown([](QWidget& window, CDialog&) {
+    auto* edit = Control<QLineEdit>(window, 1107);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClicks(edit, "n1");
+    EXPECT_EQ(edit->text(), "N1");  // the edit's upper-case style, shown back from the model
+    QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
+  });
+  CNameDialog byHand;
+  EXPECT_EQ(byHand.DoModal(), IDOK);
+
+  // A person's keystrokes are the scripted steps that type the text so far.
+  ui::ScriptedDriver scripted;
+  scripted.In(165).Click(1107).Type(1107, "n").Type(1107, "N1").Click(IDOK);
+  CUiDriverScope scriptedScope(scripted);
+  CNameDialog byScript;
+  EXPECT_EQ(byScript.DoModal(), IDOK);
+  EXPECT_TRUE(scripted.Errors().empty()) << scripted.ErrorText();
+
+  EXPECT_EQ(byHand.m_name, "N1");
+  EXPECT_EQ(byHand.m_name, byScript.m_name);
+  EXPECT_EQ(byHand.events, byScript.events);
+  EXPECT_EQ(byHand.events, (std::vector<std::string>{"setfocus", "change N", "change N1", "killfocus", "ok"}));
+}
+
+TEST_F(QtDriverTest, KeysGoThroughTheDialogManager) {
+  // Tab from the edit to OK, Enter presses it; Escape in a second dialog cancels.
+  WhenShown([](QWidget& window, CDialog&) {
+    auto* edit = Control<QLineEdit>(window, 1107);
+    QTest::keyClicks(edit, "x");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::keyClick(&window, Qt::Key_Return);
+  });
+  CNameDialog tabbed;
+  EXPECT_EQ(tabbed.DoModal(), IDOK);
+  EXPECT_EQ(tabbed.m_name, "X");
+  EXPECT_EQ(tabbed.events, (std::vector<std::string>{"setfocus", "change X", "killfocus", "ok"}));
+
+  // Code that hides its dialog (to let the person pick in the drawing) hides
+  // the window until it shows the dialog again.
+  WhenShown([](QWidget& window, CDialog& dialog) {
+    dialog.ShowWindow(SW_HIDE);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_FALSE(window.isVisible());
+    dialog.ShowWindow(SW_SHOW);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(window.isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape);
+  });
+  CNameDialog cancelled;
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+}
+
+// ---- lists, combos, trees, check boxes, menus, message boxes, timers ------------------------------------
+
+const char* kChoicesScript = R"rc(
+#define IDD_CHOICES 900
+#define IDR_CHOICES_MENU 901
+IDD_CHOICES DIALOGEX 0, 0, 240, 140
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Choices"
+FONT 8, "MS Sans Serif"
+BEGIN
+    LISTBOX         1000,4,4,80,60,LBS_NOTIFY | WS_TABSTOP
+    COMBOBOX        1001,90,4,80,60,CBS_DROPDOWNLIST | WS_TABSTOP
+    CONTROL         "",1002,"SysTreeView32",TVS_HASBUTTONS | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP,4,70,120,50
+    AUTOCHECKBOX    "&Check",1003,130,70,60,10
+    DEFPUSHBUTTON   "OK",IDOK,130,120,50,14
+    PUSHBUTTON      "Cancel",IDCANCEL,186,120,50,14
+END
+IDR_CHOICES_MENU MENU
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&Ask\tCtrl+A", 40001
+        MENUITEM "&Gone", 40002, GRAYED
+    END
+END
+)rc";
+
+class CChoicesDialog : public CDialog {
+ public:
+  CChoicesDialog() : CDialog(900) {}
+  std::vector<std::string> events;
+  UINT timerPeriod = 0;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    for (const char* item : {"one", "two", "three"}) list().AddString(item);
+    for (const char* item : {"red", "green"}) combo().AddString(item);
+    combo().SetCurSel(0);
+    HTREEITEM category = tree().InsertItem("CAT");
+    tree().InsertItem("A", category);
+    tree().InsertItem("B", category);
+    tree().Expand(category, TVE_EXPAND);
+    menu_.LoadMenu(901);
+    SetMenu(&menu_);
+    if (timerPeriod) SetTimer(3, timerPeriod, nullptr);
+    return TRUE;
+  }
+  void OnListChange() { events.push_back("list " + std::to_string(list().GetCurSel())); }
+  void OnListDoubleClick() { events.push_back("list dblclk"); }
+  void OnComboChange() { events.push_back("combo " + std::to_string(combo().GetCurSel())); }
+  void OnTreeChange(NMHDR*, LRESULT*) { events.push_back("tree " + tree().GetItemText(tree().GetSelectedItem()).str()); }
+  void OnCheck() { events.push_back("check " + std::to_string(IsDlgButtonChecked(1003))); }
+  LRESULT OnInitMenu(WPARAM, LPARAM) {
+    events.push_back("initmenu");
+    return 0;
+  }
+  void OnInitMenuPopup(CMenu* popup, UINT index, BOOL) {
+    events.push_back("initmenupopup " + std::to_string(index));
+    popup->EnableMenuItem(40002, MF_BYCOMMAND | MF_GRAYED);
+  }
+  void OnAsk() { events.push_back("ask " + std::to_string(AfxMessageBox("Sure?", MB_YESNO | MB_ICONQUESTION))); }
+  void OnTimer(UINT_PTR id) {
+    events.push_back("timer " + std::to_string(id));
+    KillTimer(id);
+    EndDialog(IDOK);
+  }
+
+ private:
+  CListBox& list() { return *static_cast<CListBox*>(GetDlgItem(1000)); }
+  CComboBox& combo() { return *static_cast<CComboBox*>(GetDlgItem(1001)); }
+  CTreeCtrl& tree() { return *static_cast<CTreeCtrl*>(GetDlgItem(1002)); }
+  CMenu menu_;
+};
+
+BEGIN_MESSAGE_MAP(CChoicesDialog, CDialog)
+  ON_LBN_SELCHANGE(1000, &CChoicesDialog::OnListChange)
+  ON_LBN_DBLCLK(1000, &CChoicesDialog::OnListDoubleClick)
+  ON_CBN_SELCHANGE(1001, &CChoicesDialog::OnComboChange)
+  ON_NOTIFY(TVN_SELCHANGED, 1002, &CChoicesDialog::OnTreeChange)
+  ON_BN_CLICKED(1003, &CChoicesDialog::OnCheck)
+  ON_COMMAND(40001, &CChoicesDialog::OnAsk)
+  ON_MESSAGE(WM_INITMENU, &CChoicesDialog::OnInitMenu)
+  ON_WM_INITMENUPOPUP()
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+QPoint CenterOf(QListWidget& list, int row) { return list.visualItemRect(list.item(row)).center(); }
+
+// Answers the message box that is about to open with `button`.
+void AnswerNextMessageBox(QMessageBox::StandardButton button) {
+  QTimer::singleShot(0, [button] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Sure?");
+    box->button(button)->click();
+  });
+}
+
+TEST_F(QtDriverTest, ChoicesInListsCombosTreesAndMenusGiveTheScriptedNotifications) {
+  std::string error;
+  ASSERT_TRUE(resources.AddScript(kChoicesScript, "choices.rc", error)) << error;
+  WhenShown([](QWidget& window, CDialog&) {
+    auto* list = Control<QListWidget>(window, 1000);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CenterOf(*list, 1));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, CenterOf(*list, 2));
+    EXPECT_EQ(list->currentRow(), 2);
+    QTest::keyClick(list, Qt::Key_Tab);  // to the combo
+    QTest::keyClick(Control<QComboBox>(window, 1001), Qt::Key_Down);
+    EXPECT_EQ(Control<QComboBox>(window, 1001)->currentText(), "green");
+    auto* tree = Control<QTreeWidget>(window, 1002);
+    QTreeWidgetItem* b = tree->topLevelItem(0)->child(1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(b).center());
+    EXPECT_TRUE(b->isSelected());
+    QTest::mouseClick(Control<QCheckBox>(window, 1003), Qt::LeftButton);
+    EXPECT_TRUE(Control<QCheckBox>(window, 1003)->isChecked());
+
+    auto* bar = window.findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* file = bar->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(QPoint(0, 0));  // the person opens "File"
+    ASSERT_EQ(file->actions().size(), 2);
+    EXPECT_FALSE(file->actions()[1]->isEnabled());  // "Gone" stays grayed
+    AnswerNextMessageBox(QMessageBox::No);
+    file->actions()[0]->trigger();
+    file->hide();
+    QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
+  });
+  CChoicesDialog byHand;
+  EXPECT_EQ(byHand.DoModal(), IDOK);
+
+  ui::ScriptedDriver scripted;
+  scripted.In(900).Select(1000, 1).DoubleClickItem(1000, 2).Key(VK_TAB).Select(1001, 1);
+  scripted.SelectTree(1002, "CAT/B").Click(1003).ChooseMenu("File/Ask").AnswerMessageBox(IDNO).Click(IDOK);
+  CUiDriverScope scriptedScope(scripted);
+  CChoicesDialog byScript;
+  EXPECT_EQ(byScript.DoModal(), IDOK);
+  EXPECT_TRUE(scripted.Errors().empty()) << scripted.ErrorText();
+
+  EXPECT_EQ(byHand.events, byScript.events);
+  EXPECT_EQ(byHand.events, (std::vector<std::string>{"list 1", "list 2", "list dblclk", "combo 1",
+                                                      "tree B", "check 1", "initmenu", "initmenupopup 0",
+                                                      "ask 7"}));
+}
+
+TEST_F(QtDriverTest, TimersFireOnTheWallClockWhileTheWindowWaits) {
+  std::string error;
+  ASSERT_TRUE(resources.AddScript(kChoicesScript, "choices.rc", error)) << error;
+  CChoicesDialog dialog;
+  dialog.timerPeriod = 30;
+  const std::uint64_t start = driver->Now();
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_GE(driver->Now() - start, 30u);
+  EXPECT_EQ(dialog.events, std::vector<std::string>{"timer 3"});
+}
+
+TEST_F(QtDriverTest, MessageBoxesAnswerWithTheButtonClickedOrTheirDefault) {
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Caption");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));  // MB_DEFBUTTON2
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  MessageBoxRequest request;
+  request.caption = "Caption";
+  request.text = "Replace it?";
+  request.flags = MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
+  EXPECT_EQ(driver->ShowMessageBox(request), IDNO);
+
+  QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+  request.flags = MB_OKCANCEL;
+  EXPECT_EQ(driver->ShowMessageBox(request), IDCANCEL);
+}
+
+const char* kEditsScript = R"rc(
+910 DIALOGEX 0, 0, 200, 100
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Edits"
+FONT 8, "MS Sans Serif"
+BEGIN
+    EDITTEXT        1001,4,4,90,12,ES_PASSWORD | ES_AUTOHSCROLL
+    EDITTEXT        1002,4,20,90,12,ES_NUMBER
+    EDITTEXT        1003,4,36,90,12,ES_READONLY
+    EDITTEXT        1004,100,4,90,40,ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL
+    DEFPUSHBUTTON   "OK",IDOK,100,80,40,14
+END
+)rc";
+
+CString TextOf(CDialog& dialog, int id) {
+  CString text;
+  dialog.GetDlgItemText(id, text);
+  return text;
+}
+
+TEST_F(QtDriverTest, EditsKeepTheirStylesAndTheModelDecidesWhatTheyHold) {
+  std::string error;
+  ASSERT_TRUE(resources.AddScript(kEditsScript, "edits.rc", error)) << error;
+  WhenShown([](QWidget& window, CDialog& dialog) {
+    auto* password = Control<QLineEdit>(window, 1001);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(password, "se");
+    EXPECT_EQ(TextOf(dialog, 1001), "se");
+
+    auto* digits = Control<QLineEdit>(window, 1002);
+    QTest::mouseClick(digits, Qt::LeftButton);
+    QTest::keyClicks(digits, "4x2");  // the letter is refused and does not stay
+    EXPECT_EQ(TextOf(dialog, 1002), "42");
+    EXPECT_EQ(digits->text(), "42");
+
+    auto* readOnly = Control<QLineEdit>(window, 1003);
+    EXPECT_TRUE(readOnly->isReadOnly());
+    QTest::keyClicks(readOnly, "no");
+    EXPECT_EQ(TextOf(dialog, 1003), "");
+
+    // Enter breaks the line of a multi-line edit that wants it; the model keeps "\r\n".
+    auto* lines = Control<QPlainTextEdit>(window, 1004);
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton);
+    QTest::keyClicks(lines, "a");
+    QTest::keyClick(lines, Qt::Key_Return);
+    QTest::keyClicks(lines, "b");
+    EXPECT_EQ(TextOf(dialog, 1004), "a\r\nb");
+    EXPECT_EQ(lines->toPlainText(), "a\nb");
+    EXPECT_FALSE(dialog.IsModalEnded());
+    QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
+    EXPECT_TRUE(dialog.IsModalEnded());
+  });
+  CDialog dialog(910);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+TEST_F(QtDriverTest, FileDialogsShowTheFiltersStartFolderAndOverwritePrompt) {
+  const fs::path folder = fs::temp_directory_path() / ("geoatt_qt_files_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::ofstream((folder / "there.mdb").string()) << "x";
+  const QString start = QString::fromStdString(folder.string());
+
+  FileDialogRequest save;
+  save.open = false;
+  save.filter = "Databases (*.mdb)|*.mdb|All Files (*.*)|*.*||";
+  save.filterIndex = 2;
+  save.defaultExtension = "*.mdb";
+  save.initialFolder = folder.string();
+  save.flags = OFN_OVERWRITEPROMPT;
+  QTimer::singleShot(0, [start] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{"Databases (*.mdb *.MDB)", "All Files (*.*)"}));
+    EXPECT_EQ(dialog->selectedNameFilter(), "All Files (*.*)");
+    EXPECT_EQ(dialog->directory().absolutePath(), start);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog->defaultSuffix(), "mdb");
+    dialog->selectFile(QStringLiteral("new"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  std::vector<CString> paths;
+  ASSERT_TRUE(driver->RunFileDialog(save, paths));
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].str(), (folder / "new.mdb").string());
+
+  // Saving over an existing file asks first; "No" keeps the dialog open.
+  bool asked = false;
+  QTimer::singleShot(0, [&asked] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    QTimer::singleShot(0, [&asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      asked = box != nullptr;
+      if (box) box->button(QMessageBox::No)->click();
+    });
+    dialog->selectFile(QStringLiteral("there"));
+    QMetaObject::invokeMethod(dialog, "accept");
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
+  });
+  EXPECT_FALSE(driver->RunFileDialog(save, paths));
+  EXPECT_TRUE(asked);
+
+  FileDialogRequest open;
+  open.flags = OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT;
+  open.initialFolder = folder.string();
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(dialog->windowTitle(), "Open");
+    dialog->reject();
+  });
+  EXPECT_FALSE(driver->RunFileDialog(open, paths));
+  fs::remove_all(folder);
+}
+
+// ---- the grid as an editable table ------------------------------------------------------------------------
+
+// The name box with a grid made at run time: an upper-case edit column and a
+// check box column.
+class CGridDialog : public CDialog {
+ public:
+  CGridDialog() : CDialog(900) {}
+  std::vector<std::string> events;
+  CString typed;
+  CString checked;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    for (auto& child : Model()->children) {
+      if (child->id != IDOK && child->id != IDCANCEL) CWnd::FromHandle(child->handle())->ShowWindow(SW_HIDE);
+    }
+    grid_ = CreateWindowEx(0, GRID_CLASS_NAME, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 6, 6, 300, 150, m_hWnd,
+                           reinterpret_cast<HMENU>(static_cast<std::intptr_t>(1027)), nullptr, nullptr);
+    GridSetMaxCols(grid_, 2);
+    GridSetMaxRows(grid_, 2);
+    GridSetText(grid_, 1, 0, "NAME");
+    GridSetText(grid_, 2, 0, "ON");
+    GridCellType edit;
+    GridMakeEditType(&edit, GRID_EDIT_AUTOHSCROLL, 20, GRID_CHARSET_ANY, GRID_CASE_UPPER);
+    GridSetCellTypeRange(grid_, 1, 1, 1, 2, &edit);
+    GridCellType check;
+    GridMakeCheckBoxType(&check, GRID_CHECKBOX_STYLE, "Show");
+    GridSetCellTypeRange(grid_, 2, 1, 2, 2, &check);
+    return TRUE;
+  }
+  void OnOK() override {
+    typed = GridGetText(grid_, 1, 1);
+    checked = GridGetValue(grid_, 2, 1);
+    CDialog::OnOK();
+  }
+  LRESULT Record(const char* what, LPARAM cell) {
+    const int* at = reinterpret_cast<const int*>(cell);
+    events.push_back(std::string(what) + " " + std::to_string(at[0]) + "," + std::to_string(at[1]));
+    return 0;
+  }
+  LRESULT OnTextChanged(WPARAM, LPARAM cell) { return Record("changed", cell); }
+  LRESULT OnEditEnded(WPARAM, LPARAM cell) { return Record("ended", cell); }
+  LRESULT OnCellClicked(WPARAM, LPARAM cell) { return Record("clicked", cell); }
+  LRESULT OnLeaveCell(WPARAM, LPARAM cell) { return Record("leave", cell); }
+  LRESULT OnKey(WPARAM key, LPARAM) {
+    events.push_back("key " + std::to_string(LOWORD(key)));
+    return 0;
+  }
+  void OnCheckedOn() { events.push_back("checked on"); }
+  void OnCheckedOff() { events.push_back("checked off"); }
+
+ private:
+  HWND grid_ = nullptr;
+};
+
+BEGIN_MESSAGE_MAP(CGridDialog, CDialog)
+  ON_MESSAGE(GRID_TEXT_CHANGED, &CGridDialog::OnTextChanged)
+  ON_MESSAGE(GRID_EDIT_ENDED, &CGridDialog::OnEditEnded)
+  ON_MESSAGE(GRID_CELL_CLICKED, &CGridDialog::OnCellClicked)
+  ON_MESSAGE(GRID_LEAVE_CELL, &CGridDialog::OnLeaveCell)
+  ON_MESSAGE(GRID_KEY, &CGridDialog::OnKey)
+  ON_CONTROL(GRID_CHECKED_ON, 1027, &CGridDialog::OnCheckedOn)
+  ON_CONTROL(GRID_CHECKED_OFF, 1027, &CGridDialog::OnCheckedOff)
+END_MESSAGE_MAP()
+
+QPoint CellCenter(QTableWidget& table, int row, int column) {
+  return table.visualItemRect(table.item(row, column)).center();
+}
+
+TEST_F(QtDriverTest, TheGridIsAnEditableTableWhoseEditsReachTheGridAsItsInputCalls) {
+  std::string error;
+  ASSERT_TRUE(resources.AddScript(kChoicesScript, "choices.rc", error)) << error;
+  WhenShown([](QWidget& window, CDialog&) {
+    auto* table = Control<QTableWidget>(window, 1027);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "NAME");
+    EXPECT_EQ(table->item(0, 1)->checkState(), Qt::Unchecked);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, CellCenter(*table, 0, 0));
+    QTest::keyClick(table, Qt::Key_A);  // a letter opens the cell's editor with it
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "b");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(table->item(0, 0)->text(), "AB");  // the cell's upper case, shown back from the grid
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, CellCenter(*table, 0, 1));
+    EXPECT_EQ(table->item(0, 1)->checkState(), Qt::Checked);
+    fs::create_directories(GEOATT_SHOT_DIR);
+    window.grab().save(QString::fromStdString((fs::path(GEOATT_SHOT_DIR) / "grid_table.png").string()));
+    QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
+  });
+  CGridDialog byHand;
+  EXPECT_EQ(byHand.DoModal(), IDOK);
+  EXPECT_EQ(byHand.typed, "AB");
+  EXPECT_EQ(byHand.checked, "1");
+
+  // The same person as the input calls that every driver makes.
+  WhenShown([](QWidget&, CDialog& dialog) {
+    EXPECT_EQ(gridinput::ClickCell(dialog, 1027, 1, 1), "");
+    EXPECT_EQ(gridinput::TypeCellText(dialog, 1027, 1, 1, "ab"), "");
+    EXPECT_EQ(userinput::PressKey(dialog, VK_RETURN), "");
+    EXPECT_EQ(gridinput::ClickCell(dialog, 1027, 2, 1), "");
+    EXPECT_EQ(gridinput::ToggleCellCheck(dialog, 1027, 2, 1), "");
+    EXPECT_EQ(userinput::Click(dialog, IDOK), "");
+  });
+  CGridDialog byCalls;
+  EXPECT_EQ(byCalls.DoModal(), IDOK);
+  EXPECT_EQ(byHand.events, byCalls.events);
+  EXPECT_EQ(byHand.typed, byCalls.typed);
+  EXPECT_FALSE(byHand.events.empty());
+}
+
+}  // namespace
