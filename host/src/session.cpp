@@ -12,6 +12,7 @@
 #include "tavo/prompt_output.h"
 #include "tavo/script.h"
 #include "ui/driver.h"
+#include "ui/scripted_driver.h"
 
 namespace tavo {
 
@@ -131,6 +132,17 @@ class UiDriverScope {
     if (driver_) AfxSetUiDriver(nullptr);
   }
 
+  // A dialog script that went wrong or was not used up fails the session, as a
+  // LISP script error does; false after printing why.
+  bool CheckScriptFinished() const {
+    auto* scripted = dynamic_cast<const ui::ScriptedDriver*>(driver_.get());
+    if (!scripted) return true;
+    for (const std::string& error : scripted->Errors()) PrintError("dialog script: " + error);
+    if (scripted->PendingSteps() > 0)
+      PrintError("dialog script: steps left unused: " + std::to_string(scripted->PendingSteps()));
+    return scripted->Errors().empty() && scripted->PendingSteps() == 0;
+  }
+
  private:
   std::unique_ptr<CUiDriver> driver_;
 };
@@ -152,6 +164,10 @@ int RunSession(const HostOptions& options, LineReader& console) {
     }
   } else {
     RunConsole(evaluator, console);
+  }
+  if (!uiDriver.CheckScriptFinished()) {
+    if (!options.saveAs.empty()) acutPrintf("; the drawing was not saved\n");
+    return 1;
   }
   if (options.saveAs.empty()) return 0;
   std::string error;

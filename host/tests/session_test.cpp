@@ -95,6 +95,12 @@ TEST_F(SessionTest, InstallsTheDialogDriverThatUiNames) {
   options.ui = "script:" + WriteScript("# no dialog expected\n");
   EXPECT_EQ(Run(options), 0) << arx::Transcript();
 
+  tavo::HostOptions unused;
+  unused.ui = "script:" + WriteScript("dialog 146\nclick 1\n");
+  EXPECT_EQ(Run(unused), 1);
+  EXPECT_NE(arx::Transcript().find("dialog script: steps left unused: 1"), std::string::npos)
+      << arx::Transcript();
+
   tavo::HostOptions missing;
   missing.ui = "script:/nonexistent/dialogs.txt";
   EXPECT_EQ(Run(missing), 1);
