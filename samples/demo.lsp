@@ -1,7 +1,8 @@
 ;; The sample session on samples/sample.dxf: the survey points, the closed
 ;; boundaries with the labels inside them, prompts answered from this script
 ;; (the lines that begin with ">"), a new label, and the module when it is
-;; loaded. bash scripts/main.sh runs it.
+;; loaded, its dialogs answered by samples/demo-dialogs.txt. bash scripts/main.sh
+;; runs it.
 
 ;; ---- survey points: inserts of the point block TAVPNO1 -------------------
 
@@ -97,11 +98,84 @@
 (princ)
 
 ;; ---- the module ------------------------------------------------------------
+;; scripts/main.sh writes the sample databases into the build folder and names
+;; them in GEOATT_SAMPLE_TEMPLATE (features MH, POLE and TREE), GEOATT_SAMPLE_OUTPUT
+;; (their tables MANHOLES, POLES and TREES, empty) and GEOATT_SAMPLE_NEW_OUTPUT
+;; (a file that is not there yet).
+
+(setq template (getenv "GEOATT_SAMPLE_TEMPLATE")
+      output (getenv "GEOATT_SAMPLE_OUTPUT")
+      new-output (getenv "GEOATT_SAMPLE_NEW_OUTPUT"))
+
+(defun show (label value)
+  (princ (strcat "\n" label ": "))
+  (if (eq (type value) 'STR) (princ value) (prin1 value))
+  (princ))
+
+;; Operations 2 and 3: the template and output databases as GIS settings 1 and 2.
+(defun show-settings (/ ret_string)
+  (kf:gis_smart_prompting 2 1 template)
+  (kf:gis_smart_prompting 2 2 output)
+  (kf:gis_smart_prompting 3 1)
+  (show "Template database setting" ret_string)
+  (setq ret_string nil)
+  (kf:gis_smart_prompting 3 2)
+  (show "Output database setting" ret_string))
+
+;; Operation 21: 1 defined, 0 not defined, -1 no such file.
+(defun show-features ()
+  (foreach feature '("MH" "tree" "POLE" "FENCE")
+    (show (strcat "Feature " feature " in the template")
+          (kf:gis_smart_prompting 21 template feature)))
+  (show "Feature TREE in a missing template"
+        (kf:gis_smart_prompting 21 "/nonexistent/template.mdb" "TREE")))
+
+;; Operation 13: the closed polyline around a point, by its handle and label.
+(defun show-polygon-pick (at / boundary)
+  (setq boundary (kf:gis_smart_prompting 13 at))
+  (show (strcat "Boundary at " (rtos (car at) 2 1) "," (rtos (cadr at) 2 1))
+        (if boundary
+          (strcat "handle " (cdr (assoc 5 (entget boundary)))
+                  "  labels inside:" (apply 'strcat (mapcar '(lambda (label) (strcat " " label))
+                                                           (labels-inside (vertices (entget boundary))))))
+          "none")))
+
+;; Operation 19: a manhole record appended to the output database.
+(defun append-manhole ()
+  (show "Record appended to MANHOLES"
+        (kf:gis_smart_prompting 19 output
+          1 "MANHOLES" "PT_ID" "1" "GIS_KEY" "MH" "MH_ID" "MH-101" "RIM_ELEV" "101.25"
+                       "NORTHING" "5000.0" "EASTING" "1000.0" "MATERIAL" "BRICK" "DEPTH" "2.4")))
+
+;; The insert of the point block with point number `number`, or nil.
+(defun point-numbered (number / points i found)
+  (setq points (ssget "X" '((0 . "INSERT") (2 . "TAVPNO1"))) i 0)
+  (repeat (sslength points)
+    (if (= (attribute-value (ssname points i) "PT#") number) (setq found (ssname points i)))
+    (setq i (1+ i)))
+  found)
+
+;; Operation 1 on point 3, a TREE: the output database new-output is created by
+;; the call, the "GIS Smart Prompting" dialog is answered by samples/demo-dialogs.txt
+;; (tavo --ui script:FILE), and the saved record's link is written on the point.
+(defun prompt-tree (/ point at)
+  (setq point (point-numbered "3")
+        at (cdr (assoc 10 (entget point))))
+  (show "Prompting point 3 (TREE)"
+        (kf:gis_smart_prompting 1 lspdir$ template new-output "PT_ID" "3"
+          (cadr at) (car at) (caddr at) point "TREE" 1 0.0 0.0 0.0 0.0 0.0 0.0 "TOTAL STATION"))
+  (show "Output database created from LISP" (if (findfile new-output) "yes" "no"))
+  (show "Link on point 3" (cdr (assoc -3 (entget point '("KGIS_GIS_2000"))))))
 
 (if (member "geoatt.arx" (arx))
   (progn
     (princ "The module geoatt.arx is loaded.")
-    ;; Operation 21: is the feature TREE defined in a template that does not exist?
-    (kf:gis_smart_prompting 21 "/nonexistent/template.mdb" "TREE"))
+    (show-settings)
+    (show-features)
+    (show-polygon-pick '(1010.0 5007.0))
+    (show-polygon-pick '(1040.0 5010.0 0.0))
+    (show-polygon-pick '(1060.0 5030.0))
+    (append-manhole)
+    (prompt-tree))
   (princ "The module geoatt.arx is not loaded (it is not built yet)."))
 (princ)

@@ -7,6 +7,7 @@
 #include "core/geometry/polygon_pick.h"
 #include "core/geometry/record_viewer.h"
 #include "dispatcher.h"
+#include "prompting/smart_prompting.h"
 
 namespace {
 void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gisSettingsCommand}); }
@@ -14,6 +15,7 @@ void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gis
 
 GisCommandTable LinkedGisCommands() {
   GisCommandTable commands{};
+  commands.runSmartPrompting = RunSmartPrompting;
   commands.createMdbFile = CreateMdbFile;
   commands.appendRecordFromLisp = AppendRecordFromLisp;
   commands.featureExistsInTemplate = FeatureExistsInTemplate;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's main command, end to end: scripts/main.sh on the build that
-# ctest runs in, checked for the lines the demo must show and for the saved
-# drawing, which must open again with the new label in it.
+# ctest runs in, checked for the lines the demo must show, for the record the
+# module appended to the sample output database, and for the saved drawing,
+# which must open again with the new label in it.
 set -euo pipefail
 source_dir=$1
 build_dir=$2
@@ -26,6 +27,35 @@ expect "Select the new label: L"
 expect "Select objects: ALL"
 expect "Selected: 18 objects"
 expect "The module geoatt.arx is"
+if [ -f "$build_dir/lib/geoatt.arx" ]; then
+  data="$build_dir/sample-data"
+  expect "Template database setting: $data/sample-template.mdb"
+  expect "Output database setting: $data/sample-output.mdb"
+  expect "Feature MH in the template: 1"
+  expect "Feature tree in the template: 1"
+  expect "Feature FENCE in the template: 0"
+  expect "Feature TREE in a missing template: -1"
+  expect "Boundary at 1010.0,5007.0: handle 50  labels inside: BUILDING"
+  expect "Boundary at 1040.0,5010.0: handle 52  labels inside: POND"
+  expect "Boundary at 1060.0,5030.0: none"
+  expect "Record appended to MANHOLES: 1.0"
+  expect "Prompting point 3 (TREE): 1"
+  expect "Output database created from LISP: yes"
+  expect "Link on point 3: ((\"KGIS_GIS_2000\" (1002 . \"{\") (1000 . \"$data/sample-template.mdb\") (1000 . \"$data/sample-new-output.mdb\") (1000 . \"TREE\") (1000 . \"PT_ID\") (1000 . \"3\") (1002 . \"}\")))"
+  # The database files are SQLite files; Debian's python reads them.
+  rows() {
+    /usr/bin/python3 -c 'import sqlite3, sys
+print(sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchall())' "$1" "$2"
+  }
+  record=$(rows "$data/sample-output.mdb" "SELECT PT_ID, GIS_KEY, MH_ID, RIM_ELEV, MATERIAL, DEPTH FROM MANHOLES")
+  [ "$record" = "[('1', 'MH', 'MH-101', 101.25, 'BRICK', 2.4)]" ] ||
+    { echo "the appended record is not in the output database: $record"; exit 1; }
+  # The prompted tree: the values of samples/demo-dialogs.txt, and the crown top
+  # computed from the point's elevation and the height.
+  record=$(rows "$data/sample-new-output.mdb" "SELECT PT_ID, GIS_KEY, SPECIES, DIAMETER, HEIGHT, TOP_ELEV FROM TREES")
+  [ "$record" = "[('3', 'TREE', 'MAPLE', 45, 12.5, 113.6)]" ] ||
+    { echo "the prompted record is not in the new output database: $record"; exit 1; }
+fi
 if grep -q "; error:" <<<"$output"; then echo "the demo reported an error"; exit 1; fi
 [ -d "$work/config/tavo" ] || { echo "the user folder was not created"; exit 1; }
 
@@ -33,4 +63,10 @@ saved="$build_dir/sample-out.dxf"
 reopened=$(printf '(cdr (assoc 1 (entget (entlast))))\n' |
   "$build_dir/bin/tavo" "$saved" 2>&1) || { echo "$reopened"; echo "the saved drawing does not open"; exit 1; }
 grep -qF '"Surveyed by A. Surveyor"' <<<"$reopened" || { echo "$reopened"; echo "the new label was not saved"; exit 1; }
+if [ -f "$build_dir/lib/geoatt.arx" ]; then
+  # The one linked entity of the saved drawing is point 3, whose first attribute is its number.
+  linked=$(printf '(cdr (assoc 1 (entget (entnext (ssname (ssget "X" (quote ((-3 ("KGIS_GIS_2000"))))) 0)))))\n' |
+    "$build_dir/bin/tavo" "$saved" 2>&1)
+  grep -qx '"3"' <<<"$linked" || { echo "$linked"; echo "the link of point 3 was not saved"; exit 1; }
+fi
 echo "main command: ok"

@@ -1,0 +1,138 @@
+// The "GIS Smart Prompting" command of operation 1 and its dialog: the
+// attribute record of one drawing entity, prompted in a grid of the chosen
+// feature's fields and saved into the output database.
+#pragma once
+
+#include "core/dialogs/module_resources.h"
+#include "dao/dao.h"
+#include "grid/grid.h"
+#include "prompting/equation.h"
+#include "prompting/feature.h"
+#include "prompting/record_save.h"
+
+// Runs the dialog for SmartPromptArgs; leaves g_lispResultCode 1 after a
+// saved record, else 0. With featureFromDescription 1 the description (or
+// the description without its trailing digits, which then replaces it) must
+// name a feature of the template.
+void RunSmartPrompting();
+
+// 0 no Access, 1 Access 97, 2 Access 2000, as the registry tells.
+int GetInstalledAccessVersion();
+
+// The forms DLL call (DLL path, ProgID parts, method, argument): the
+// automation layer sets it; without it no forms are listed.
+using FormsDllCall = int (*)(const char* dllPath, const char* progId1, const char* progId2, const char* method,
+                             const char* argument);
+extern FormsDllCall g_promptFormsDllCall;
+
+// A generated key: the time in seconds, with "-2", "-3", ... for further keys
+// made in the same second.
+CString MakeAutomaticKey(long seconds);
+
+class CSmartPromptDlg : public CIconDialog {
+ public:
+  static constexpr int IDC_GRID = 1027;
+  static constexpr int IDC_FEATURE_COMBO = 1062;
+  static constexpr int IDC_FEATURE_EDIT = 1022;
+  static constexpr int IDC_OUTPUT_EDIT = 1057;
+  static constexpr int IDC_TEMPLATE_EDIT = 1060;
+  static constexpr int IDC_TEMPLATE_LABEL = 1063;
+  static constexpr int IDC_KEY_LABEL = 1071;
+  static constexpr int IDC_USE_FORM = 1120;
+  static constexpr int IDC_FORM_COMBO = 1122;
+  static constexpr int IDC_IMAGE_COUNTER = 1076;
+  static constexpr int IDC_PICTURE = 1067;
+  static constexpr int IDC_IMAGE_LABEL = 1023;
+  static constexpr int IDC_FIRST_CELL = 1008;
+  static constexpr int IDC_CAPTURE = 1004;
+  static constexpr int IDC_BMP = 1114;
+  static constexpr int IDC_JPG = 1116;
+  static constexpr int IDC_FIRST_IMAGE = 1010;
+  static constexpr int IDC_NEXT_IMAGE = 1011;
+  static constexpr int IDC_PREVIOUS_IMAGE = 1012;
+  static constexpr int IDC_LAST_IMAGE = 1013;
+
+  explicit CSmartPromptDlg(CWnd* parent);
+  ~CSmartPromptDlg() override;
+
+  HWND GridHandle() const { return m_hGrid; }
+  // The value text of expression `expression` over the point values and the grid.
+  void EvaluateEquation(CString expression, double northing, double easting, double elevation, double latitude,
+                        double longitude, double rawElevation, double rodHeight, double horizontalRms,
+                        double verticalRms);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnClose();
+  void OnShowWindow(BOOL show, UINT status);
+  void OnSelchangeFeature();
+  LRESULT OnGridCellChanged(WPARAM wParam, LPARAM lParam);
+
+ private:
+  void CreateGrid();
+  void SetGridOptions();
+  void ShowTitle();
+  void ShowKey();
+  void InitialiseDatabases();
+  void ChooseFirstFeature();
+  void ListForms();
+  void RestoreFormChoice();
+  void LoadFeature(bool firstLoad);
+  void AddFieldRow(int row, const PromptFieldRow& field);
+  void LoadRecordValues(const StoredRecord& record, SpecialCodeContext& context);
+  void AddImageRows(const StoredRecord& record);
+  void FillSpecialCells(bool onlyComputed, const SpecialCodeContext& context);
+  SpecialCodeContext CodeContext() const;
+  std::vector<NamedValue> GridFields() const;
+  void SetColumnWidths(bool firstColumnToo);
+  void ShowImageCounter();
+  void HandleKey(UINT key);
+  void EndDatabaseWork();
+  void ShowDatabaseError(CDaoException* e);
+  std::vector<SaveRow> SaveRows() const;
+  bool ReportSaveFault(const SaveFault& fault);
+  bool SaveRecord();
+  void LeaveFormsRequest();
+  int RowCount() const;
+  bool IsCheckBoxCell(int column, int row) const;
+
+  GridCellType m_cellType;
+  HWND m_hGrid = nullptr;
+  CRect m_pictureRect;
+  CDaoDatabase* m_pDatabase = nullptr;
+  CString m_imageFolder;
+  int m_shownImageRow = 0;
+  CString m_keyValue;
+  BOOL m_convertCapture = FALSE;
+  BOOL m_keepCaptureFile = FALSE;
+  BOOL m_endedByOk = FALSE;
+  BOOL m_closing = FALSE;
+  CString m_equationResult;
+  CFont m_gridFont;
+  CEdit m_templateEdit;
+  CStatic m_templateLabel;
+  CComboBox m_formCombo;
+  CButton m_useFormCheck;
+  CButton m_jpgCheck;
+  CButton m_bmpCheck;
+  CButton m_pickCameraButton;
+  CStatic m_imageCounter;
+  CEdit m_labelEdit;
+  CButton m_firstCellButton;
+  CButton m_updateButton;
+  CButton m_newButton;
+  CButton m_deleteButton;
+  CButton m_okButton;
+  CButton m_cancelButton;
+  CButton m_captureButton;
+  CStatic m_pictureFrame;
+  CStatic m_keyLabel;
+  CEdit m_featureEdit;
+  CEdit m_outputEdit;
+  CComboBox m_featureCombo;
+};

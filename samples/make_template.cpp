@@ -1,0 +1,217 @@
+// make_sample_template TEMPLATE.mdb OUTPUT.mdb
+//
+// Writes the sample's template database, with a few survey features, their
+// categories and the output tables that serve them, and an output database
+// that holds those tables, empty. Each file is built under a name of its own
+// in the same folder and then renamed over the old one.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/db/dbcheck.h"
+#include "core/dispatch.h"
+#include "dao/dao.h"
+#include "mfc/uidriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SampleField {
+  const char* fieldName;  // with its markers: "~" required, then ".." Real or "." Int
+  const char* prompt;
+  const char* defaultValue;  // nullptr: no default
+  const char* listValues;    // the pick list joined by ","; a special code stands alone
+};
+
+struct SampleFeature {
+  const char* name;
+  const char* category;
+  long categoryIndex;
+  const char* table;  // the output table that serves the feature
+  std::vector<SampleField> fields;
+};
+
+const std::vector<SampleFeature>& SampleFeatures() {
+  static const std::vector<SampleFeature> features = {
+      {"MH", "UTILITIES", 1, "MANHOLES",
+       {{"~MH_ID", "Manhole number", nullptr, nullptr},
+        {"..RIM_ELEV", "Rim elevation", "$EQN=$ELV", "$EQN=$ELV"},
+        {"..NORTHING", "Northing", "$EQN=$NOR", "$EQN=$NOR"},
+        {"..EASTING", "Easting", "$EQN=$EAS", "$EQN=$EAS"},
+        {"DATE", "Survey date", "$EQN=$DAT", "$EQN=$DAT"},
+        {"MATERIAL", "Material", "CONCRETE", "CONCRETE,BRICK,PRECAST,PVC"},
+        {"..DEPTH", "Depth to invert (m)", nullptr, nullptr}}},
+      {"POLE", "UTILITIES", 1, "POLES",
+       {{"OWNER", "Owner", "CITY POWER", "CITY POWER,TELECOM,PRIVATE"},
+        {"..HEIGHT", "Height (m)", nullptr, nullptr},
+        {"POLE_TYPE", "Pole type", "WOOD", "WOOD,STEEL,CONCRETE"},
+        {"DESCRIPTION", "Description", "$EQN=$DSC", "$EQN=$DSC"}}},
+      {"TREE", "VEGETATION", 2, "TREES",
+       {{"~SPECIES", "Species", "OAK", "OAK,MAPLE,PINE,BIRCH"},
+        {".DIAMETER", "Trunk diameter (cm)", nullptr, nullptr},
+        {"..HEIGHT", "Height (m)", nullptr, nullptr},
+        {"..TOP_ELEV", "Crown top elevation", "$EQN=$ELV+HEIGHT", "$EQN=$ELV+HEIGHT"}}},
+  };
+  return features;
+}
+
+// The database errors that the module shows in message boxes go to stderr.
+class ConsoleBoxDriver : public CUiDriver {
+ public:
+  void RunModalLoop(CDialog&) override {}
+  int ShowMessageBox(const MessageBoxRequest& request) override {
+    std::fprintf(stderr, "make_sample_template: %s: %s\n", request.caption.GetString(), request.text.GetString());
+    return IDOK;
+  }
+  bool RunFileDialog(const FileDialogRequest&, std::vector<CString>&) override { return false; }
+  std::uint64_t Now() override { return 0; }
+};
+
+COleVariant TextOrNull(const char* text) { return text ? COleVariant(text) : COleVariant::Null(); }
+
+// The column name without its markers, and its column type.
+std::pair<std::string, short> ColumnOf(const char* fieldName) {
+  std::string name = fieldName;
+  if (name.starts_with("~")) name.erase(0, 1);
+  if (name.starts_with("..")) return {name.substr(2), dbDouble};
+  if (name.starts_with(".")) return {name.substr(1), dbLong};
+  return {name, dbText};
+}
+
+void CreateLinksTable(CDaoDatabase& database) {
+  CDaoTableDef links(&database);
+  links.Create("KGIS_LINKS");
+  for (const char* name : {"GIS_NAME", "TABLE_NAME", "LPN_NAME", "IS_CURRENT"}) {
+    CDaoFieldInfo info;
+    info.m_strName = name;
+    info.m_nType = dbText;
+    info.m_lSize = 255;
+    info.m_lAttributes = dbVariableField | dbUpdatableField;
+    info.m_bAllowZeroLength = std::string(name) == "LPN_NAME" ? TRUE : FALSE;
+    if (std::string(name) == "IS_CURRENT") {
+      info.m_strDefaultValue = "\"NO\"";
+      info.m_strValidationRule = "\"YES\" Or \"NO\"";
+    }
+    links.CreateField(info);
+  }
+  links.Append();
+}
+
+void WriteTemplateRows(CDaoDatabase& database) {
+  for (const SampleFeature& feature : SampleFeatures()) {
+    for (const SampleField& field : feature.fields) {
+      database.Execute(
+          "INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT], [DEFAULT_VALUE], "
+          "[LIST_VALUES]) VALUES (?, ?, ?, ?, ?)",
+          {COleVariant(feature.name), COleVariant(field.fieldName), COleVariant(field.prompt),
+           TextOrNull(field.defaultValue), TextOrNull(field.listValues)});
+    }
+    database.Execute("INSERT INTO [KGIS_CAT] ([INDEX_CAT_GIS], [CAT_GIS_NAME], [GIS_NAME]) VALUES (?, ?, ?)",
+                     {COleVariant(feature.categoryIndex), COleVariant(feature.category), COleVariant(feature.name)});
+    database.Execute(
+        "INSERT INTO [KGIS_LINKS] ([GIS_NAME], [TABLE_NAME], [LPN_NAME], [IS_CURRENT]) VALUES (?, ?, ?, ?)",
+        {COleVariant(feature.name), COleVariant(feature.table), COleVariant(""), COleVariant("YES")});
+  }
+}
+
+// One table per feature: the key column PT_ID, GIS_KEY, then the attributes.
+void CreateOutputTables(CDaoDatabase& database) {
+  for (const SampleFeature& feature : SampleFeatures()) {
+    CDaoTableDef table(&database);
+    table.Create(feature.table);
+    for (const char* key : {"PT_ID", "GIS_KEY"}) table.CreateField(key, dbText, 255, dbVariableField | dbUpdatableField);
+    for (const SampleField& field : feature.fields) {
+      auto [name, type] = ColumnOf(field.fieldName);
+      // An attribute may be left blank.
+      CDaoFieldInfo info;
+      info.m_strName = name.c_str();
+      info.m_nType = type;
+      info.m_lSize = type == dbText ? 255 : type == dbLong ? 4 : 8;
+      info.m_lAttributes = (type == dbText ? dbVariableField : dbFixedField) | dbUpdatableField;
+      info.m_bAllowZeroLength = type == dbText ? TRUE : FALSE;
+      table.CreateField(info);
+    }
+    table.Append();
+  }
+}
+
+// The new file beside `path`; its name keeps the one "." of ".mdb".
+fs::path NewFileBeside(const fs::path& path) {
+  return path.parent_path() / (path.stem().string() + "-new.mdb");
+}
+
+bool CreateTemplate(const fs::path& path) {
+  // The template's own tables come from the module's creator, with the
+  // format digit of an Access 2000 file before the path.
+  SmartPromptArgs.outputDatabase = MallocCopyOrNull(CString(("1" + path.string()).c_str()));
+  BOOL created = CreateTemplateMdb();
+  ReleaseMallocText(SmartPromptArgs.outputDatabase);
+  if (!created) return false;
+  CDaoDatabase database;
+  database.Open(path.c_str());
+  CreateLinksTable(database);
+  WriteTemplateRows(database);
+  database.Close();
+  return IsTemplateMdb(path.c_str()) != FALSE;
+}
+
+bool CreateOutput(const fs::path& path) {
+  CDaoDatabase database;
+  database.Create(path.c_str(), dbLangGeneral, dbVersion30);
+  CreateOutputTables(database);
+  database.Close();
+  return true;
+}
+
+// Builds the file under its new name with `make`, then renames it over `path`.
+bool Replace(const fs::path& path, bool (*make)(const fs::path&)) {
+  fs::path fresh = NewFileBeside(path);
+  std::error_code error;
+  fs::remove(fresh, error);
+  if (!make(fresh)) {
+    fs::remove(fresh, error);
+    return false;
+  }
+  fs::rename(fresh, path, error);
+  if (!error) return true;
+  std::fprintf(stderr, "make_sample_template: %s: %s\n", path.c_str(), error.message().c_str());
+  fs::remove(fresh, error);
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_sample_template TEMPLATE.mdb OUTPUT.mdb\n");
+    return 2;
+  }
+  fs::path templatePath = fs::absolute(argv[1]);
+  fs::path outputPath = fs::absolute(argv[2]);
+  for (const fs::path& path : {templatePath, outputPath}) {
+    // The module's creator takes no other "." in a file name.
+    if (path.extension() != ".mdb" || path.stem().string().find('.') != std::string::npos) {
+      std::fprintf(stderr, "make_sample_template: %s: the name must end in .mdb, its only \".\"\n", path.c_str());
+      return 2;
+    }
+  }
+  ConsoleBoxDriver boxes;
+  CUiDriverScope driverScope(boxes);
+  AfxDaoInit();
+  bool done = false;
+  try {
+    done = Replace(templatePath, CreateTemplate) && Replace(outputPath, CreateOutput);
+  } catch (CDaoException* e) {
+    std::fprintf(stderr, "make_sample_template: %s\n", e->m_pErrorInfo->m_strDescription.GetString());
+    e->Delete();
+  }
+  AfxDaoTerm();
+  if (!done) {
+    std::fprintf(stderr, "make_sample_template: the sample databases were not written\n");
+    return 1;
+  }
+  std::printf("Template database: %s\nOutput database: %s\n", templatePath.c_str(), outputPath.c_str());
+  return 0;
+}
