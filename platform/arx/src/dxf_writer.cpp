@@ -54,6 +54,8 @@ class DxfWriter {
   static void SetVariable(std::vector<Group>& header, const char* name, short code, Update update) {
     for (size_t i = 0; i + 1 < header.size(); ++i)
       if (header[i].code == 9 && TextOf(header[i]) == name) {
+        // The value is written in its own group, whatever group the file gave it.
+        header[i + 1].code = code;
         update(header[i + 1]);
         return;
       }

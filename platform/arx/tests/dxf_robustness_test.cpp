@@ -70,12 +70,25 @@ TEST_F(DamagedDxf, ReadsOrFailsWithALineNumber) {
     ads_name ss;
     if (acedSSGet("X", nullptr, nullptr, nullptr, ss) == RTNORM) acedSSFree(ss);
     EXPECT_TRUE(target.writeDxf(path_ + ".again", &error)) << error;
+    AcDbDatabase back(true);
+    EXPECT_TRUE(back.readDxf(path_ + ".again", &error)) << "what was written reads back: " << error;
     std::remove((path_ + ".again").c_str());
     arx::SetCurrentDatabase(db_.get());
   }
   ads_name lastAfter;
   ASSERT_EQ(acdbEntLast(lastAfter), RTNORM);
   EXPECT_EQ(lastAfter[0], lastBefore[0]);
+}
+
+TEST_F(DamagedDxf, AVersionInAForeignGroupIsWrittenInItsOwn) {
+  std::ofstream(path_, std::ios::trunc) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n130\n2\n  0\nENDSEC\n  0\nEOF\n";
+  AcDbDatabase target(true);
+  std::string error;
+  ASSERT_TRUE(target.readDxf(path_, &error)) << error;
+  ASSERT_TRUE(target.writeDxf(path_ + ".again", &error)) << error;
+  AcDbDatabase back(true);
+  EXPECT_TRUE(back.readDxf(path_ + ".again", &error)) << error;
+  std::remove((path_ + ".again").c_str());
 }
 
 }  // namespace
