@@ -30,7 +30,6 @@ constexpr int GRID_MARGIN = 6;
 constexpr int GRID_BASE_HEIGHT = 17;
 constexpr double MIN_LABEL_WIDTH = 16.0;
 constexpr int MIN_VALUE_PIXELS = 130;
-constexpr int SM_CXVSCROLL = 2;
 constexpr int DEFAULT_SCROLL_BAR_WIDTH = 17;
 // The classic colours of an active caption and its text.
 constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);

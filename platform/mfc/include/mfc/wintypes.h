@@ -355,7 +355,13 @@ constexpr DWORD OFN_CREATEPROMPT = 0x2000;
 constexpr DWORD OFN_EXPLORER = 0x80000;
 constexpr DWORD OFN_ENABLESIZING = 0x800000;
 
+// ---- painting -------------------------------------------------------------------------------
+constexpr UINT RDW_INVALIDATE = 0x1;
+constexpr UINT RDW_ERASE = 0x4;
+constexpr UINT RDW_UPDATENOW = 0x100;
+
 // ---- system metrics -----------------------------------------------------------------------
 constexpr int SM_CXICON = 11;
 constexpr int SM_CYICON = 12;
+constexpr int SM_CXVSCROLL = 2;
 int GetSystemMetrics(int index);

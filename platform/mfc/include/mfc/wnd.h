@@ -57,13 +57,24 @@ struct TreeNode {
   std::vector<std::unique_ptr<TreeNode>> children;
 };
 
+// Pixels a device context can draw: rows from the top, each pixel 0xAARRGGBB.
+struct PixelImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
 // One drawing call on a window, as the drivers replay it.
 struct PaintRecord {
-  CString operation;  // "DrawIcon", "TextOut", ...
-  int x = 0;
-  int y = 0;
+  CString operation;  // "DrawIcon", "TextOut", "FillSolidRect", "StretchImage", "SelectPalette", "RealizePalette"
+  int x = 0;          // DrawIcon, TextOut: the place; SelectPalette, RealizePalette: the palette's entry count
+  int y = 0;          // SelectPalette: 1 when selected as a background palette
   UINT icon = 0;
   CString text;
+  CRect rect;                                // FillSolidRect, StretchImage: the target rectangle
+  COLORREF color = 0;                        // FillSolidRect
+  std::shared_ptr<const PixelImage> image;   // StretchImage: the source pixels
+  CRect source;                              // StretchImage: the part of the source drawn
 };
 
 class CWnd;
@@ -123,6 +134,7 @@ struct WindowModel {
   int step = 10;
 
   std::vector<PaintRecord> painted;  // the last paint's calls
+  bool paintPending = false;         // invalidated: a WM_PAINT waits in the queue
   HMENU menu = nullptr;              // the menu bar that code gave it (not owned)
 
   HWND handle() { return reinterpret_cast<HWND>(this); }
@@ -230,7 +242,15 @@ class CWnd : public CCmdTarget {
   void SetFont(CFont* font, BOOL redraw = TRUE);  // the caller keeps the font alive
   CFont* GetFont() const;                          // the window's, else its dialog's
   void Invalidate(BOOL erase = TRUE);
+  void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
   void UpdateWindow();
+  // Repaints the window and those of its children that meet `rect` (all of
+  // them when null); each child is painted through WM_CTLCOLOR to its parent.
+  BOOL RedrawWindow(const RECT* rect = nullptr, void* region = nullptr,
+                    UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+  CDC* GetDC();  // a client device context of this window; give it back with ReleaseDC
+  int ReleaseDC(CDC* dc);
+  CWnd* SetActiveWindow();  // returns the window that was active
 
   // ---- timers -------------------------------------------------------------------------
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* callback);
@@ -296,6 +316,32 @@ bool AfxNextTimerDue(std::uint64_t& due, HWND within = nullptr);
 void AfxPostDueTimers(std::uint64_t now);  // posts WM_TIMER for every timer due at `now`
 
 // ---- painting ---------------------------------------------------------------------------
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWFRAME = 6;
+constexpr int COLOR_BTNFACE = 15;
+COLORREF GetSysColor(int index);
+
+class CBrush {
+ public:
+  CBrush() = default;
+  explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
+  BOOL CreateSolidBrush(COLORREF color);
+  COLORREF Color() const { return color_; }
+  HBRUSH GetSafeHandle() const { return created_ ? reinterpret_cast<HBRUSH>(const_cast<CBrush*>(this)) : nullptr; }
+
+ private:
+  COLORREF color_ = 0;
+  bool created_ = false;
+};
+
+// A logical palette: the colours of an image with a colour table.
+class CPalette {
+ public:
+  std::vector<COLORREF> entries;
+  int GetEntryCount() const { return static_cast<int>(entries.size()); }
+};
+
+// Logical units are pixels: the mapping mode is always MM_TEXT.
 class CDC {
  public:
   explicit CDC(WindowModel* target = nullptr) : target_(target) {}
@@ -303,15 +349,34 @@ class CDC {
   BOOL DrawIcon(int x, int y, HICON icon);
   BOOL TextOut(int x, int y, const CString& text);
   CSize GetTextExtent(const CString& text) const;
+  void FillSolidRect(const RECT* rect, COLORREF color);
+  int FillRect(const RECT* rect, CBrush* brush);
+  // Returns the palette selected before (null when none was).
+  CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+  UINT RealizePalette();  // the number of entries mapped
+  void DPtoLP(RECT* rect) const {}
+  // Draws `image` (its part at srcX, srcY of srcWidth x srcHeight; -1 for
+  // the whole width or height) scaled into width x height at x, y.
+  BOOL StretchImage(int x, int y, int width, int height, std::shared_ptr<const PixelImage> image, int srcX = 0,
+                    int srcY = 0, int srcWidth = -1, int srcHeight = -1);
   WPARAM GetSafeHdc() const { return reinterpret_cast<WPARAM>(this); }
+  WindowModel* Target() const { return target_; }
 
  protected:
   WindowModel* target_;
+  CPalette* palette_ = nullptr;
 };
 
+// Painting in answer to WM_PAINT: the window's earlier drawing is gone.
 class CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* window);
+};
+
+// Drawing outside WM_PAINT: it adds to what the window shows until its next paint.
+class CClientDC : public CDC {
+ public:
+  explicit CClientDC(CWnd* window);
 };
 
 // What a click (or the space bar) on a button does: an automatic check box
