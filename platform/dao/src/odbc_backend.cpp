@@ -14,6 +14,22 @@ namespace dao::detail {
 
 namespace {
 
+// The password of each source opened in this process, by its connect text
+// without the password, so that a remembered connect text (which never holds
+// one) opens the source again. Kept in memory only.
+std::map<std::string, ConnectItem>& RememberedPasswords() {
+  static std::map<std::string, ConnectItem> passwords;
+  return passwords;
+}
+
+std::string PasswordKey(const std::vector<ConnectItem>& items) { return Upper(JoinConnect(items, false)); }
+
+const ConnectItem* SecretOf(const std::vector<ConnectItem>& items) {
+  auto secret = std::find_if(items.begin(), items.end(),
+                             [](const ConnectItem& item) { return IsSecretKey(item.key) && !item.value.empty(); });
+  return secret == items.end() ? nullptr : &*secret;
+}
+
 short DaoTypeOf(SQLSMALLINT sqlType, SQLULEN size) {
   switch (sqlType) {
     case SQL_CHAR:
@@ -131,6 +147,11 @@ class OdbcConnection : public Connection {
  public:
   OdbcConnection(const std::string& connect, bool readOnly) : readOnly_(readOnly) {
     std::vector<ConnectItem> items = ParseConnect(connect);
+    std::string givenKey = PasswordKey(items);
+    if (!SecretOf(items)) {
+      auto remembered = RememberedPasswords().find(givenKey);
+      if (remembered != RememberedPasswords().end()) items.push_back(remembered->second);
+    }
     for (const ConnectItem& item : items) {
       if (IsSecretKey(item.key) && !item.value.empty()) secrets_.push_back(item.value);
       if (EqualNoCase(item.key, "DSN")) dsn_ = item.value;
@@ -162,6 +183,10 @@ class OdbcConnection : public Connection {
       if (!present) completedItems.push_back(item);
     }
     connect_ = "ODBC;" + JoinConnect(completedItems, false);
+    if (const ConnectItem* secret = SecretOf(items)) {
+      RememberedPasswords()[givenKey] = *secret;
+      RememberedPasswords()[PasswordKey(completedItems)] = *secret;
+    }
     if (readOnly_)
       SQLSetConnectAttr(dbc_->get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
     ReadDriverInfo();

@@ -272,6 +272,13 @@ TEST_F(OdbcTest, PostgresWritesAndReadsTheSameRecords) {
   EXPECT_NE(connect.find("geoatt"), std::string::npos) << connect;
   EXPECT_NO_DAO_ERROR(WriteAndReadRecords(db));
   db.Close();
+
+  // What the module keeps of the source is the connect text without its
+  // password; it opens the source again in the same session.
+  CDaoDatabase again;
+  EXPECT_NO_DAO_ERROR(again.Open("", FALSE, FALSE, connect.c_str()));
+  EXPECT_TRUE(again.IsOpen());
+  again.Close();
   server.Stop();
 }
 
