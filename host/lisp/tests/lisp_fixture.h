@@ -1,6 +1,4 @@
-// A fixture for evaluator tests: a fresh document, quiet output kept in the
-// transcript, answers from a queue, and a check that every host buffer taken
-// during the test was released.
+// A fixture for evaluator tests: the host's fixture with a fresh document.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,28 +6,17 @@
 #include <string>
 
 #include "arx/host.h"
+#include "arx_test/host_test.h"
 #include "lisp/evaluator.h"
 #include "lisp/printer.h"
 
 namespace lisp_test {
 
-class LispTest : public ::testing::Test {
+class LispTest : public arx_test::HostTest {
  protected:
   void SetUp() override {
-    arx::SetOutputSink(nullptr);
-    arx::SetAlertHandler(nullptr);
-    arx::ClearTranscript();
-    arx::ClearAlerts();
-    arx::SetInputSource(&input);
-    liveBefore = arx::LiveAllocationCount();
+    HostTest::SetUp();
     arx::NewDocument();
-  }
-
-  void TearDown() override {
-    arx::SetInputSource(nullptr);
-    arx::CloseAllDocuments();
-    arx::UnloadAllModules();
-    EXPECT_EQ(arx::LiveAllocationCount(), liveBefore) << "host buffers were not released";
   }
 
   // The value of the text's last form, as the prompt prints it.
@@ -45,9 +32,7 @@ class LispTest : public ::testing::Test {
     return "no error";
   }
 
-  arx::QueuedInput input;
   lisp::Evaluator lisp;
-  long liveBefore = 0;
 };
 
 }  // namespace lisp_test

@@ -1,5 +1,5 @@
-// A fixture for tests that drive the host: quiet output, input from a queue,
-// and a check that every buffer taken during the test was released.
+// Helpers of the host's tests: LISP values as text, module calls, the test
+// modules' folder, and the fixture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "arx/ads.h"
 #include "arx/host.h"
+#include "arx_test/host_test.h"
 
 namespace arx_test {
 
@@ -65,28 +66,5 @@ inline int Call(const std::string& name, const resbuf* args, Resbuf& value) {
 inline std::string TestModule(const std::string& name) {
   return std::string(ARX_TEST_MODULE_DIR) + "/" + name;
 }
-
-class HostTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    arx::SetOutputSink(nullptr);
-    arx::SetAlertHandler(nullptr);
-    arx::ClearTranscript();
-    arx::ClearAlerts();
-    arx::SetInputSource(&input);
-    liveBefore = arx::LiveAllocationCount();
-  }
-
-  void TearDown() override {
-    arx::SetInputSource(nullptr);
-    arx::SetLispEvaluatorHook(nullptr);
-    arx::CloseAllDocuments();
-    arx::UnloadAllModules();
-    EXPECT_EQ(arx::LiveAllocationCount(), liveBefore) << "host buffers were not released";
-  }
-
-  arx::QueuedInput input;
-  long liveBefore = 0;
-};
 
 }  // namespace arx_test
