@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "core/automation/automation_calls.h"
 #include "core/db/dbappend.h"
 #include "core/db/dbcheck.h"
 #include "core/dialogs/gis_settings_dialog.h"
@@ -23,6 +24,8 @@ GisCommandTable LinkedGisCommands() {
   commands.chooseMdbFileCommand = ChooseMdbFileCommand;
   commands.pickPolygonAtPoint = PickPolygonAtPoint;
   commands.selectGisObject = RunRecordViewer;
+  commands.callFormsDll = CallFormsDll;
+  commands.callAutomationFromLisp = CallAutomationFromLisp;
   return commands;
 }
 
