@@ -18,6 +18,7 @@
 
 // ---- dialogs of the subsystems ---------------------------------------------
 #define IDD_SMART_PROMPTING 134
+#define IDD_CAPTURE_SETTINGS 142
 #define IDD_CREATE_LINKS 139
 #define IDD_TITLE_BLOCK_LINKS 140
 #define IDD_EXPORT_SHP 147

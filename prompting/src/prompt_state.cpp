@@ -5,7 +5,7 @@ CString g_currentFeatureName;
 CString g_currentImagePath;
 int g_daoReady = 0;
 int g_templateTableCount = 0;
-int g_imageDisplayEnabled = 0;
+int g_imageDisplayEnabled = 1;
 CString g_lastEquation;
 
 CStringArray g_promptFieldNames;
@@ -22,4 +22,20 @@ void ClearPromptRowLists() {
   g_promptImagePaths.RemoveAll();
   g_promptSpecialCells.RemoveAll();
   g_promptImageLabels.RemoveAll();
+}
+
+int ImageLabelIndex(const CString& label) {
+  for (int i = 0; i + 1 < g_promptImageLabels.GetSize(); i += 2)
+    if (g_promptImageLabels[i] == label) return i;
+  return -1;
+}
+
+void SetImageLabelText(const CString& label, const CString& text, bool addMissing) {
+  int pair = ImageLabelIndex(label);
+  if (pair >= 0) {
+    g_promptImageLabels.SetAt(pair + 1, text);
+  } else if (addMissing) {
+    g_promptImageLabels.Add(label);
+    g_promptImageLabels.Add(text);
+  }
 }

@@ -20,21 +20,16 @@ FormsDllCall g_promptFormsDllCall = nullptr;
 namespace {
 
 constexpr const char* DAO_MISSING = "\nPlease install DAO 3.6...";
-constexpr const char* CANNOT_CREATE_DIALOG = "\n\nError: cannot create dialog box. Resource not found.";
 constexpr const char* AUTO_KEY = "#AUTO#";
-constexpr const char* IMAGE_COLUMN_MARK = "IMAGE_KGIS/";
 constexpr const char* LABEL_PREFIX = "LABEL/";
-constexpr int IMAGE_LABEL_PREFIX_LENGTH = 11;
 constexpr DWORD GRID_WINDOW_STYLE = 0x50810000;  // child, visible, border, tab stop
 constexpr int GRID_MARGIN = 6;
 constexpr int GRID_BASE_HEIGHT = 17;
 constexpr double MIN_LABEL_WIDTH = 16.0;
 constexpr int MIN_VALUE_PIXELS = 130;
-constexpr int DEFAULT_SCROLL_BAR_WIDTH = 17;
 // The classic colours of an active caption and its text.
 constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);
 constexpr COLORREF CAPTION_TEXT_COLOR = RGB(255, 255, 255);
-constexpr UINT ERROR_BOX = MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST;
 
 CString UpperCopy(CString text) {
   text.MakeUpper();
@@ -120,7 +115,7 @@ void RunSmartPrompting() {
     CSmartPromptDlg dialog(CWnd::FromHandle(adsw_acadMainWnd()));
     INT_PTR result = dialog.DoModal();
     if (result == IDCANCEL) g_lispResultCode = LISP_RESULT_FAILED;
-    if (result == -1) acutPrintf("%s", CANNOT_CREATE_DIALOG);
+    if (result == -1) acutPrintf("%s", CSmartPromptDlg::CANNOT_CREATE_DIALOG);
   }
   ClearPromptRowLists();
 }
@@ -166,6 +161,23 @@ BEGIN_MESSAGE_MAP(CSmartPromptDlg, CIconDialog)
   ON_WM_SHOWWINDOW()
   ON_CBN_SELCHANGE(IDC_FEATURE_COMBO, &CSmartPromptDlg::OnSelchangeFeature)
   ON_MESSAGE(GRID_TEXT_CHANGED, &CSmartPromptDlg::OnGridCellChanged)
+  ON_WM_CTLCOLOR()
+  ON_BN_CLICKED(IDC_NEW_IMAGE, &CSmartPromptDlg::OnNewImage)
+  ON_BN_CLICKED(IDC_UPDATE_IMAGE, &CSmartPromptDlg::OnUpdateImage)
+  ON_BN_CLICKED(IDC_DELETE_IMAGE, &CSmartPromptDlg::OnDeleteImage)
+  ON_BN_CLICKED(IDC_FIRST_CELL, &CSmartPromptDlg::OnGoToFirstCell)
+  ON_BN_CLICKED(IDC_FIRST_IMAGE, &CSmartPromptDlg::OnFirstImage)
+  ON_BN_CLICKED(IDC_NEXT_IMAGE, &CSmartPromptDlg::OnNextImage)
+  ON_BN_CLICKED(IDC_PREVIOUS_IMAGE, &CSmartPromptDlg::OnPreviousImage)
+  ON_BN_CLICKED(IDC_LAST_IMAGE, &CSmartPromptDlg::OnLastImage)
+  ON_EN_KILLFOCUS(IDC_IMAGE_LABEL, &CSmartPromptDlg::OnKillfocusImageLabel)
+  ON_CONTROL(GRID_CHECKED_ON, IDC_GRID, &CSmartPromptDlg::ShowCurrentImage)
+  ON_CONTROL(GRID_CHECKED_OFF, IDC_GRID, &CSmartPromptDlg::OnImageCheckedOff)
+  ON_BN_CLICKED(IDC_BMP, &CSmartPromptDlg::OnImageFormatBmp)
+  ON_BN_CLICKED(IDC_JPG, &CSmartPromptDlg::OnImageFormatJpg)
+  ON_BN_CLICKED(IDC_CAPTURE, &CSmartPromptDlg::OnCaptureImage)
+  ON_BN_CLICKED(IDC_PICK_CAMERA, &CSmartPromptDlg::OnPickCamera)
+  ON_BN_CLICKED(IDC_SET_CAMERA, &CSmartPromptDlg::OnSetCamera)
 END_MESSAGE_MAP()
 
 CSmartPromptDlg::CSmartPromptDlg(CWnd* parent) : CIconDialog(IDD_SMART_PROMPTING, parent) {}
@@ -182,13 +194,13 @@ void CSmartPromptDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_USE_FORM, m_useFormCheck);
   DDX_Control(dx, IDC_JPG, m_jpgCheck);
   DDX_Control(dx, IDC_BMP, m_bmpCheck);
-  DDX_Control(dx, 1009, m_pickCameraButton);
+  DDX_Control(dx, IDC_PICK_CAMERA, m_pickCameraButton);
   DDX_Control(dx, IDC_IMAGE_COUNTER, m_imageCounter);
   DDX_Control(dx, IDC_IMAGE_LABEL, m_labelEdit);
   DDX_Control(dx, IDC_FIRST_CELL, m_firstCellButton);
-  DDX_Control(dx, 1007, m_updateButton);
-  DDX_Control(dx, 1005, m_newButton);
-  DDX_Control(dx, 1006, m_deleteButton);
+  DDX_Control(dx, IDC_UPDATE_IMAGE, m_updateButton);
+  DDX_Control(dx, IDC_NEW_IMAGE, m_newButton);
+  DDX_Control(dx, IDC_DELETE_IMAGE, m_deleteButton);
   DDX_Control(dx, IDOK, m_okButton);
   DDX_Control(dx, IDCANCEL, m_cancelButton);
   DDX_Control(dx, IDC_CAPTURE, m_captureButton);
@@ -393,6 +405,7 @@ void CSmartPromptDlg::LoadFeature(bool firstLoad) {
   GridSetMaxCols(m_hGrid, 2);
   GridSetMaxRows(m_hGrid, 0);
   g_currentImagePath.Empty();
+  ClearPictureFrame();
   if (m_pDatabase->IsOpen()) m_pDatabase->Close();
   m_pDatabase->Open(SmartPromptArgs.templatePath, FALSE, FALSE, "");
   g_currentFeatureName = LinkedTableName(*m_pDatabase, g_currentGisName);
@@ -479,18 +492,16 @@ void CSmartPromptDlg::LoadRecordValues(const StoredRecord& record, SpecialCodeCo
 
 void CSmartPromptDlg::AddImageRows(const StoredRecord& record) {
   for (const CString& column : record.columns) {
-    if (column.Find(IMAGE_COLUMN_MARK) < 0) continue;
+    if (column.Find(IMAGE_LABEL_MARK) < 0) continue;
     g_promptImageLabels.Add(column);
-    g_promptImageLabels.Add(record.Text(LABEL_PREFIX + column.Mid(IMAGE_LABEL_PREFIX_LENGTH)));
+    g_promptImageLabels.Add(record.Text(LABEL_PREFIX + column.Mid(IMAGE_LABEL_MARK_LENGTH)));
     int row = RowCount() + 1;
     GridInsertRow(m_hGrid, row);
     GridSetMaxRows(m_hGrid, row);
     GridSetText(m_hGrid, 1, row, column);
     CString path = record.Text(column);
     bool exists = !path.IsEmpty() && FileExists(path);
-    GridCellType box;
-    GridMakeCheckBoxType(&box, GRID_CHECKBOX_STYLE, exists ? path.GetString() : NO_IMAGE_TEXT);
-    GridSetCellType(m_hGrid, 2, row, &box);
+    SetImageCell(row, exists ? path : CString(NO_IMAGE_TEXT));
     g_promptImagePaths.Add(exists ? path : CString(NO_IMAGE_TEXT));
     if (exists && g_currentImagePath.IsEmpty()) {
       g_currentImagePath = path;
@@ -557,35 +568,35 @@ void CSmartPromptDlg::SetColumnWidths(bool firstColumnToo) {
     }
     GridSetColWidth(m_hGrid, 1, labelWidth);
   }
-  int valuePixels = MIN_VALUE_PIXELS;
+  int valuePixels = 0;
   for (int row = 1; row <= rows; ++row) {
     bool box = IsCheckBoxCell(2, row);
     int length = box && row <= g_promptImagePaths.GetSize() ? g_promptImagePaths[row - 1].GetLength()
                                                              : GridGetText(m_hGrid, 2, row).GetLength();
     valuePixels = std::max(valuePixels, 8 * length + (box ? 24 : 8));
   }
+  SetValueColumnWidth(valuePixels);
+}
+
+// At least MIN_VALUE_PIXELS, and at least what the grid leaves beside column 1.
+void CSmartPromptDlg::SetValueColumnWidth(int pixels) {
   CRect client;
   CWnd::FromHandle(m_hGrid)->GetClientRect(&client);
   int labelPixels = 0;
   GridGetColWidthInPixels(m_hGrid, 1, &labelPixels);
-  int scrollBar = GetSystemMetrics(SM_CXVSCROLL);
-  if (scrollBar <= 0) scrollBar = DEFAULT_SCROLL_BAR_WIDTH;
-  valuePixels = std::max(valuePixels, client.Width() - labelPixels - scrollBar - 1);
-  GridSetColWidthInPixels(m_hGrid, 2, valuePixels);
+  int free = client.Width() - labelPixels - GetSystemMetrics(SM_CXVSCROLL) - 1;
+  GridSetColWidthInPixels(m_hGrid, 2, std::max({pixels, MIN_VALUE_PIXELS, free}));
 }
 
-void CSmartPromptDlg::ShowImageCounter() {
-  int total = 0;
-  for (int row = 1; row <= RowCount(); ++row) {
-    if (GridGetText(m_hGrid, 1, row).Find(IMAGE_COLUMN_MARK) < 0) continue;
-    bool box = IsCheckBoxCell(2, row);
-    CString image = box && row <= g_promptImagePaths.GetSize() ? g_promptImagePaths[row - 1]
-                                                                : GridGetText(m_hGrid, 2, row);
-    if (image != NO_IMAGE_TEXT) ++total;
-  }
-  CString counter;
-  counter.Format("%d / %d", total > 0 ? 1 : 0, total);
-  m_imageCounter.SetWindowText(counter);
+// Column 2 only grows here; column 1 grows for the label of the last row.
+void CSmartPromptDlg::WidenColumnsForPath(int pathLength) {
+  int current = 0;
+  GridGetColWidthInPixels(m_hGrid, 2, &current);
+  SetValueColumnWidth(std::max(current, 8 * pathLength + 24));
+  double extent = 0, height = 0, labelWidth = 0;
+  GridGetTextExtent(m_hGrid, 1, RowCount(), &extent, &height);
+  GridGetColWidth(m_hGrid, 1, &labelWidth);
+  if (extent > labelWidth) GridSetColWidth(m_hGrid, 1, extent);
 }
 
 LRESULT CSmartPromptDlg::OnGridCellChanged(WPARAM, LPARAM) {

@@ -10,11 +10,13 @@
 #include "mfc/uidriver.h"
 #include "mfc/winapp.h"
 #include "window_frame.h"
+#include "window_tree.h"
 
 namespace {
 
 using window_frame::CAPTION_HEIGHT;
 using window_frame::FRAME_WIDTH;
+using window_tree::TopLevelOf;
 
 std::unordered_set<WindowModel*>& LiveWindows() {
   static std::unordered_set<WindowModel*> windows;
@@ -82,11 +84,6 @@ POINT ClientOrigin(const WindowModel* model) {
   return POINT{parent.x + model->rect.left, parent.y + model->rect.top};
 }
 
-const WindowModel* TopLevelOf(const WindowModel* model) {
-  while (model && model->parent) model = model->parent;
-  return model;
-}
-
 void SendFocusNotification(WindowModel* model, bool gained) {
   UINT code = 0;
   switch (model->kind) {
@@ -109,6 +106,11 @@ void SendFocusNotification(WindowModel* model, bool gained) {
 }
 
 }  // namespace
+
+const WindowModel* window_tree::TopLevelOf(const WindowModel* model) {
+  while (model && model->parent) model = model->parent;
+  return model;
+}
 
 // ---- live windows -------------------------------------------------------------------------
 
@@ -379,6 +381,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       if (model) model->text = reinterpret_cast<const char*>(lParam);
       return TRUE;
+    case WM_PAINT: {
+      // A control paints with the colours and drawing its parent gives it.
+      CPaintDC dc(this);
+      if (model && model->parent) {
+        ::SendMessage(model->parent->handle(), WM_CTLCOLOR, dc.GetSafeHdc(), reinterpret_cast<LPARAM>(model->Wnd()));
+      }
+      return 0;
+    }
     default: return 0;
   }
 }
@@ -715,6 +725,7 @@ BOOL CWnd::ShowWindow(int command) {
   if (show) model->style |= WS_VISIBLE;
   else model->style &= ~WS_VISIBLE;
   SendMessage(WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  if (show && IsWindow()) Invalidate();
   return wasVisible;
 }
 
@@ -800,14 +811,6 @@ CFont* CWnd::GetFont() const {
   return nullptr;
 }
 
-void CWnd::Invalidate(BOOL) {}
-
-void CWnd::UpdateWindow() { SendMessage(WM_PAINT); }
-
-void CWnd::OnPaint() {
-  CPaintDC dc(this);  // an empty paint
-}
-
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
   MessageBoxRequest request;
   request.owner = this;
@@ -854,27 +857,3 @@ void AfxSetKeyDown(int virtualKey, bool down) {
   else KeysDown().erase(virtualKey);
 }
 
-int GetSystemMetrics(int index) { return index == SM_CXICON || index == SM_CYICON ? 32 : 0; }
-
-// ---- painting ----------------------------------------------------------------------------------
-
-BOOL CDC::DrawIcon(int x, int y, HICON icon) {
-  if (!target_ || !icon) return FALSE;
-  target_->painted.push_back(PaintRecord{"DrawIcon", x, y, IconIdOf(icon), ""});
-  return TRUE;
-}
-
-BOOL CDC::TextOut(int x, int y, const CString& text) {
-  if (!target_) return FALSE;
-  target_->painted.push_back(PaintRecord{"TextOut", x, y, 0, text});
-  return TRUE;
-}
-
-CSize CDC::GetTextExtent(const CString& text) const {
-  const WindowModel* top = TopLevelOf(target_);
-  return AfxGetUiDriver().TextExtent(top ? top->fontName : CString("MS Sans Serif"), top ? top->fontSize : 8, text);
-}
-
-CPaintDC::CPaintDC(CWnd* window) : CDC(window ? window->Model() : nullptr) {
-  if (target_) target_->painted.clear();
-}

@@ -14,7 +14,7 @@ extern CString g_currentFeatureName;  // the output table that receives the reco
 extern CString g_currentImagePath;    // the image in the picture frame
 extern int g_daoReady;                // 1 while the dialog owns its database object
 extern int g_templateTableCount;      // 2: the template has both of its tables
-extern int g_imageDisplayEnabled;     // an image is shown in the picture frame
+extern int g_imageDisplayEnabled;     // 1: a check box switched on shows its image
 extern CString g_lastEquation;        // the expression last evaluated
 
 extern CStringArray g_promptFieldNames;    // one per field row
@@ -27,5 +27,15 @@ extern CStringArray g_promptImageLabels;   // pairs: image label, label text
 // Empties all six per-row lists.
 void ClearPromptRowLists();
 
+// The position of an image label in g_promptImageLabels, -1 when absent.
+int ImageLabelIndex(const CString& label);
+// The text after `label` becomes `text`; with `addMissing` a label not yet
+// listed is appended with it.
+void SetImageLabelText(const CString& label, const CString& text, bool addMissing);
+
 // The text the image rows show for a slot without an image.
 inline constexpr const char* NO_IMAGE_TEXT = "No image!";
+
+// Column 1 of an image row: the mark and the image's number (IMAGE_KGIS/1).
+inline constexpr const char* IMAGE_LABEL_MARK = "IMAGE_KGIS/";
+inline constexpr int IMAGE_LABEL_MARK_LENGTH = 11;

@@ -31,6 +31,8 @@ CString MakeAutomaticKey(long seconds);
 
 class CSmartPromptDlg : public CIconDialog {
  public:
+  static constexpr const char* CANNOT_CREATE_DIALOG = "\n\nError: cannot create dialog box. Resource not found.";
+  static constexpr UINT ERROR_BOX = MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST;
   static constexpr int IDC_GRID = 1027;
   static constexpr int IDC_FEATURE_COMBO = 1062;
   static constexpr int IDC_FEATURE_EDIT = 1022;
@@ -51,6 +53,11 @@ class CSmartPromptDlg : public CIconDialog {
   static constexpr int IDC_NEXT_IMAGE = 1011;
   static constexpr int IDC_PREVIOUS_IMAGE = 1012;
   static constexpr int IDC_LAST_IMAGE = 1013;
+  static constexpr int IDC_NEW_IMAGE = 1005;
+  static constexpr int IDC_DELETE_IMAGE = 1006;
+  static constexpr int IDC_UPDATE_IMAGE = 1007;
+  static constexpr int IDC_PICK_CAMERA = 1009;
+  static constexpr int IDC_SET_CAMERA = 1014;
 
   explicit CSmartPromptDlg(CWnd* parent);
   ~CSmartPromptDlg() override;
@@ -72,6 +79,28 @@ class CSmartPromptDlg : public CIconDialog {
   void OnShowWindow(BOOL show, UINT status);
   void OnSelchangeFeature();
   LRESULT OnGridCellChanged(WPARAM wParam, LPARAM lParam);
+  // The image group.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
+  void OnNewImage();
+  void OnUpdateImage();
+  void OnDeleteImage();
+  void OnGoToFirstCell();
+  void OnFirstImage();
+  void OnNextImage();
+  void OnPreviousImage();
+  void OnLastImage();
+  void OnKillfocusImageLabel();
+  // Shows the image of the row of the grid's last check box notification.
+  void ShowCurrentImage();
+  void OnImageCheckedOff();
+  void OnImageFormatBmp();
+  void OnImageFormatJpg();
+  // The camera.
+  void OnCaptureImage();
+  void OnPickCamera();
+  void OnSetCamera();
+  // FALSE, after its message, when the "Current Feature:" box names no usable table.
+  BOOL ReportFeatureNameError();
 
  private:
   void CreateGrid();
@@ -90,7 +119,36 @@ class CSmartPromptDlg : public CIconDialog {
   SpecialCodeContext CodeContext() const;
   std::vector<NamedValue> GridFields() const;
   void SetColumnWidths(bool firstColumnToo);
+  void SetValueColumnWidth(int pixels);
+  void WidenColumnsForPath(int pathLength);
   void ShowImageCounter();
+  void ShowNoImageCounter();
+  // The image rows.
+  struct ImageSlot {
+    int row = 0;     // a free slot to fill, 0: a new row
+    int number = 1;  // the image's number
+  };
+  struct ImageCount {
+    int shown = 0;   // rank of the checked image, 0 when none is
+    int total = 0;
+  };
+  bool IsImageRow(int row) const;
+  int FirstImageWalkRow() const;
+  ImageSlot FindImageSlot() const;
+  int PlaceImageRow(const ImageSlot& slot, const CString& path, int widthPathLength);
+  void SetImageCell(int row, const CString& path);
+  ImageCount CountImages() const;
+  bool ChooseImageFile(CString& path);
+  ImageCount ReadImageCounter() const;
+  void ShowImageAt(int rank, int total);
+  void ChooseImageFormat(CButton& clicked, CButton& other, const char* clickedFormat, const char* otherFormat);
+  // The picture frame.
+  void FitImageIntoFrame(CDC* dc);
+  void DrawImageAndRepaint();
+  void ClearPictureFrame();
+  void KeepCaptureAsJpeg(int row);
+  bool TakePicture(const CString& target, CString& written);
+  void EnableRecordControls(BOOL enable);
   void HandleKey(UINT key);
   void EndDatabaseWork();
   void ShowDatabaseError(CDaoException* e);
@@ -110,6 +168,7 @@ class CSmartPromptDlg : public CIconDialog {
   CString m_keyValue;
   BOOL m_convertCapture = FALSE;
   BOOL m_keepCaptureFile = FALSE;
+  CString m_capturedBitmapPath;  // the bitmap file the last capture wrote
   BOOL m_endedByOk = FALSE;
   BOOL m_closing = FALSE;
   CString m_equationResult;

@@ -33,16 +33,17 @@ class CImageFile {
   bool Open(const char* path, int format = IMAGE_FORMAT_BY_EXTENSION);
   long GetWidth() const;
   long GetHeight() const;
-  // The colour table of an image that has one (8-bit BMP, GIF, PNG with a
-  // palette), else null. It lives as long as the image.
+  // The colour table of an image that has one (BMP of 8 bits or fewer, GIF,
+  // PNG with a palette), else null. It lives as long as the image.
   CPalette* GetPalette();
   // Draws the image (its part at srcX, srcY of srcWidth x srcHeight; -1 for
   // the whole width or height) scaled into width x height at left, top.
   bool Stretch(CDC* dc, int left, int top, int width, int height, int srcX = 0, int srcY = 0, int srcWidth = -1,
                int srcHeight = -1) const;
-  // Writes the image in the format the path's extension names (or `format`),
-  // through a temporary file renamed over the old one. False when the image
-  // is empty, the format cannot be written or the write fails.
+  // Writes the image in the format the path's extension names (or `format`):
+  // BMP (24 bits), JPEG, PNG or GIF (at most 256 colours), through a temporary
+  // file renamed over the old one. False when the image is empty, the format
+  // cannot be written (XPM) or the write fails; the old file is then as it was.
   bool SaveAs(const char* path, int format = IMAGE_FORMAT_BY_EXTENSION) const;
   void Close();
 

@@ -135,6 +135,7 @@ struct WindowModel {
 
   std::vector<PaintRecord> painted;  // the last paint's calls
   bool paintPending = false;         // invalidated: a WM_PAINT waits in the queue
+  int paintsRunning = 0;             // CPaintDCs alive on it: it is valid until they end
   HMENU menu = nullptr;              // the menu bar that code gave it (not owned)
 
   HWND handle() { return reinterpret_cast<HWND>(this); }
@@ -243,7 +244,7 @@ class CWnd : public CCmdTarget {
   CFont* GetFont() const;                          // the window's, else its dialog's
   void Invalidate(BOOL erase = TRUE);
   void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
-  void UpdateWindow();
+  void UpdateWindow();  // paints now, unless it is being painted already
   // Repaints the window and those of its children that meet `rect` (all of
   // them when null); each child is painted through WM_CTLCOLOR to its parent.
   BOOL RedrawWindow(const RECT* rect = nullptr, void* region = nullptr,
@@ -371,6 +372,12 @@ class CDC {
 class CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* window);
+  ~CPaintDC() override;
+  CPaintDC(const CPaintDC&) = delete;
+  CPaintDC& operator=(const CPaintDC&) = delete;
+
+ private:
+  HWND window_ = nullptr;
 };
 
 // Drawing outside WM_PAINT: it adds to what the window shows until its next paint.
