@@ -32,6 +32,7 @@
 #include "grid_table.h"
 #include "mfc/menu.h"
 #include "mfc/userinput.h"
+#include "painted_view.h"
 #include "qt_fonts.h"
 
 namespace ui::qt {
@@ -274,6 +275,7 @@ struct DialogWindow::Control {
   std::map<const TreeNode*, bool> shownExpanded;
   std::map<const TreeNode*, QTreeWidgetItem*> treeItems;
   GridCellDelegate* gridDelegate = nullptr;  // grids: the editors of its cells
+  QPointer<PaintedView> paintedView;         // what code drew on it, once it drew something
 
   bool Matches(const WindowModel& other) const {
     return &other == model && other.id == id && other.kind == kind && other.className == className;
@@ -283,6 +285,7 @@ struct DialogWindow::Control {
   void RefreshButton();
   void RefreshEdit();
   void RefreshStatic();
+  void RefreshPainting();
   void RefreshListBox();
   void RefreshCombo();
   void RefreshListView();
@@ -317,7 +320,10 @@ void DialogWindow::Control::RefreshState() {
   switch (kind) {
     case ControlKind::Button: RefreshButton(); break;
     case ControlKind::Edit: RefreshEdit(); break;
-    case ControlKind::Static: RefreshStatic(); break;
+    case ControlKind::Static:
+      RefreshStatic();
+      RefreshPainting();
+      break;
     case ControlKind::ListBox: RefreshListBox(); break;
     case ControlKind::ComboBox: RefreshCombo(); break;
     case ControlKind::ListView: RefreshListView(); break;
@@ -401,6 +407,15 @@ void DialogWindow::Control::RefreshStatic() {
   }
   const QString text = LabelText(*model);
   if (label->text() != text) label->setText(text);
+}
+
+void DialogWindow::Control::RefreshPainting() {
+  if (!paintedView) {
+    const auto& painted = model->painted;
+    if (std::none_of(painted.begin(), painted.end(), PaintedView::IsShownDrawing)) return;
+    paintedView = new PaintedView(widget);
+  }
+  paintedView->Show(model->painted);
 }
 
 void DialogWindow::Control::RefreshListBox() {

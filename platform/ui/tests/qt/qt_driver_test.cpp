@@ -741,4 +741,75 @@ TEST_F(QtDriverTest, TheGridIsAnEditableTableWhoseEditsReachTheGridAsItsInputCal
   EXPECT_FALSE(byHand.events.empty());
 }
 
+// ---- what code draws on a control -----------------------------------------------------------
+
+const char* kPictureScript = R"rc(
+#define IDD_PICTURE 910
+IDD_PICTURE DIALOGEX 0, 0, 200, 120
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Picture"
+FONT 8, "MS Sans Serif"
+BEGIN
+    CONTROL         "",1067,"Static",SS_BLACKFRAME,6,6,105,90
+    DEFPUSHBUTTON   "OK",IDOK,140,100,50,14
+END
+)rc";
+
+// Paints the frame as the feature dialogs do: through its parent's
+// WM_CTLCOLOR, a blue margin around an image of a red and a green pixel.
+class CPictureDialog : public CDialog {
+ public:
+  CPictureDialog() : CDialog(910) {
+    auto image = std::make_shared<PixelImage>();
+    image->width = 2;
+    image->height = 1;
+    image->pixels = {0xffff0000u, 0xff00ff00u};
+    picture_ = image;
+  }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
+    if (control->GetDlgCtrlID() == 1067) {
+      CRect client;
+      control->GetClientRect(&client);
+      dc->FillSolidRect(&client, RGB(0, 0, 255));
+      dc->StretchImage(1, 1, client.Width() - 2, client.Height() - 2, picture_);
+    }
+    return CDialog::OnCtlColor(dc, control, kind);
+  }
+
+ private:
+  std::shared_ptr<const PixelImage> picture_;
+};
+
+BEGIN_MESSAGE_MAP(CPictureDialog, CDialog)
+  ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+TEST_F(QtDriverTest, AControlShowsTheFillsAndScaledImagesDrawnOnIt) {
+  std::string error;
+  ASSERT_TRUE(resources.AddScript(kPictureScript, "picture.rc", error)) << error;
+  WhenShown([](QWidget& window, CDialog& dialog) {
+    auto* frame = Control<QWidget>(window, 1067);
+    ASSERT_NE(frame, nullptr);
+    const QImage shot = frame->grab().toImage();
+    const int width = shot.width();
+    const int height = shot.height();
+    ASSERT_GT(width, 8);
+    auto near = [](QColor got, QColor wanted) {
+      return std::abs(got.red() - wanted.red()) <= 8 && std::abs(got.green() - wanted.green()) <= 8 &&
+             std::abs(got.blue() - wanted.blue()) <= 8;
+    };
+    EXPECT_TRUE(near(shot.pixelColor(0, height / 2), Qt::blue)) << shot.pixelColor(0, height / 2).name().toStdString();
+    EXPECT_TRUE(near(shot.pixelColor(width / 4, height / 2), Qt::red));
+    EXPECT_TRUE(near(shot.pixelColor(3 * width / 4, height / 2), Qt::green));
+    fs::create_directories(GEOATT_SHOT_DIR);
+    window.grab().save(QString::fromStdString((fs::path(GEOATT_SHOT_DIR) / "picture_frame.png").string()));
+    dialog.EndDialog(IDOK);
+  });
+  CPictureDialog dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
 }  // namespace
