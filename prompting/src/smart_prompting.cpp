@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "arx/ads.h"
+#include "core/automation/automation_calls.h"
 #include "core/db/dbcheck.h"
 #include "core/db/dberror.h"
 #include "core/db/dbodbc.h"
@@ -15,7 +16,7 @@
 #include "prompting/prompt_state.h"
 #include "registry/registry.h"
 
-FormsDllCall g_promptFormsDllCall = nullptr;
+FormsDllCall g_promptFormsDllCall = CallFormsDll;
 
 namespace {
 
@@ -355,7 +356,6 @@ void CSmartPromptDlg::ListForms() {
     g_accessVersion = 0;
     return;
   }
-  if (!g_promptFormsDllCall) return;
   SetMallocText(g_formsArgument, output);
   g_promptFormsDllCall(dll, "formsx", "callfct", "getforms", TextOrEmpty(g_formsArgument));
   ReleaseMallocText(g_formsArgument);

@@ -2,6 +2,7 @@
 // databases, run by the scripted driver.
 #include "prompting/smart_prompting.h"
 
+#include "core/automation/automation_calls.h"
 #include "core/module_settings.h"
 #include "grid/gridinput.h"
 #include "mfc/userinput.h"
@@ -436,7 +437,7 @@ TEST_F(SmartPromptingTest, FormsAreListedAndTheChoiceIsKeptForTheOutputDatabase)
     ClickOk(dialog);
   });
   RunSmartPrompting();
-  g_promptFormsDllCall = nullptr;
+  g_promptFormsDllCall = CallFormsDll;
   EXPECT_EQ(g_formsCalls, std::vector<std::string>{"getforms " + outputPath_});
   EXPECT_EQ(forms, (std::vector<std::string>{"", "", "Pole form", "Tree form"}));
   EXPECT_EQ(chosen, "Pole form");

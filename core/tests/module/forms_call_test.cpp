@@ -225,7 +225,6 @@ class FormsAfterPrompting : public FormsCall {
     FormsCall::SetUp();
     driverScope_ = std::make_unique<CUiDriverScope>(driver_);
     GisCommands().runSmartPrompting = RunSmartPrompting;
-    g_promptFormsDllCall = CallFormsDll;
     templatePath_ = PathOf("template.mdb");
     SmartPromptArgs.outputDatabase = acad_strdup(("1" + templatePath_).c_str());
     ASSERT_TRUE(CreateTemplateMdb());
@@ -242,7 +241,6 @@ class FormsAfterPrompting : public FormsCall {
   }
 
   void TearDown() override {
-    g_promptFormsDllCall = nullptr;
     driverScope_.reset();
     FormsCall::TearDown();
   }

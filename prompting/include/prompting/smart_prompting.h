@@ -19,8 +19,8 @@ void RunSmartPrompting();
 // 0 no Access, 1 Access 97, 2 Access 2000, as the registry tells.
 int GetInstalledAccessVersion();
 
-// The forms DLL call (DLL path, ProgID parts, method, argument): the
-// automation layer sets it; without it no forms are listed.
+// The forms DLL call (DLL path, ProgID parts, method, argument):
+// CallFormsDll; tests put a stand-in in its place.
 using FormsDllCall = int (*)(const char* dllPath, const char* progId1, const char* progId2, const char* method,
                              const char* argument);
 extern FormsDllCall g_promptFormsDllCall;
