@@ -55,13 +55,12 @@ void CSmartPromptDlg::OnCaptureImage() {
   CString feature;
   m_featureCombo.GetWindowText(feature);
   CString target = CaptureTargetPath(CaptureFolder(SmartPromptArgs.outputDatabase), feature, m_keyValue, slot.number);
-  bool targetExisted = FileExists(target) != FALSE;
   EnableRecordControls(FALSE);
   CString written;
   if (TakePicture(target, written)) {
     // Only a bitmap the capture made at the free target goes after its
     // conversion; any other file the module names may be the user's.
-    m_keepCaptureFile = written != target || targetExisted;
+    m_keepCaptureFile = written != target;
     m_capturedBitmapPath = written;
     g_currentImagePath = written;
     CString rowPath = m_bmpCheck.GetCheck() == BST_CHECKED ? written : WithJpegExtension(written);

@@ -188,8 +188,15 @@ CString CaptureFolder(const char* outputDatabase) {
   return folder;
 }
 
+// A picture unlinked from its row keeps its file, so a later capture into the
+// same slot must not write over it, nor over the JPEG made of it.
 CString CaptureTargetPath(const CString& folder, const CString& feature, const CString& key, int number) {
-  CString name;
-  name.Format("%s_%s_%d.bmp", SafeFileNamePart(feature).GetString(), SafeFileNamePart(key).GetString(), number);
-  return JoinFolderAndName(folder, name);
+  CString base;
+  base.Format("%s_%s_%d", SafeFileNamePart(feature).GetString(), SafeFileNamePart(key).GetString(), number);
+  CString name = base;
+  for (int copy = 2; FileExists(JoinFolderAndName(folder, name + ".bmp")) ||
+                     FileExists(JoinFolderAndName(folder, name + ".jpg"));
+       ++copy)
+    name.Format("%s-%d", base.GetString(), copy);
+  return JoinFolderAndName(folder, name + ".bmp");
 }

@@ -2,6 +2,7 @@
 // the file names, the rows they fill, the JPEG conversion and what happens
 // to the bitmap, the values sent from the saved settings, camera choice.
 #include <filesystem>
+#include <fstream>
 
 #include "capture_stand_in.h"
 #include "image_rows_fixture.h"
@@ -66,18 +67,33 @@ TEST_F(CameraCapture, ABitmapCaptureIsKeptAsItWasWritten) {
   EXPECT_FALSE(fs::exists(PathOf("TREE_17_1.jpg")));
 }
 
-TEST_F(CameraCapture, AJpegCaptureReplacesTheBitmapUnlessOneWasThereBefore) {
+TEST_F(CameraCapture, AJpegCaptureReplacesItsBitmap) {
   UseFormat("JPG");
-  for (bool existedBefore : {false, true}) {
-    fs::remove(PathOf("TREE_17_1.bmp"));
-    fs::remove(PathOf("TREE_17_1.jpg"));
-    if (existedBefore) capture_test::WriteBitmap(PathOf("TREE_17_1.bmp"));
-    EXPECT_EQ(Capture(), std::vector<std::string>{PathOf("TREE_17_1.jpg")});
-    CImageFile jpeg;
-    EXPECT_TRUE(jpeg.Open(PathOf("TREE_17_1.jpg").c_str())) << existedBefore;
-    EXPECT_EQ(ImageFormatOfPath(PathOf("TREE_17_1.jpg").c_str()), IMAGE_FORMAT_JPG);
-    EXPECT_EQ(jpeg.GetHeight(), 48);
-    EXPECT_EQ(fs::exists(PathOf("TREE_17_1.bmp")), existedBefore);
+  EXPECT_EQ(Capture(), std::vector<std::string>{PathOf("TREE_17_1.jpg")});
+  CImageFile jpeg;
+  EXPECT_TRUE(jpeg.Open(PathOf("TREE_17_1.jpg").c_str()));
+  EXPECT_EQ(ImageFormatOfPath(PathOf("TREE_17_1.jpg").c_str()), IMAGE_FORMAT_JPG);
+  EXPECT_EQ(jpeg.GetHeight(), 48);
+  EXPECT_FALSE(fs::exists(PathOf("TREE_17_1.bmp")));
+}
+
+// A picture unlinked from its row (Delete) keeps its file; a capture into
+// that slot takes a name of its own.
+TEST_F(CameraCapture, ACaptureNeverWritesOverAPictureAlreadyThere) {
+  for (const char* format : {"BMP", "JPG"}) {
+    for (const char* earlier : {"TREE_17_1.bmp", "TREE_17_1.jpg"}) {
+      fs::remove(PathOf("TREE_17_1.bmp"));
+      fs::remove(PathOf("TREE_17_1.jpg"));
+      fs::remove(PathOf("TREE_17_1-2.bmp"));
+      fs::remove(PathOf("TREE_17_1-2.jpg"));
+      std::string kept = PathOf(earlier);
+      { std::ofstream(kept, std::ios::binary) << "the earlier picture"; }
+      UseFormat(format);
+      std::string expected = PathOf(std::string("TREE_17_1-2.") + (std::string(format) == "BMP" ? "bmp" : "jpg"));
+      EXPECT_EQ(Capture(), std::vector<std::string>{expected}) << format << " " << earlier;
+      EXPECT_EQ(ReadFile(kept), "the earlier picture") << format << " " << earlier;
+      EXPECT_EQ(Module().targets.back(), PathOf("TREE_17_1-2.bmp"));
+    }
   }
 }
 

@@ -68,5 +68,6 @@ CString SafeFileNamePart(const CString& text);
 // source, the folder of the last image chosen, else the user folder.
 CString CaptureFolder(const char* outputDatabase);
 
-// folder + feature + "_" + key + "_" + number + ".bmp".
+// folder + feature + "_" + key + "_" + number + ".bmp"; when a bitmap or a
+// JPEG of that name is there already, "-2", "-3", ... follow the number.
 CString CaptureTargetPath(const CString& folder, const CString& feature, const CString& key, int number);
