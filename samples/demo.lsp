@@ -101,11 +101,13 @@
 ;; scripts/main.sh writes the sample databases into the build folder and names
 ;; them in GEOATT_SAMPLE_TEMPLATE (features MH, POLE and TREE), GEOATT_SAMPLE_OUTPUT
 ;; (their tables MANHOLES, POLES and TREES, empty) and GEOATT_SAMPLE_NEW_OUTPUT
-;; (a file that is not there yet).
+;; (a file that is not there yet); GEOATT_MODULE_FOLDER is the folder of the
+;; module and its companions (the capture module, the forms libraries).
 
 (setq template (getenv "GEOATT_SAMPLE_TEMPLATE")
       output (getenv "GEOATT_SAMPLE_OUTPUT")
-      new-output (getenv "GEOATT_SAMPLE_NEW_OUTPUT"))
+      new-output (getenv "GEOATT_SAMPLE_NEW_OUTPUT")
+      module-folder (getenv "GEOATT_MODULE_FOLDER"))
 
 (defun show (label value)
   (princ (strcat "\n" label ": "))
@@ -147,6 +149,15 @@
           1 "MANHOLES" "PT_ID" "1" "GIS_KEY" "MH" "MH_ID" "MH-101" "RIM_ELEV" "101.25"
                        "NORTHING" "5000.0" "EASTING" "1000.0" "MATERIAL" "BRICK" "DEPTH" "2.4")))
 
+;; Operation 12: late-bound calls into a forms library: the forms that the
+;; output database defines, and the manhole appended above shown in its form.
+(defun show-forms (/ library)
+  (setq library (strcat module-folder "formsx97.dll"))
+  (show "Forms of the output database"
+        (kf:gis_smart_prompting 12 library "formsx" "callfct" "getforms" output))
+  (show "Manhole card"
+        (kf:gis_smart_prompting 12 library "formsx" "callfct" "dispforms" (strcat output "|Manhole card"))))
+
 ;; The insert of the point block with point number `number`, or nil.
 (defun point-numbered (number / points i found)
   (setq points (ssget "X" '((0 . "INSERT") (2 . "TAVPNO1"))) i 0)
@@ -157,12 +168,13 @@
 
 ;; Operation 1 on point 3, a TREE: the output database new-output is created by
 ;; the call, the "GIS Smart Prompting" dialog is answered by samples/demo-dialogs.txt
-;; (tavo --ui script:FILE), and the saved record's link is written on the point.
+;; (tavo --ui script:FILE), a picture taken by the capture module is attached
+;; to the record as a JPEG, and the saved record's link is written on the point.
 (defun prompt-tree (/ point at)
   (setq point (point-numbered "3")
         at (cdr (assoc 10 (entget point))))
   (show "Prompting point 3 (TREE)"
-        (kf:gis_smart_prompting 1 lspdir$ template new-output "PT_ID" "3"
+        (kf:gis_smart_prompting 1 module-folder template new-output "PT_ID" "3"
           (cadr at) (car at) (caddr at) point "TREE" 1 0.0 0.0 0.0 0.0 0.0 0.0 "TOTAL STATION"))
   (show "Output database created from LISP" (if (findfile new-output) "yes" "no"))
   (show "Link on point 3" (cdr (assoc -3 (entget point '("KGIS_GIS_2000"))))))
@@ -176,6 +188,7 @@
     (show-polygon-pick '(1040.0 5010.0 0.0))
     (show-polygon-pick '(1060.0 5030.0))
     (append-manhole)
+    (show-forms)
     (prompt-tree))
   (princ "The module geoatt.arx is not loaded (it is not built yet)."))
 (princ)

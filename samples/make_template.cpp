@@ -157,10 +157,22 @@ bool CreateTemplate(const fs::path& path) {
   return IsTemplateMdb(path.c_str()) != FALSE;
 }
 
+// The forms that the forms libraries offer for the output database.
+void CreateFormsTable(CDaoDatabase& database) {
+  CDaoTableDef table(&database);
+  table.Create("KGIS_FORMS");
+  for (const char* column : {"FORM_NAME", "TABLE_NAME", "FIELDS"})
+    table.CreateField(column, dbText, 255, dbVariableField | dbUpdatableField);
+  table.Append();
+  database.Execute("INSERT INTO [KGIS_FORMS] ([FORM_NAME], [TABLE_NAME], [FIELDS]) VALUES (?, ?, ?)",
+                   {COleVariant("Manhole card"), COleVariant("MANHOLES"), COleVariant("MH_ID;RIM_ELEV;MATERIAL;DEPTH")});
+}
+
 bool CreateOutput(const fs::path& path) {
   CDaoDatabase database;
   database.Create(path.c_str(), dbLangGeneral, dbVersion30);
   CreateOutputTables(database);
+  CreateFormsTable(database);
   database.Close();
   return true;
 }

@@ -28,7 +28,8 @@ if [ -x "$build/bin/make_sample_template" ]; then
   export GEOATT_SAMPLE_TEMPLATE="$data/sample-template.mdb"
   export GEOATT_SAMPLE_OUTPUT="$data/sample-output.mdb"
   export GEOATT_SAMPLE_NEW_OUTPUT="$data/sample-new-output.mdb"
-  rm -f "$GEOATT_SAMPLE_NEW_OUTPUT"
+  export GEOATT_MODULE_FOLDER="$build/lib/"
+  rm -f "$GEOATT_SAMPLE_NEW_OUTPUT" "$data"/TREE_3_*.bmp "$data"/TREE_3_*.jpg
   "$build/bin/make_sample_template" "$GEOATT_SAMPLE_TEMPLATE" "$GEOATT_SAMPLE_OUTPUT"
 fi
 exec "$build/bin/tavo" samples/sample.dxf "${modules[@]}" \

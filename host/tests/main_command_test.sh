@@ -39,6 +39,9 @@ if [ -f "$build_dir/lib/geoatt.arx" ]; then
   expect "Boundary at 1040.0,5010.0: handle 52  labels inside: POND"
   expect "Boundary at 1060.0,5030.0: none"
   expect "Record appended to MANHOLES: 1.0"
+  expect "Forms of the output database: Manhole card"
+  expect "  MH_ID: MH-101"
+  expect "Manhole card: shown"
   expect "Prompting point 3 (TREE): 1"
   expect "Output database created from LISP: yes"
   expect "Link on point 3: ((\"KGIS_GIS_2000\" (1002 . \"{\") (1000 . \"$data/sample-template.mdb\") (1000 . \"$data/sample-new-output.mdb\") (1000 . \"TREE\") (1000 . \"PT_ID\") (1000 . \"3\") (1002 . \"}\")))"
@@ -55,6 +58,13 @@ print(sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchall())' "$1" "$2"
   record=$(rows "$data/sample-new-output.mdb" "SELECT PT_ID, GIS_KEY, SPECIES, DIAMETER, HEIGHT, TOP_ELEV FROM TREES")
   [ "$record" = "[('3', 'TREE', 'MAPLE', 45, 12.5, 113.6)]" ] ||
     { echo "the prompted record is not in the new output database: $record"; exit 1; }
+  # The captured picture, kept as JPEG, is the record's first image.
+  picture="$data/TREE_3_1.jpg"
+  record=$(rows "$data/sample-new-output.mdb" 'SELECT "IMAGE_KGIS/1", "LABEL/1" FROM TREES')
+  [ "$record" = "[('$picture', 'Crown seen from the north')]" ] ||
+    { echo "the captured image is not in the record: $record"; exit 1; }
+  [ "$(head -c 3 "$picture" | od -An -tx1 | tr -d ' ')" = "ffd8ff" ] || { echo "no JPEG at $picture"; exit 1; }
+  [ ! -e "$data/TREE_3_1.bmp" ] || { echo "the captured bitmap was left beside its JPEG"; exit 1; }
 fi
 if grep -q "; error:" <<<"$output"; then echo "the demo reported an error"; exit 1; fi
 [ -d "$work/config/tavo" ] || { echo "the user folder was not created"; exit 1; }
