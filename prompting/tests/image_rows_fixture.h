@@ -18,39 +18,17 @@
 #include "prompting_driver.h"
 #include "prompting_fixture.h"
 
-class ImageRowsTest : public PromptingFixture {
+class ImageRowsTest : public PromptingDialogFixture {
  protected:
   using Dlg = CSmartPromptDlg;
 
   void SetUp() override {
-    PromptingFixture::SetUp();
-    driverScope_ = std::make_unique<CUiDriverScope>(prompting_);
-    ads_point start = {0, 0, 0};
-    ads_point end = {1, 1, 0};
-    ASSERT_EQ(MakeEntity("LINE", acutBuildList(8, "0", 10, start, 11, end, 0), entity_), RTNORM);
+    PromptingDialogFixture::SetUp();
     AddField("TREE", "NAME", "Tree name");
     SetArguments("17");
   }
 
-  void TearDown() override {
-    ReleaseSmartPromptStrings();
-    ClearPromptRowLists();
-    driverScope_.reset();
-    PromptingFixture::TearDown();
-  }
-
-  void SetArguments(const char* key) {
-    ReleaseSmartPromptStrings();
-    SmartPromptArguments& args = SmartPromptArgs;
-    args.moduleFolder = acad_strdup((folder_ + "/").c_str());
-    args.templatePath = acad_strdup(templatePath_.c_str());
-    args.outputDatabase = acad_strdup(outputPath_.c_str());
-    args.keyField = acad_strdup("pt_id");
-    args.keyValue = acad_strdup(key);
-    args.pointDescription = acad_strdup("TREE");
-    args.entity[0] = entity_[0];
-    args.entity[1] = entity_[1];
-  }
+  void SetArguments(const char* key) { PromptingDialogFixture::SetArguments(key, "TREE"); }
 
   // An image file of width x height pixels (its format by extension).
   std::string MakeImage(const std::string& name, int width, int height) {
@@ -133,14 +111,4 @@ class ImageRowsTest : public PromptingFixture {
   }
 
   static void Click(CDialog& dialog, int id) { EXPECT_EQ(userinput::Click(dialog, id), "") << id; }
-
-  std::vector<std::string> MessageTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : prompting_.MessageBoxes()) texts.push_back(box.text.str());
-    return texts;
-  }
-
-  PromptingDriver prompting_;
-  std::unique_ptr<CUiDriverScope> driverScope_;
-  ads_name entity_ = {0, 0};
 };

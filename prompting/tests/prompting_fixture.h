@@ -13,6 +13,9 @@
 
 #include "dao/dao.h"
 #include "dialog_fixture.h"
+#include "prompting/prompt_state.h"
+#include "prompting/smart_prompting.h"
+#include "prompting_driver.h"
 
 // The data source SURVEY (the SQLite ODBC driver over a file of its own).
 // The driver manager reads its configuration once per process, so every
@@ -133,4 +136,54 @@ class PromptingFixture : public DialogFixture {
 
   std::string templatePath_;
   std::string outputPath_;
+};
+
+// The prompting dialog run by the test's driver for a line in the drawing.
+class PromptingDialogFixture : public PromptingFixture {
+ protected:
+  void SetUp() override {
+    PromptingFixture::SetUp();
+    driverScope_ = std::make_unique<CUiDriverScope>(prompting_);
+    ads_point start = {0, 0, 0};
+    ads_point end = {1, 1, 0};
+    ASSERT_EQ(MakeEntity("LINE", acutBuildList(8, "0", 10, start, 11, end, 0), entity_), RTNORM);
+  }
+
+  void TearDown() override {
+    ReleaseSmartPromptStrings();
+    ClearPromptRowLists();
+    driverScope_.reset();
+    PromptingFixture::TearDown();
+  }
+
+  // The operation's arguments for the line: key field pt_id, the point at
+  // northing 5000, easting 2000, elevation 12.
+  void SetArguments(const char* key, const char* description, int fromDescription = 0) {
+    ReleaseSmartPromptStrings();
+    SmartPromptArguments& args = SmartPromptArgs;
+    args.moduleFolder = acad_strdup((folder_ + "/").c_str());
+    args.templatePath = acad_strdup(templatePath_.c_str());
+    args.outputDatabase = acad_strdup(outputPath_.c_str());
+    args.keyField = acad_strdup("pt_id");
+    args.keyValue = key ? acad_strdup(key) : nullptr;
+    args.pointDescription = description ? acad_strdup(description) : nullptr;
+    args.featureFromDescription = fromDescription;
+    args.entity[0] = entity_[0];
+    args.entity[1] = entity_[1];
+    args.northing = 5000.0;
+    args.easting = 2000.0;
+    args.elevation = 12.0;
+    args.latitude = 0.0;
+    args.latitudeGiven = 0;
+  }
+
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : prompting_.MessageBoxes()) texts.push_back(box.text.str());
+    return texts;
+  }
+
+  PromptingDriver prompting_;
+  std::unique_ptr<CUiDriverScope> driverScope_;
+  ads_name entity_ = {0, 0};
 };

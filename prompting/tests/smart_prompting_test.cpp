@@ -21,15 +21,11 @@ constexpr int GRID = CSmartPromptDlg::IDC_GRID;
 
 HWND GridOf(CDialog& dialog) { return static_cast<CSmartPromptDlg&>(dialog).GridHandle(); }
 
-class SmartPromptingTest : public PromptingFixture {
+class SmartPromptingTest : public PromptingDialogFixture {
  protected:
   void SetUp() override {
-    PromptingFixture::SetUp();
-    driverScope_ = std::make_unique<CUiDriverScope>(prompting_);
+    PromptingDialogFixture::SetUp();
     g_lispResultCode = 0;
-    ads_point start = {0, 0, 0};
-    ads_point end = {1, 1, 0};
-    ASSERT_EQ(MakeEntity("LINE", acutBuildList(8, "0", 10, start, 11, end, 0), entity_), RTNORM);
     AddField("TREE", "~NAME", "Tree name");
     AddField("TREE", ".COUNT", "Count");
     AddField("TREE", "..HEIGHT", "Height");
@@ -41,32 +37,6 @@ class SmartPromptingTest : public PromptingFixture {
     AddField("TRUCK", "PLATE", "Plate");
     AddField("POLE", "H", "Height");
     SetArguments("17", "TREE");
-  }
-
-  void TearDown() override {
-    ReleaseSmartPromptStrings();
-    ClearPromptRowLists();
-    driverScope_.reset();
-    PromptingFixture::TearDown();
-  }
-
-  void SetArguments(const char* key, const char* description, int fromDescription = 0) {
-    ReleaseSmartPromptStrings();
-    SmartPromptArguments& args = SmartPromptArgs;
-    args.moduleFolder = acad_strdup((folder_ + "/").c_str());
-    args.templatePath = acad_strdup(templatePath_.c_str());
-    args.outputDatabase = acad_strdup(outputPath_.c_str());
-    args.keyField = acad_strdup("pt_id");
-    args.keyValue = key ? acad_strdup(key) : nullptr;
-    args.pointDescription = description ? acad_strdup(description) : nullptr;
-    args.featureFromDescription = fromDescription;
-    args.entity[0] = entity_[0];
-    args.entity[1] = entity_[1];
-    args.northing = 5000.0;
-    args.easting = 2000.0;
-    args.elevation = 12.0;
-    args.latitude = 0.0;
-    args.latitudeGiven = 0;
   }
 
   // The grid's texts of column `col`, rows 1 to the row count.
@@ -82,16 +52,6 @@ class SmartPromptingTest : public PromptingFixture {
   }
 
   static void ClickOk(CDialog& dialog) { EXPECT_EQ(userinput::Click(dialog, IDOK), ""); }
-
-  std::vector<std::string> MessageTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : prompting_.MessageBoxes()) texts.push_back(box.text.str());
-    return texts;
-  }
-
-  PromptingDriver prompting_;
-  std::unique_ptr<CUiDriverScope> driverScope_;
-  ads_name entity_ = {0, 0};
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "action_driver.h"
 #include "automation_classes.h"
 #include "commands.h"
 #include "core/automation/automation_calls.h"
@@ -18,7 +19,6 @@
 #include "module_fixture.h"
 #include "prompting/smart_prompting.h"
 #include "registry/registry.h"
-#include "ui/scripted_driver.h"
 
 namespace {
 
@@ -205,16 +205,6 @@ TEST_F(FormsCall, TheRecordViewerHandsTheRecordToTheFormsLibraryOfTheAccessVersi
 }
 
 namespace {
-
-// Runs the test's action on the showing dialog, then the queued steps.
-class ActionDriver : public ui::ScriptedDriver {
- public:
-  std::function<void(CDialog&)> action;
-  void RunModalLoop(CDialog& dialog) override {
-    if (action) action(dialog);
-    if (!dialog.IsModalEnded()) ScriptedDriver::RunModalLoop(dialog);
-  }
-};
 
 // Operation 1 with the real prompting dialog: the forms list comes from the
 // forms library of the installed Access version, and the saved record is shown

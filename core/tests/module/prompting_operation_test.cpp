@@ -3,25 +3,15 @@
 #include <cstdlib>
 #include <functional>
 
+#include "action_driver.h"
 #include "core/db/dbcheck.h"
 #include "dao/dao.h"
 #include "grid/gridinput.h"
 #include "mfc/userinput.h"
 #include "module_fixture.h"
 #include "prompting/smart_prompting.h"
-#include "ui/scripted_driver.h"
 
 namespace {
-
-// Runs the test's action on the showing dialog, then the queued steps.
-class ActionDriver : public ui::ScriptedDriver {
- public:
-  std::function<void(CDialog&)> action;
-  void RunModalLoop(CDialog& dialog) override {
-    if (action) action(dialog);
-    if (!dialog.IsModalEnded()) ScriptedDriver::RunModalLoop(dialog);
-  }
-};
 
 class PromptingOperation : public ModuleFixture {
  protected:
