@@ -38,7 +38,6 @@ using SHORT = short;
 using SCODE = HRESULT;
 using LCID = DWORD;
 using DISPID = LONG;
-using VARIANT_BOOL = short;
 using WCHAR = char16_t;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
@@ -150,19 +149,6 @@ void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);
 
 // ---- variants and arrays --------------------------------------------------------
-
-constexpr VARTYPE VT_EMPTY = 0;
-constexpr VARTYPE VT_NULL = 1;
-constexpr VARTYPE VT_I2 = 2;
-constexpr VARTYPE VT_I4 = 3;
-constexpr VARTYPE VT_R8 = 5;
-constexpr VARTYPE VT_BSTR = 8;
-constexpr VARTYPE VT_DISPATCH = 9;
-constexpr VARTYPE VT_BOOL = 11;
-constexpr VARTYPE VT_ARRAY = 0x2000;
-
-constexpr VARIANT_BOOL VARIANT_TRUE = -1;
-constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
 // VariantChangeType flag: a VT_BOOL becomes "True" or "False" rather than "-1" or "0".
 constexpr USHORT VARIANT_ALPHABOOL = 0x02;

@@ -5,24 +5,7 @@
 #include <string>
 
 #include "mfc/cstring.h"
-
-using VARTYPE = unsigned short;
-
-constexpr VARTYPE VT_EMPTY = 0;
-constexpr VARTYPE VT_NULL = 1;
-constexpr VARTYPE VT_I2 = 2;
-constexpr VARTYPE VT_I4 = 3;
-constexpr VARTYPE VT_R4 = 4;
-constexpr VARTYPE VT_R8 = 5;
-constexpr VARTYPE VT_CY = 6;
-constexpr VARTYPE VT_DATE = 7;
-constexpr VARTYPE VT_BSTR = 8;
-constexpr VARTYPE VT_BOOL = 11;
-constexpr VARTYPE VT_UI1 = 17;
-constexpr VARTYPE VT_BSTRT = VT_BSTR;  // the framework's name for a text of the build's character set
-
-constexpr short VARIANT_TRUE = -1;
-constexpr short VARIANT_FALSE = 0;
+#include "mfc/oletypes.h"
 
 // A currency amount in units of 1/10000.
 struct CURRENCY {
