@@ -1,6 +1,8 @@
 #include "mfc/userinput.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "mfc/menu.h"
 
@@ -192,32 +194,92 @@ CString DoubleClickItem(CDialog& dialog, int controlId, int index) {
   return Finish();
 }
 
-CString SelectTreeItem(CDialog& dialog, int controlId, const CString& path) {
-  CString failure;
-  CWnd* control = Reachable(dialog, controlId, failure);
-  if (!control) return failure;
-  auto* tree = dynamic_cast<CTreeCtrl*>(control);
-  if (!tree) return Describe(dialog, controlId) + " is not a tree";
+namespace {
+
+// A tree item by its path of texts; null when there is none.
+HTREEITEM FindTreeItem(const CTreeCtrl& tree, const CString& path) {
   HTREEITEM item = nullptr;
-  HTREEITEM level = tree->GetRootItem();
+  HTREEITEM level = tree.GetRootItem();
   CString rest = path;
   while (!rest.IsEmpty()) {
     int slash = rest.Find('/');
     CString name = slash < 0 ? rest : rest.Left(slash);
     rest = slash < 0 ? CString() : rest.Mid(slash + 1);
     item = nullptr;
-    for (HTREEITEM at = level; at; at = tree->GetNextSiblingItem(at)) {
-      if (tree->GetItemText(at) == name) {
+    for (HTREEITEM at = level; at; at = tree.GetNextSiblingItem(at)) {
+      if (tree.GetItemText(at) == name) {
         item = at;
         break;
       }
     }
-    if (!item) return Describe(dialog, controlId) + " has no item \"" + path + "\"";
-    level = tree->GetChildItem(item);
+    if (!item) return nullptr;
+    level = tree.GetChildItem(item);
   }
-  control->SetFocus();
+  return item;
+}
+
+// The tree a person can reach and its item at `path`, or why not.
+CTreeCtrl* ReachableTreeItem(CDialog& dialog, int controlId, const CString& path, HTREEITEM& item, CString& failure) {
+  CWnd* control = Reachable(dialog, controlId, failure);
+  if (!control) return nullptr;
+  auto* tree = dynamic_cast<CTreeCtrl*>(control);
+  if (!tree) {
+    failure = Describe(dialog, controlId) + " is not a tree";
+    return nullptr;
+  }
+  item = FindTreeItem(*tree, path);
+  if (!item) {
+    failure = Describe(dialog, controlId) + " has no item \"" + path + "\"";
+    return nullptr;
+  }
+  return tree;
+}
+
+LRESULT NotifyTreeExpansion(CTreeCtrl& tree, UINT code, HTREEITEM item, bool expand) {
+  WindowModel* model = tree.Model();
+  NMTREEVIEW change;
+  change.hdr = NMHDR{model->handle(), static_cast<UINT_PTR>(model->id), code};
+  change.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
+  change.itemNew = item;
+  return SendMessage(model->parent->handle(), WM_NOTIFY, static_cast<WPARAM>(model->id),
+                     reinterpret_cast<LPARAM>(&change.hdr));
+}
+
+bool SelectionLiesBelow(const CTreeCtrl& tree, HTREEITEM item) {
+  for (HTREEITEM at = tree.GetSelectedItem(); at; at = tree.GetParentItem(at)) {
+    if (tree.GetParentItem(at) == item) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CString SelectTreeItem(CDialog& dialog, int controlId, const CString& path) {
+  CString failure;
+  HTREEITEM item = nullptr;
+  CTreeCtrl* tree = ReachableTreeItem(dialog, controlId, path, item, failure);
+  if (!tree) return failure;
+  tree->SetFocus();
   tree->SelectItem(item);
-  NotifyList(control, NM_CLICK);
+  NotifyList(tree, NM_CLICK);
+  return Finish();
+}
+
+CString ExpandTreeItem(CDialog& dialog, int controlId, const CString& path, bool expand) {
+  CString failure;
+  HTREEITEM item = nullptr;
+  CTreeCtrl* tree = ReachableTreeItem(dialog, controlId, path, item, failure);
+  if (!tree) return failure;
+  if (!tree->ItemHasChildren(item)) return Describe(dialog, controlId) + ": \"" + path + "\" has no branch";
+  tree->SetFocus();
+  TreeNode* node = reinterpret_cast<TreeNode*>(item);
+  if (node->expanded == expand) return Finish();
+  const HWND hwnd = tree->m_hWnd;
+  if (NotifyTreeExpansion(*tree, TVN_ITEMEXPANDING, item, expand) != 0) return Finish();  // the dialog kept it
+  if (!expand && ModelOf(hwnd) && SelectionLiesBelow(*tree, item)) tree->SelectItem(item);
+  if (!ModelOf(hwnd)) return Finish();  // the dialog closed meanwhile
+  tree->Expand(item, expand ? TVE_EXPAND : TVE_COLLAPSE);
+  NotifyTreeExpansion(*tree, TVN_ITEMEXPANDED, item, expand);
   return Finish();
 }
 
@@ -275,13 +337,80 @@ CString ChooseMenuItem(CDialog& dialog, const CString& path) {
   }
 }
 
+namespace {
+
+bool IsArrowKey(UINT key) { return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN; }
+
+bool IsRadioButton(const WindowModel& model) {
+  const DWORD type = model.style & BS_TYPEMASK;
+  return model.kind == ControlKind::Button && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+// The radio buttons a person can reach in the group of `button`: from the
+// last WS_GROUP control at or before it to the control before the next one.
+std::vector<WindowModel*> RadioGroupOf(const WindowModel& button) {
+  const auto& siblings = button.parent->children;
+  auto first = std::find_if(siblings.begin(), siblings.end(), [&](const auto& m) { return m.get() == &button; });
+  while (first != siblings.begin() && !((*first)->style & WS_GROUP)) --first;
+  std::vector<WindowModel*> group;
+  for (auto it = first; it != siblings.end(); ++it) {
+    if (it != first && ((*it)->style & WS_GROUP)) break;
+    WindowModel& model = **it;
+    if (IsRadioButton(model) && model.IsVisible() && model.IsEnabled()) group.push_back(&model);
+  }
+  return group;
+}
+
+// Whether a window from the target up to its dialog takes the key in
+// PreTranslateMessage, as the modal loop lets them before dispatching it.
+bool TakenBeforeDispatch(MSG& msg) {
+  for (WindowModel* at = ModelOf(msg.hwnd); at; at = at->parent) {
+    CWnd* wnd = at->Wnd();
+    if (wnd && wnd->PreTranslateMessage(&msg)) return true;
+    if (!ModelOf(msg.hwnd)) return true;
+  }
+  return false;
+}
+
+// The dialog manager's arrow keys in a group of radio buttons; false when the
+// group holds no other button to go to.
+bool MoveInRadioGroup(CDialog& dialog, WindowModel& button, UINT key) {
+  const std::vector<WindowModel*> group = RadioGroupOf(button);
+  auto at = std::find(group.begin(), group.end(), &button);
+  if (group.size() < 2 || at == group.end()) return false;
+  const size_t count = group.size();
+  const size_t position = static_cast<size_t>(at - group.begin());
+  const bool backwards = key == VK_UP || key == VK_LEFT;
+  const HWND next = group[(position + (backwards ? count - 1 : 1)) % count]->handle();
+  dialog.GotoDlgCtrl(CWnd::FromHandlePermanent(next));
+  WindowModel* reached = ModelOf(next);  // unless the focus change closed it
+  if (reached && reached->check != BST_CHECKED) AfxPressButton(reached->Wnd());
+  return true;
+}
+
+void PressArrowOnRadioButton(CDialog& dialog, HWND button, UINT key) {
+  AfxPumpPostedMessages();  // what was posted before the key comes first
+  MSG msg{button, WM_KEYDOWN, key, 1};
+  if (!ModelOf(button) || dialog.IsModalEnded()) return;
+  if (!TakenBeforeDispatch(msg) && !MoveInRadioGroup(dialog, *ModelOf(button), key)) {
+    SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  }
+  AfxPumpPostedMessages();
+}
+
+}  // namespace
+
 CString PressKey(CDialog& dialog, UINT virtualKey, bool shift) {
   CWnd* focus = CWnd::GetFocus();
   WindowModel* target = focus ? focus->Model() : nullptr;
   if (!target || (target != dialog.Model() && target->parent != dialog.Model())) target = dialog.Model();
   if (shift) AfxSetKeyDown(VK_SHIFT, true);
-  PostMessage(target->handle(), WM_KEYDOWN, virtualKey, 1);
-  AfxPumpPostedMessages();
+  if (IsArrowKey(virtualKey) && IsRadioButton(*target)) {
+    PressArrowOnRadioButton(dialog, target->handle(), virtualKey);
+  } else {
+    PostMessage(target->handle(), WM_KEYDOWN, virtualKey, 1);
+    AfxPumpPostedMessages();
+  }
   if (shift) AfxSetKeyDown(VK_SHIFT, false);
   return CString();
 }

@@ -30,6 +30,7 @@
 
 #include "grid/gridinput.h"
 #include "grid_table.h"
+#include "icons.h"
 #include "mfc/menu.h"
 #include "mfc/userinput.h"
 #include "painted_view.h"
@@ -40,7 +41,6 @@ namespace {
 
 constexpr DWORD SS_ETCHEDVERT = 0x11;
 constexpr DWORD SBS_VERT = 0x1;
-constexpr int ICON_SIZE = 32;  // an icon control without a size shows the icon at its own size
 
 QString Text(const CString& text) { return QString::fromUtf8(text.GetString(), text.GetLength()); }
 CString FromText(const QString& text) { return CString(text.toUtf8().constData()); }
@@ -70,6 +70,10 @@ bool IsCheckBox(DWORD type) {
   return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
 }
 bool IsRadioButton(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
+bool IsIconStatic(const WindowModel& model) {
+  return model.kind == ControlKind::Static && (model.style & SS_TYPEMASK) == SS_ICON;
+}
 bool IsMultiLineEdit(const WindowModel& model) { return model.kind == ControlKind::Edit && (model.style & ES_MULTILINE); }
 bool IsEditableCombo(const WindowModel& model) {
   return model.kind == ControlKind::ComboBox && (model.style & 0x3) != CBS_DROPDOWNLIST;
@@ -179,8 +183,8 @@ QWidget* MakeTreeView(const WindowModel& model) {
   view->setHeaderHidden(true);
   view->setColumnCount(1);
   view->setRootIsDecorated((model.style & TVS_LINESATROOT) != 0);
-  view->setItemsExpandable(true);
-  view->setExpandsOnDoubleClick(false);  // a double click toggles through the window, once
+  view->setItemsExpandable(false);  // branches open and close through the model
+  view->setExpandsOnDoubleClick(false);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   return view;
 }
@@ -256,6 +260,27 @@ CString TreePath(const TreeNode* node) {
   return path;
 }
 
+// The icon a template's ICON control names when the module's resources do
+// not hold it: a standard icon of the system.
+UINT TemplateStandardIcon(const CDialog& dialog, const WindowModel& child, size_t index) {
+  const DialogTemplate* dialogTemplate = dialog.Template();
+  if (!dialogTemplate || index >= dialogTemplate->controls.size() || !IsIconStatic(child)) return 0;
+  const ControlTemplate& control = dialogTemplate->controls[index];
+  if (control.id != child.id || control.kind != child.kind) return 0;
+  const UINT id = static_cast<UINT>(std::atoi(control.text));
+  return IsStandardIcon(id) ? id : 0;
+}
+
+// What code drew on a window, over `widget`; the view is made once there is
+// something to show.
+void ShowPainting(QPointer<PaintedView>& view, QWidget& widget, const WindowModel& model, const QFont& font) {
+  if (!view) {
+    if (std::none_of(model.painted.begin(), model.painted.end(), PaintedView::IsShownDrawing)) return;
+    view = new PaintedView(&widget);
+  }
+  view->Show(model.painted, font);
+}
+
 }  // namespace
 
 // ---- one control ---------------------------------------------------------------------------------
@@ -272,10 +297,11 @@ struct DialogWindow::Control {
   int shownSelEnd = -1;
   std::vector<QStringList> shownRows;                  // list boxes, combos, list views
   std::vector<std::pair<const TreeNode*, QString>> shownNodes;  // trees, in display order
-  std::map<const TreeNode*, bool> shownExpanded;
   std::map<const TreeNode*, QTreeWidgetItem*> treeItems;
   GridCellDelegate* gridDelegate = nullptr;  // grids: the editors of its cells
   QPointer<PaintedView> paintedView;         // what code drew on it, once it drew something
+  UINT templateIcon = 0;                     // icons: the standard icon its template names
+  UINT shownIcon = 0;
 
   bool Matches(const WindowModel& other) const {
     return &other == model && other.id == id && other.kind == kind && other.className == className;
@@ -293,7 +319,16 @@ struct DialogWindow::Control {
   void RefreshProgress();
   int CurrentRow() const;
   int RowCount() const;
+  const TreeNode* NodeOf(const QTreeWidgetItem* item) const;
 };
+
+const TreeNode* DialogWindow::Control::NodeOf(const QTreeWidgetItem* item) const {
+  if (!item) return nullptr;
+  for (const auto& [node, shown] : treeItems) {
+    if (shown == item) return node;
+  }
+  return nullptr;
+}
 
 QRect DialogWindow::Control::ShownRect() const {
   const CRect& rect = model->rect;
@@ -302,7 +337,7 @@ QRect DialogWindow::Control::ShownRect() const {
     // The template's height includes the dropped list.
     shown.setHeight(std::min(shown.height(), widget->sizeHint().height()));
   }
-  if (kind == ControlKind::Static && (model->style & SS_TYPEMASK) == SS_ICON && shown.isEmpty()) {
+  if (IsIconStatic(*model) && shown.isEmpty()) {
     shown.setSize(QSize(ICON_SIZE, ICON_SIZE));
   }
   return shown;
@@ -320,10 +355,7 @@ void DialogWindow::Control::RefreshState() {
   switch (kind) {
     case ControlKind::Button: RefreshButton(); break;
     case ControlKind::Edit: RefreshEdit(); break;
-    case ControlKind::Static:
-      RefreshStatic();
-      RefreshPainting();
-      break;
+    case ControlKind::Static: RefreshStatic(); break;
     case ControlKind::ListBox: RefreshListBox(); break;
     case ControlKind::ComboBox: RefreshCombo(); break;
     case ControlKind::ListView: RefreshListView(); break;
@@ -336,6 +368,7 @@ void DialogWindow::Control::RefreshState() {
       break;
     case ControlKind::ScrollBar: break;
   }
+  RefreshPainting();
   widget->setVisible(model->IsVisible());
 }
 
@@ -399,23 +432,21 @@ void DialogWindow::Control::RefreshEdit() {
 void DialogWindow::Control::RefreshStatic() {
   auto* label = qobject_cast<QLabel*>(widget);
   if (!label) return;
-  if ((model->style & SS_TYPEMASK) == SS_ICON) {
-    if (!model->bigIcon) label->clear();
-    else if (!label->pixmap().isNull()) return;
-    else label->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(ICON_SIZE));
+  if (IsIconStatic(*model)) {
+    const UINT icon = model->bigIcon ? IconIdOf(model->bigIcon) : templateIcon;
+    if (icon == shownIcon) return;
+    shownIcon = icon;
+    if (icon) label->setPixmap(IconOf(icon).pixmap(ICON_SIZE));
+    else label->clear();
     return;
   }
   const QString text = LabelText(*model);
   if (label->text() != text) label->setText(text);
 }
 
+// Over the control's own look; texts in its dialog's font.
 void DialogWindow::Control::RefreshPainting() {
-  if (!paintedView) {
-    const auto& painted = model->painted;
-    if (std::none_of(painted.begin(), painted.end(), PaintedView::IsShownDrawing)) return;
-    paintedView = new PaintedView(widget);
-  }
-  paintedView->Show(model->painted);
+  ShowPainting(paintedView, *widget, *model, widget->parentWidget()->font());
 }
 
 void DialogWindow::Control::RefreshListBox() {
@@ -505,7 +536,6 @@ void DialogWindow::Control::RefreshTree() {
   if (nodes != shownNodes) {
     view->clear();
     treeItems.clear();
-    shownExpanded.clear();
     std::function<void(const std::vector<std::unique_ptr<TreeNode>>&, QTreeWidgetItem*)> build =
         [&](const auto& level, QTreeWidgetItem* parent) {
           for (const auto& node : level) {
@@ -518,11 +548,8 @@ void DialogWindow::Control::RefreshTree() {
     build(model->roots, nullptr);
     shownNodes = nodes;
   }
-  // The person may open and close branches; the model's own changes win.
   for (const auto& [node, item] : treeItems) {
-    auto shown = shownExpanded.find(node);
-    if (shown == shownExpanded.end() || shown->second != node->expanded) item->setExpanded(node->expanded);
-    shownExpanded[node] = node->expanded;
+    if (item->isExpanded() != node->expanded) item->setExpanded(node->expanded);
   }
   view->clearSelection();
   auto selected = treeItems.find(model->selectedNode);
@@ -588,7 +615,11 @@ void DialogWindow::Refresh() {
   dialog_.GetClientRect(&client);
   client_->setFixedSize(client.Width(), client.Height());
   RefreshMenuBar();
+  RefreshWindowIcon(*model);
   RefreshControls();
+  // The dialog's own drawing lies under its controls.
+  ShowPainting(paintedView_, *client_, *model, client_->font());
+  if (paintedView_) paintedView_->lower();
   // Code hides its dialog while the person picks in the drawing, and shows it again.
   if (shown_ && window_->isVisible() != model->IsVisible()) window_->setVisible(model->IsVisible());
   refreshing_ = false;
@@ -611,6 +642,7 @@ void DialogWindow::RefreshControls() {
       control->id = child.id;
       control->kind = child.kind;
       control->className = child.className;
+      control->templateIcon = TemplateStandardIcon(dialog_, child, i);
       control->widget = MakeWidget(child);
       control->widget->setParent(client_);
       control->widget->setFocusPolicy(Qt::NoFocus);  // the model moves the focus
@@ -640,6 +672,14 @@ void DialogWindow::RefreshControls() {
     }
   }
   controls_ = std::move(kept);
+}
+
+void DialogWindow::RefreshWindowIcon(const WindowModel& model) {
+  HICON icon = model.smallIcon ? model.smallIcon : model.bigIcon;
+  const UINT id = icon ? IconIdOf(icon) : 0;
+  if (id == shownWindowIcon_) return;
+  shownWindowIcon_ = id;
+  window_->setWindowIcon(id ? IconOf(id) : QIcon());
 }
 
 void DialogWindow::RefreshFocus() {
@@ -930,6 +970,12 @@ bool DialogWindow::OnKey(Control*, int key, Qt::KeyboardModifiers modifiers) {
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return press(false);
   if (kind == ControlKind::Custom && virtualKey) return press(false);
+  // The dialog manager moves between the radio buttons of a group.
+  if (kind == ControlKind::Button && IsRadioButton(ButtonType(*focused->model)) && IsArrowKey(key)) return press(false);
+  if (kind == ControlKind::TreeView && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+    OnTreeSideKey(*focused, key == Qt::Key_Right);
+    return true;
+  }
   if (!focused || !IsNavigationKey(key)) return false;
   if (kind == ControlKind::TreeView) {
     auto* view = qobject_cast<QTreeWidget*>(focused->widget);
@@ -938,14 +984,7 @@ bool DialogWindow::OnKey(Control*, int key, Qt::KeyboardModifiers modifiers) {
                             : key == Qt::Key_Up ? view->itemAbove(current)
                             : key == Qt::Key_Down ? view->itemBelow(current)
                                                   : nullptr;
-    for (const auto& [node, item] : focused->treeItems) {
-      if (item == next) {
-        const CString path = TreePath(node);
-        const int id = focused->id;
-        Act([this, id, path] { return userinput::SelectTreeItem(dialog_, id, path); });
-        break;
-      }
-    }
+    if (const TreeNode* node = focused->NodeOf(next)) SelectTreeNode(*focused, *node);
     return true;
   }
   if (kind != ControlKind::ListBox && kind != ControlKind::ComboBox && kind != ControlKind::ListView) return false;
@@ -969,6 +1008,33 @@ bool DialogWindow::OnKey(Control*, int key, Qt::KeyboardModifiers modifiers) {
     Act([this, id, next] { return userinput::SelectItem(dialog_, id, next); });
   }
   return true;
+}
+
+void DialogWindow::SelectTreeNode(Control& control, const TreeNode& node) {
+  const int id = control.id;
+  const CString path = TreePath(&node);
+  Act([this, id, path] { return userinput::SelectTreeItem(dialog_, id, path); });
+}
+
+void DialogWindow::ToggleTreeBranch(Control& control, const TreeNode& node) {
+  const int id = control.id;
+  const CString path = TreePath(&node);
+  const bool expand = !node.expanded;
+  Act([this, id, path, expand] { return userinput::ExpandTreeItem(dialog_, id, path, expand); });
+}
+
+// Right opens the selected item's branch or goes into it; Left closes the
+// branch or goes up to the item's parent.
+void DialogWindow::OnTreeSideKey(Control& control, bool right) {
+  const TreeNode* node = control.model->selectedNode;
+  if (!node) return;
+  if (right && !node->children.empty()) {
+    if (node->expanded) SelectTreeNode(control, *node->children.front());
+    else ToggleTreeBranch(control, *node);
+  } else if (!right) {
+    if (node->expanded && !node->children.empty()) ToggleTreeBranch(control, *node);
+    else if (node->parent) SelectTreeNode(control, *node->parent);
+  }
 }
 
 bool DialogWindow::OnMousePress(Control& control, QObject* watched, QPoint position, Qt::KeyboardModifiers modifiers) {
@@ -1001,13 +1067,10 @@ bool DialogWindow::OnMousePress(Control& control, QObject* watched, QPoint posit
         click();
         return true;
       }
-      if (position.x() < view->visualItemRect(item).left()) return false;  // the branch's button
-      for (const auto& [node, shown] : control.treeItems) {
-        if (shown != item) continue;
-        const CString path = TreePath(node);
-        Act([this, id, path] { return userinput::SelectTreeItem(dialog_, id, path); });
-        break;
-      }
+      const TreeNode* node = control.NodeOf(item);
+      if (!node) return true;
+      if (position.x() >= view->visualItemRect(item).left()) SelectTreeNode(control, *node);
+      else if (!node->children.empty()) ToggleTreeBranch(control, *node);  // the branch's button
       return true;
     }
     case ControlKind::Edit:
@@ -1048,7 +1111,8 @@ bool DialogWindow::OnDoubleClick(Control& control, QObject* watched, QPoint posi
     row = list->indexAt(position).row();
   } else if (auto* view = qobject_cast<QTreeWidget*>(control.widget); view && watched == view->viewport()) {
     if (control.kind == ControlKind::TreeView) {
-      if (QTreeWidgetItem* item = view->itemAt(position)) item->setExpanded(!item->isExpanded());
+      const TreeNode* node = control.NodeOf(view->itemAt(position));
+      if (node && !node->children.empty()) ToggleTreeBranch(control, *node);
       return true;
     }
     row = view->indexOfTopLevelItem(view->itemAt(position));

@@ -21,6 +21,8 @@ class QWidget;
 
 namespace ui::qt {
 
+class PaintedView;
+
 // What a window asks of its driver: run one action of the person, then
 // refresh every open window from the models.
 class ActionSink {
@@ -50,6 +52,7 @@ class DialogWindow : public QObject {
   struct Control;
 
   void RefreshControls();
+  void RefreshWindowIcon(const WindowModel& model);
   void RefreshFocus();
   void RefreshMenuBar();
   void FillMenuBar();
@@ -63,6 +66,9 @@ class DialogWindow : public QObject {
   bool OnKey(Control* control, int key, Qt::KeyboardModifiers modifiers);
   bool OnMousePress(Control& control, QObject* watched, QPoint position, Qt::KeyboardModifiers modifiers);
   bool OnDoubleClick(Control& control, QObject* watched, QPoint position);
+  void SelectTreeNode(Control& control, const TreeNode& node);
+  void ToggleTreeBranch(Control& control, const TreeNode& node);
+  void OnTreeSideKey(Control& control, bool right);
   void Connect(Control& control);
   void ConnectGrid(Control& control, QTableWidget& table);
   bool EditActiveCell(Control& control, const QString& text);
@@ -75,6 +81,8 @@ class DialogWindow : public QObject {
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   HMENU shownMenu_ = nullptr;
+  UINT shownWindowIcon_ = 0;
+  QPointer<PaintedView> paintedView_;  // what code drew on the dialog itself
   std::vector<std::unique_ptr<Control>> controls_;
   bool refreshing_ = false;
   bool shown_ = false;

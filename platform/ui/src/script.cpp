@@ -95,9 +95,9 @@ int AnswerFromName(const std::string& name) {
 }
 
 CString ScriptStep::Describe() const {
-  static const char* names[] = {"click", "text", "select", "select", "dblclick", "tree", "menu", "focus",
-                                "key", "wait", "close", "msgbox", "file", "cell", "cellcombo", "cellcombo",
-                                "cellcheck", "cellfocus"};
+  static const char* names[] = {"click", "text", "select", "select", "dblclick", "tree", "expand", "collapse",
+                                "menu", "focus", "key", "wait", "close", "msgbox", "file", "cell", "cellcombo",
+                                "cellcombo", "cellcheck", "cellfocus"};
   CString text = names[static_cast<int>(kind)];
   if (kind == Kind::ChooseMenu) text += " \"" + this->text + "\"";
   else if (kind != Kind::Key && kind != Kind::Wait && kind != Kind::Close && !IsAnswer()) text.AppendFormat(" %d", control);
@@ -171,6 +171,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     } else if (verb == "tree") {
       if (!needs(3) || !control()) return fail("tree needs a control id and a path");
       step.kind = ScriptStep::Kind::SelectTree;
+      step.text = words[2];
+    } else if (verb == "expand" || verb == "collapse") {
+      if (!needs(3) || !control()) return fail(verb + " needs a control id and a path");
+      step.kind = verb == "expand" ? ScriptStep::Kind::ExpandTree : ScriptStep::Kind::CollapseTree;
       step.text = words[2];
     } else if (verb == "menu") {
       if (!needs(2)) return fail("menu needs a path");

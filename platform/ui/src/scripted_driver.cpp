@@ -82,6 +82,14 @@ ScriptedDriver& ScriptedDriver::SelectTree(int control, const CString& path) {
   return Queue(step);
 }
 
+ScriptedDriver& ScriptedDriver::ExpandTree(int control, const CString& path, bool expand) {
+  ScriptStep step;
+  step.kind = expand ? ScriptStep::Kind::ExpandTree : ScriptStep::Kind::CollapseTree;
+  step.control = control;
+  step.text = path;
+  return Queue(step);
+}
+
 ScriptedDriver& ScriptedDriver::ChooseMenu(const CString& path) {
   ScriptStep step;
   step.kind = ScriptStep::Kind::ChooseMenu;
@@ -231,6 +239,8 @@ CString ScriptedDriver::Apply(const ScriptStep& step, CDialog& dialog) {
     case Kind::SelectText: return userinput::SelectItemText(dialog, step.control, step.text, step.extend);
     case Kind::DoubleClickItem: return userinput::DoubleClickItem(dialog, step.control, step.index);
     case Kind::SelectTree: return userinput::SelectTreeItem(dialog, step.control, step.text);
+    case Kind::ExpandTree: return userinput::ExpandTreeItem(dialog, step.control, step.text, true);
+    case Kind::CollapseTree: return userinput::ExpandTreeItem(dialog, step.control, step.text, false);
     case Kind::ChooseMenu: return userinput::ChooseMenuItem(dialog, step.text);
     case Kind::Focus: return userinput::Focus(dialog, step.control);
     case Kind::Key: return userinput::PressKey(dialog, step.key, step.shift);

@@ -25,13 +25,20 @@ CString SelectItemText(CDialog& dialog, int controlId, const CString& text, bool
 CString DoubleClickItem(CDialog& dialog, int controlId, int index);
 // Picks a tree item by its path of texts ("CATEGORY/FEATURE").
 CString SelectTreeItem(CDialog& dialog, int controlId, const CString& path);
+// Opens (`expand`) or closes the branch of a tree item named by its path, as
+// its button does: TVN_ITEMEXPANDING first, then TVN_ITEMEXPANDED. Closing a
+// branch that holds the selection selects the item itself.
+CString ExpandTreeItem(CDialog& dialog, int controlId, const CString& path, bool expand);
 CString Focus(CDialog& dialog, int controlId);
 // Chooses an item of the dialog's menu bar by its path of texts, written
 // without "&" and without the shortcut after a tab ("Template Database/New").
 // Each popup on the way is announced with WM_INITMENUPOPUP first; a grayed
 // or disabled item cannot be chosen.
 CString ChooseMenuItem(CDialog& dialog, const CString& path);
-// With `shift` the Shift key is held (Shift+Tab goes backwards).
+// With `shift` the Shift key is held (Shift+Tab goes backwards). An arrow
+// key on a radio button that no window took before the dialog manager moves
+// to the next (Down, Right) or previous (Up, Left) radio button of its group,
+// going round, and clicks it unless it is already checked.
 CString PressKey(CDialog& dialog, UINT virtualKey, bool shift = false);
 // The close box of the caption.
 CString Close(CDialog& dialog);

@@ -152,6 +152,8 @@ constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
 constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-402);
+// Before a branch opens or closes; the parent answers nonzero to keep it as it is.
+constexpr UINT TVN_ITEMEXPANDING = static_cast<UINT>(-405);
 constexpr UINT TVN_ITEMEXPANDED = static_cast<UINT>(-406);
 
 // ---- dialog results and standard ids ----------------------------------------------

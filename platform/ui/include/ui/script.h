@@ -6,6 +6,7 @@
 //   click 1004                 text 1107 "NEW NAME"       focus 1104
 //   select 1062 2              select 1062 "TREE"         dblclick 1000 0
 //   tree 1163 "CAT/FEATURE"    menu "Template Database/New"
+//   expand 1163 "CAT"          collapse 1163 "CAT"        (a tree branch's button)
 //   key enter|escape|tab|shift+tab|space|f2 ...
 //   wait 300                   close                      (the close box)
 //   msgbox yes ["text"]        file "/path/a.mdb" ["/path/b.mdb" ...]    file cancel
@@ -31,6 +32,8 @@ struct ScriptStep {
     SelectText,
     DoubleClickItem,
     SelectTree,
+    ExpandTree,
+    CollapseTree,
     ChooseMenu,
     Focus,
     Key,

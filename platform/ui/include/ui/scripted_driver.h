@@ -54,6 +54,7 @@ class ScriptedDriver : public CUiDriver {
   ScriptedDriver& Select(int control, const CString& text, bool extend = false);
   ScriptedDriver& DoubleClickItem(int control, int index);
   ScriptedDriver& SelectTree(int control, const CString& path);
+  ScriptedDriver& ExpandTree(int control, const CString& path, bool expand = true);
   ScriptedDriver& ChooseMenu(const CString& path);
   ScriptedDriver& Focus(int control);
   ScriptedDriver& Key(UINT virtualKey, bool shift = false);

@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QTableWidget>
@@ -27,6 +29,7 @@
 #include <unistd.h>
 
 #include "dialog_window.h"
+#include "icons.h"
 #include "grid/grid.h"
 #include "grid/gridinput.h"
 #include "mfc/afxwin.h"
@@ -809,6 +812,250 @@ TEST_F(QtDriverTest, AControlShowsTheFillsAndScaledImagesDrawnOnIt) {
     dialog.EndDialog(IDOK);
   });
   CPictureDialog dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+// ---- tree branches and radio groups -----------------------------------------------------------------------
+
+const char* kSurveyScript = R"rc(
+920 DIALOGEX 0, 0, 200, 120
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Survey"
+FONT 8, "MS Sans Serif"
+BEGIN
+    CONTROL         "",1107,"SysTreeView32",TVS_HASBUTTONS | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP,4,4,120,60
+    AUTORADIOBUTTON "North",1101,130,4,50,10,WS_GROUP | WS_TABSTOP
+    AUTORADIOBUTTON "East",1102,130,16,50,10
+    AUTORADIOBUTTON "South",1103,130,28,50,10
+    DEFPUSHBUTTON   "OK",IDOK,140,100,50,14,WS_GROUP
+END
+)rc";
+
+// A tree whose WATER branch the code keeps open, and a group of radio
+// buttons: what its code hears, in order.
+class CSurveyDialog : public CDialog {
+ public:
+  CSurveyDialog() : CDialog(920) {}
+  std::vector<std::string> events;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    tree().InsertItem("INLET", tree().InsertItem("STORM"));
+    HTREEITEM water = tree().InsertItem("WATER");
+    tree().InsertItem("VALVE", water);
+    tree().Expand(water, TVE_EXPAND);
+    CheckRadioButton(1101, 1103, 1101);
+    return TRUE;
+  }
+  void OnExpanding(NMHDR* header, LRESULT* result) {
+    const auto* change = reinterpret_cast<NMTREEVIEW*>(header);
+    const CString text = tree().GetItemText(change->itemNew);
+    events.push_back((change->action == TVE_EXPAND ? "expanding " : "collapsing ") + text.str());
+    *result = change->action == TVE_COLLAPSE && text == "WATER";
+  }
+  void OnExpanded(NMHDR* header, LRESULT*) {
+    events.push_back("expanded " + tree().GetItemText(reinterpret_cast<NMTREEVIEW*>(header)->itemNew).str());
+  }
+  void OnSelected(NMHDR*, LRESULT*) { events.push_back("selected " + tree().GetItemText(tree().GetSelectedItem()).str()); }
+  void OnRadio(UINT id) { events.push_back("radio " + std::to_string(GetCheckedRadioButton(1101, 1103) == int(id))); }
+
+ private:
+  CTreeCtrl& tree() { return *static_cast<CTreeCtrl*>(GetDlgItem(1107)); }
+};
+
+BEGIN_MESSAGE_MAP(CSurveyDialog, CDialog)
+  ON_NOTIFY(TVN_ITEMEXPANDING, 1107, &CSurveyDialog::OnExpanding)
+  ON_NOTIFY(TVN_ITEMEXPANDED, 1107, &CSurveyDialog::OnExpanded)
+  ON_NOTIFY(TVN_SELCHANGED, 1107, &CSurveyDialog::OnSelected)
+  ON_COMMAND_RANGE(1101, 1103, &CSurveyDialog::OnRadio)
+END_MESSAGE_MAP()
+
+// The middle of the button that opens and closes the item's branch.
+QPoint BranchButtonOf(QTreeWidget& tree, QTreeWidgetItem* item) {
+  const QRect rect = tree.visualItemRect(item);
+  return QPoint(rect.left() - tree.indentation() / 2, rect.center().y());
+}
+
+TEST_F(QtDriverTest, OpeningAndClosingBranchesGoesThroughTheTreesNotifications) {
+  std::string error;
+  ASSERT_TRUE(resources.AddScript(kSurveyScript, "survey.rc", error)) << error;
+  WhenShown([](QWidget& window, CDialog&) {
+    auto* tree = Control<QTreeWidget>(window, 1107);
+    QTreeWidgetItem* storm = tree->topLevelItem(0);
+    QTreeWidgetItem* water = tree->topLevelItem(1);
+    EXPECT_FALSE(storm->isExpanded());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, BranchButtonOf(*tree, storm));
+    EXPECT_TRUE(storm->isExpanded());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(storm->child(0)).center());
+    QTest::keyClick(tree, Qt::Key_Left);  // up to STORM
+    QTest::keyClick(tree, Qt::Key_Left);  // closes it
+    EXPECT_FALSE(storm->isExpanded());
+    QTest::keyClick(tree, Qt::Key_Right);  // opens it again
+    EXPECT_TRUE(storm->isExpanded());
+    // The code keeps WATER open whether a double click or the button asks.
+    // (A double click's first press comes as a click of its own.)
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(water).center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(water).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, BranchButtonOf(*tree, water));
+    EXPECT_TRUE(water->isExpanded());
+    QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
+  });
+  CSurveyDialog byHand;
+  EXPECT_EQ(byHand.DoModal(), IDOK);
+
+  ui::ScriptedDriver scripted;
+  scripted.In(920).ExpandTree(1107, "STORM").SelectTree(1107, "STORM/INLET").SelectTree(1107, "STORM");
+  scripted.ExpandTree(1107, "STORM", false).ExpandTree(1107, "STORM").SelectTree(1107, "WATER");
+  scripted.ExpandTree(1107, "WATER", false).ExpandTree(1107, "WATER", false).Click(IDOK);
+  CUiDriverScope scriptedScope(scripted);
+  CSurveyDialog byScript;
+  EXPECT_EQ(byScript.DoModal(), IDOK);
+  EXPECT_TRUE(scripted.Errors().empty()) << scripted.ErrorText();
+
+  EXPECT_EQ(byHand.events, byScript.events);
+  EXPECT_EQ(byHand.events, (std::vector<std::string>{"expanding STORM", "expanded STORM", "selected INLET",
+                                                      "selected STORM", "collapsing STORM", "expanded STORM",
+                                                      "expanding STORM", "expanded STORM", "selected WATER",
+                                                      "collapsing WATER", "collapsing WATER"}));
+}
+
+TEST_F(QtDriverTest, ArrowKeysMoveAndCheckWithinARadioGroup) {
+  std::string error;
+  ASSERT_TRUE(resources.AddScript(kSurveyScript, "survey.rc", error)) << error;
+  WhenShown([](QWidget& window, CDialog& dialog) {
+    auto* north = Control<QRadioButton>(window, 1101);
+    auto* south = Control<QRadioButton>(window, 1103);
+    QTest::mouseClick(Control<QRadioButton>(window, 1102), Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_Down);
+    EXPECT_TRUE(south->isChecked());
+    EXPECT_EQ(dialog.GetCheckedRadioButton(1101, 1103), 1103);
+    QTest::keyClick(&window, Qt::Key_Right);  // round to the first
+    EXPECT_TRUE(north->isChecked());
+    EXPECT_FALSE(south->isChecked());
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 1101);
+    QTest::keyClick(&window, Qt::Key_Up);
+    EXPECT_TRUE(south->isChecked());
+    QTest::keyClick(&window, Qt::Key_Return);
+  });
+  CSurveyDialog byHand;
+  EXPECT_EQ(byHand.DoModal(), IDOK);
+  EXPECT_EQ(byHand.events, (std::vector<std::string>{"radio 1", "radio 1", "radio 1", "radio 1"}));
+}
+
+// ---- icons and what code draws ------------------------------------------------------------------------------
+
+const char* kIconsScript = R"rc(
+129 ICON "app.ico"
+930 DIALOGEX 0, 0, 200, 100
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Icons"
+FONT 8, "MS Sans Serif"
+BEGIN
+    ICON            32515,1201,4,4,21,20
+    ICON            129,1202,30,4,21,20
+    ICON            129,1203,56,4,21,20
+    CONTROL         "",1204,"Static",SS_BLACKFRAME,4,30,120,40
+    DEFPUSHBUTTON   "OK",IDOK,140,80,50,14
+END
+)rc";
+
+constexpr UINT ERROR_ICON = 32513;     // the system's hand
+constexpr UINT QUESTION_ICON = 32514;  // the system's question mark
+
+// Shows the module's icon on its caption, changes one icon control to the
+// error icon, draws a text and the question icon on the frame and the
+// warning icon on the dialog itself.
+class CIconsDialog : public CDialog {
+ public:
+  CIconsDialog() : CDialog(930) {}
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetIcon(AfxLoadIcon(129), TRUE);
+    static_cast<CStatic*>(GetDlgItem(1203))->SetIcon(reinterpret_cast<HICON>(static_cast<std::uintptr_t>(ERROR_ICON)));
+    return TRUE;
+  }
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
+    if (control->GetDlgCtrlID() == 1204) {
+      dc->TextOut(4, 4, "NORTH");
+      dc->DrawIcon(80, 4, reinterpret_cast<HICON>(static_cast<std::uintptr_t>(QUESTION_ICON)));
+    }
+    return CDialog::OnCtlColor(dc, control, kind);
+  }
+  void OnPaint() {
+    CPaintDC dc(this);
+    dc.DrawIcon(8, 120, reinterpret_cast<HICON>(static_cast<std::uintptr_t>(ui::qt::IDI_EXCLAMATION)));
+  }
+};
+
+BEGIN_MESSAGE_MAP(CIconsDialog, CDialog)
+  ON_WM_CTLCOLOR()
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+QImage ArgbOf(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage IconImage(UINT id) { return ArgbOf(ui::qt::IconOf(id).pixmap(ui::qt::ICON_SIZE)); }
+
+// Whether `shot` shows `icon` at `place`, over any background.
+bool ShowsIcon(const QImage& shot, QPoint place, const QImage& icon) {
+  int same = 0;
+  int opaque = 0;
+  for (int y = 0; y < icon.height(); ++y) {
+    for (int x = 0; x < icon.width(); ++x) {
+      const QColor wanted = icon.pixelColor(x, y);
+      if (wanted.alpha() < 255) continue;
+      ++opaque;
+      const QColor got = shot.pixelColor(place + QPoint(x, y));
+      same += std::abs(got.red() - wanted.red()) + std::abs(got.green() - wanted.green()) +
+                  std::abs(got.blue() - wanted.blue()) <= 24;
+    }
+  }
+  return opaque > 0 && same >= opaque * 9 / 10;
+}
+
+TEST_F(QtDriverTest, IconsShowTheStandardPictureTheirIdNamesAndTheApplicationsOtherwise) {
+  const std::vector<UINT> standard{ERROR_ICON, QUESTION_ICON, ui::qt::IDI_EXCLAMATION, ui::qt::IDI_ASTERISK};
+  for (size_t i = 0; i < standard.size(); ++i) {
+    EXPECT_NE(IconImage(standard[i]), IconImage(129)) << standard[i];
+    for (size_t j = i + 1; j < standard.size(); ++j) EXPECT_NE(IconImage(standard[i]), IconImage(standard[j]));
+  }
+  std::string error;
+  ASSERT_TRUE(resources.AddScript(kIconsScript, "icons.rc", error)) << error;
+  WhenShown([](QWidget& window, CDialog& dialog) {
+    auto iconOf = [&](int id) { return ArgbOf(Control<QLabel>(window, id)->pixmap()); };
+    EXPECT_EQ(iconOf(1201), IconImage(ui::qt::IDI_EXCLAMATION));  // named by the template
+    EXPECT_EQ(iconOf(1202), IconImage(129));                     // the module's own
+    EXPECT_EQ(iconOf(1203), IconImage(ERROR_ICON));              // changed by code
+    EXPECT_FALSE(window.windowIcon().isNull());
+
+    auto* frame = Control<QWidget>(window, 1204);
+    const QImage shot = ArgbOf(frame->grab());
+    EXPECT_TRUE(ShowsIcon(shot, QPoint(80, 4), IconImage(QUESTION_ICON)));
+    QWidget* client = window.findChild<QWidget*>(QStringLiteral("client"));
+    const QImage dialogShot = ArgbOf(client->grab());
+    EXPECT_TRUE(ShowsIcon(dialogShot, QPoint(8, 120), IconImage(ui::qt::IDI_EXCLAMATION)));
+    // The text lies where it was drawn, in dark letters, and fills the width the dialog's font gives it.
+    const CSize extent = AfxGetUiDriver().TextExtent(dialog.Model()->fontName, dialog.Model()->fontSize, "NORTH");
+    int left = shot.width();
+    int right = -1;
+    for (int y = 4; y < 4 + extent.cy; ++y) {
+      for (int x = 2; x < 80; ++x) {  // inside the frame's black border
+        if (shot.pixelColor(x, y).lightness() >= 100) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    EXPECT_GE(left, 4);
+    EXPECT_LE(left, 6);
+    EXPECT_NEAR(right - 4 + 1, extent.cx, 3);
+    window.grab().save(QString::fromStdString((fs::path(GEOATT_SHOT_DIR) / "icons.png").string()));
+    dialog.EndDialog(IDOK);
+  });
+  CIconsDialog dialog;
   EXPECT_EQ(dialog.DoModal(), IDOK);
 }
 
