@@ -234,7 +234,7 @@ int RemoveAllCoordPoints(CCoordFileHandle* handle) {
     temp.CopyCreateSettingsFrom(handle);
     if (!temp.IsCoordFileOpen()) return 0;
   }
-  // The empty store takes the place of the old one in one rename.
+  // The empty store takes the place of the old one in a single step.
   if (store->ReplaceWith(tempPath)) return 1;
   RemoveTempStore(tempPath, store->format);
   return 0;

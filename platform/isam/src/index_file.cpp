@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "isam/isam.h"
-#include "step_observer.h"
 
 namespace isam {
 namespace {

@@ -1,5 +1,3 @@
-#include "step_observer.h"
-
 #include <utility>
 
 #include "isam/isam.h"

@@ -46,6 +46,9 @@ using RecordPos = int64_t;
 // the step that has just completed); nothing else sets it.
 using StepObserver = std::function<void(const char* step)>;
 void SetStepObserver(StepObserver observer);
+// Tells the observer, when one is set, that a durable step has completed;
+// stores built on these files report their own steps through it too.
+void NotifyStep(const char* step);
 
 // A data file: a small file header, then slots of one flag byte and the
 // record. The first byte of the file is 'a', record 0 starts at offset 65 and
