@@ -1,7 +1,11 @@
 #include "lisp/evaluator.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -20,11 +24,34 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 
 // Deeper evaluation stops with an error rather than exhaust the stack.
 constexpr int kMaxEvalDepth = 3000;
+// What a check keeps free of the thread's stack for the work up to the next
+// one: a quarter of the stack, at most this.
+constexpr std::size_t kStackReserve = 512 * 1024;
+
+// The address below which the stack of this thread counts as nearly full; 0
+// when the thread cannot tell its stack.
+std::uintptr_t StackFloor() {
+  thread_local const std::uintptr_t floor = [] {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return std::uintptr_t{0};
+    void* low = nullptr;
+    std::size_t size = 0;
+    int status = pthread_attr_getstack(&attributes, &low, &size);
+    pthread_attr_destroy(&attributes);
+    if (status != 0) return std::uintptr_t{0};
+    return reinterpret_cast<std::uintptr_t>(low) + std::min(kStackReserve, size / 4);
+  }();
+  return floor;
+}
+
+// The depth alone does not bound the stack: how much one level takes depends
+// on the build (sanitizers, optimisation) and the stack on the thread.
+bool StackNearlyFull() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < StackFloor(); }
 
 class DepthGuard {
  public:
   explicit DepthGuard(int& depth) : depth_(depth) {
-    if (++depth_ > kMaxEvalDepth) {
+    if (++depth_ > kMaxEvalDepth || StackNearlyFull()) {
       --depth_;
       throw LispError("internal stack limit reached");
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "lisp_fixture.h"
@@ -213,6 +215,25 @@ TEST_F(EvaluatorTest, ReportsErrors) {
       {"'.", "misplaced dot on input"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.expected) << c.text;
+}
+
+// On a thread whose stack is too small for the deepest evaluation, deep
+// recursion still ends with the error, not with a crash.
+TEST_F(LispTest, DeepRecursionOnASmallStackIsAnError) {
+  std::string error;
+  std::function<void()> work = [&] { error = ErrorOf("(defun deep (n) (deep (1+ n))) (deep 0)"); };
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1024 * 1024), 0);
+  pthread_t thread;
+  auto body = [](void* argument) -> void* {
+    (*static_cast<std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, body, &work), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(error, "internal stack limit reached");
 }
 
 TEST_F(EvaluatorTest, IncompleteInputIsToldApart) {
