@@ -10,8 +10,9 @@ PACKAGES=(
   libsqlite3-dev unixodbc-dev libsqliteodbc odbc-postgresql postgresql liblmdb-dev
   libjpeg-dev libpng-dev libgif-dev zlib1g-dev
   libedit-dev
-  python3-ezdxf gdal-bin
-  qt6-base-dev fonts-dejavu-core
+  python3-ezdxf gdal-bin python3-gdal python3-xlwt python3-pyshp shapelib libshp-dev
+  libgeos-dev libfreexl-dev
+  qt6-base-dev fonts-dejavu-core xvfb poppler-utils cups-client
 )
 
 missing=()
