@@ -157,3 +157,10 @@ const resbuf* ResbufChainToString(const resbuf* item, CMallocString& out) {
   }
   return nullptr;
 }
+
+BOOL IsPrintableLine(const char* line) {
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(line); *c; ++c) {
+    if (*c < 32 || *c > 126) return FALSE;
+  }
+  return TRUE;
+}

@@ -123,3 +123,13 @@ TEST(ResbufTextPieces, AListEndingAfterAContinuedPieceKeepsWhatItHad) {
   EXPECT_EQ(std::string(joined.c_str()), std::string(502, 'p'));
   acutRelRb(list);
 }
+
+TEST(IsPrintableLine, OnlyPrintableAscii) {
+  struct Case {
+    const char* line;
+    BOOL printable;
+  } cases[] = {{"", TRUE},           {"PT_ID: 12 GIS_FILE: TREE.gis", TRUE}, {" ~", TRUE},
+               {"a\tb", FALSE},      {"caf\xc3\xa9", FALSE},                  {"x\x7f", FALSE},
+               {"\x1f", FALSE}};
+  for (const Case& c : cases) EXPECT_EQ(IsPrintableLine(c.line), c.printable) << c.line;
+}

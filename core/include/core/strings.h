@@ -4,6 +4,7 @@
 #pragma once
 
 #include "arx/ads.h"
+#include "mfc/types.h"
 
 // Leading blanks, then trailing blanks, line feeds and carriage returns go;
 // tabs stay. A null text is left alone.
@@ -17,6 +18,11 @@ int CompareNatural(const char* a, const char* b);
 void MakeUpperInPlace(char* text);
 
 int IsAlphaChar(unsigned char c);
+
+// TRUE when every byte is a printable ASCII character (32 to 126): tabs,
+// control characters and bytes above 126 make it FALSE; the empty line counts.
+// Data-collector note files are read through it.
+BOOL IsPrintableLine(const char* line);
 
 // A new host-allocated copy of `source` (empty for null); `old` is freed.
 char* ReplaceMallocString(char* old, const char* source);
