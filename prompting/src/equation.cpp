@@ -105,6 +105,19 @@ bool IsBlankOrSign(const std::string& operand) {
 
 std::string NeutralOperand(char op) { return op == '/' || op == '*' ? "1" : "0"; }
 
+// TRUE when `operand` is a number's mantissa followed by "E": the sign that
+// comes next is its exponent's, as in 1E-3 or 2E+01.
+bool EndsInExponentMark(const std::string& operand) {
+  size_t end = operand.find_last_not_of(" \t");
+  if (end == std::string::npos || end == 0 || (operand[end] != 'E' && operand[end] != 'e')) return false;
+  size_t start = operand.find_first_not_of(" \t");
+  if (operand[start] == '-' || operand[start] == '+') ++start;
+  std::string mantissa = operand.substr(start, end - start);
+  bool digit = mantissa.find_first_of("0123456789") != std::string::npos;
+  return digit && mantissa.find_first_not_of("0123456789.") == std::string::npos &&
+         std::count(mantissa.begin(), mantissa.end(), '.') <= 1;
+}
+
 // Operand, operator, operand, ...; an empty operand is the neutral one of the
 // operator beside it. A "-" with no operand before it belongs to the next one.
 std::vector<std::string> Tokens(const std::string& text) {
@@ -116,7 +129,7 @@ std::vector<std::string> Tokens(const std::string& text) {
       continue;
     }
     bool startsOperand = operand.find_first_not_of(" \t") == std::string::npos;
-    if (c == '-' && startsOperand) {
+    if ((c == '-' && startsOperand) || ((c == '-' || c == '+') && EndsInExponentMark(operand))) {
       operand += c;
       continue;
     }
@@ -161,6 +174,10 @@ CString FormatTrimmedNumber(double value) {
     if (!text.empty() && text.back() == '.') text.pop_back();
   }
   return CString(text);
+}
+
+bool IsReadableExpression(const CString& expression) {
+  return expression.Find('(') < 0 && expression.Find(')') < 0;
 }
 
 CString EvaluateExpression(const CString& expression, const PointValues& point,

@@ -95,6 +95,7 @@ std::optional<CString> SpecialCellText(const CString& code, const SpecialCodeCon
   for (const GpsCode& gps : GPS_CODES) {
     if (code == gps.code && !(context.given.*gps.given)) return std::nullopt;
   }
+  if (!IsReadableExpression(code)) return CString();
   return EvaluateExpression(code, context.point, fields);
 }
 

@@ -1,6 +1,7 @@
 #include "prompting/record_save.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/db/dbfeature_name.h"
 #include "core/db/dbodbc.h"
@@ -93,12 +94,15 @@ bool PrepareTable(CDaoDatabase& database, const RecordToSave& record) {
 // ---- the values ------------------------------------------------------------------------------
 
 // An empty number is Null: for survey data an empty value is not zero.
+// Int cells passed the check within 32 bits; a Real cell keeps its whole
+// range (the check's reading stops at the 32-bit limit for integer texts).
 COleVariant ValueOf(const SaveRow& row) {
   if (row.image || row.type == 0) return COleVariant(row.value);
   if (row.value.IsEmpty()) return COleVariant::Null();
   double number = 0.0;
-  ParseNumberText(row.value, &number);
-  return row.type == 1 ? COleVariant(static_cast<long>(number)) : COleVariant(number);
+  int kind = ParseNumberText(row.value, &number);
+  if (row.type == 1) return COleVariant(static_cast<long>(number));
+  return COleVariant(kind == 2 ? number : std::strtod(row.value, nullptr));
 }
 
 struct Assignment {

@@ -21,6 +21,8 @@ FormsDllCall g_promptFormsDllCall = CallFormsDll;
 namespace {
 
 constexpr const char* DAO_MISSING = "\nPlease install DAO 3.6...";
+constexpr const char* UNREADABLE_EQUATION =
+    "\nError: the equation of field %s holds parentheses, which equations cannot use; its value stays empty.";
 constexpr const char* AUTO_KEY = "#AUTO#";
 constexpr const char* LABEL_PREFIX = "LABEL/";
 constexpr DWORD GRID_WINDOW_STYLE = 0x50810000;  // child, visible, border, tab stop
@@ -549,6 +551,8 @@ void CSmartPromptDlg::FillSpecialCells(bool onlyComputed, const SpecialCodeConte
     int row = static_cast<int>(std::atol(g_promptSpecialCells[i]));
     CString code = UpperCopy(g_promptSpecialCells[i + 1]);
     if (onlyComputed && IsRecordedCode(code)) continue;
+    if (!onlyComputed && !IsReadableExpression(code) && row <= g_promptFieldNames.GetSize())
+      acutPrintf(UNREADABLE_EQUATION, g_promptFieldNames[row - 1].GetString());
     if (!IsRecordedCode(code)) g_lastEquation = code;
     std::optional<CString> text = SpecialCellText(code, context, GridFields());
     if (!text) continue;

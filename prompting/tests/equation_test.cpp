@@ -87,3 +87,27 @@ TEST(EquationTest, TrimmedNumbers) {
   EXPECT_EQ(FormatTrimmedNumber(-0.0), "0");
   EXPECT_EQ(FormatTrimmedNumber(0.0000000004), "0");
 }
+
+TEST(EquationTest, NumbersWithExponentsAreOperands) {
+  struct Case {
+    const char* expression;
+    std::vector<NamedValue> fields;
+    const char* result;
+  } cases[] = {
+      {"$EQN=WIDTH*LENGTH", {{"WIDTH", "1e-3"}, {"LENGTH", "1000"}}, "1"},
+      {"$EQN=$ELV+HEIGHT", {{"HEIGHT", "2E+01"}}, "120"},
+      {"$EQN=1.5E3-500", {}, "1000"},
+      {"$EQN=-2e-1*10", {}, "-2"},
+      {"$EQN=3E9+1", {}, "3000000001"},
+      // A letter E that follows no number is no exponent mark.
+      {"$EQN=E-1", {{"E", "4"}}, "3"},
+      {"$EQN=KE-1", {}, "-1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EvaluateExpression(c.expression, Point(), c.fields), c.result) << c.expression;
+}
+
+TEST(EquationTest, ParenthesesMakeAnExpressionUnreadable) {
+  EXPECT_FALSE(IsReadableExpression("$EQN=(2+3)*4"));
+  EXPECT_FALSE(IsReadableExpression("$EQN=2*(WIDTH"));
+  EXPECT_TRUE(IsReadableExpression("$EQN=2+3*4"));
+}

@@ -67,7 +67,7 @@ TEST(FeatureRows, SpecialCodesTakeTheRecordThePointOrTheClock) {
   } fresh[] = {
       {"$EQN=$DSC", "TREE12"}, {"$EQN=$DAT", "3/7/2005"}, {"$EQN=$TIM", "9:5:3"}, {"$EQN=$INS", ""},
       {"$EQN=$NOR", "5000"},   {"$EQN=$LAT", "33.5"},     {"$EQN=$LON", nullptr}, {"$EQN=$VRM", nullptr},
-      {"$EQN=WIDTH*$LON", "0"}, {"$EQN=$LAT+WIDTH", "35.5"},
+      {"$EQN=WIDTH*$LON", "0"}, {"$EQN=$LAT+WIDTH", "35.5"}, {"$EQN=(2+3)*4", ""},
   };
   for (const Case& c : fresh) {
     std::optional<CString> text = SpecialCellText(c.code, context, fields);

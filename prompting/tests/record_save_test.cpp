@@ -115,6 +115,37 @@ TEST_F(RecordWrite, SavingAgainEditsTheRecordInPlaceAndEmptyNumbersAreNull) {
   EXPECT_EQ(Rows(outputPath_, "SELECT [GIS_KEY] FROM [TREES]"), (std::vector<std::string>{"TREE", "POLE"}));
 }
 
+TEST_F(RecordWrite, ReopenedNumbersReadBackAsTheyWereSaved) {
+  struct Case {
+    const char* typed;
+    int type;
+    const char* shown;  // the text the reopened record gives its cell
+  } cases[] = {
+      {"0", 2, "0"},          {"20", 2, "20"},       {"1500", 2, "1500"}, {"1e-3", 2, "0.001"},
+      {"3000000000", 2, "3000000000"}, {"-2.5e9", 2, "-2500000000"}, {"1234567.891", 2, "1234567.891"},
+      {"0", 1, "0"},          {"20", 1, "20"},       {"1500", 1, "1500"}, {"-2147483648", 1, "-2147483648"},
+  };
+  int key = 0;
+  for (const Case& c : cases) {
+    CString keyText;
+    keyText.Format("%d", ++key);
+    CString column = c.type == 1 ? "COUNT" : "HEIGHT";
+    RecordToSave record = Record(keyText.GetString());
+    record.rows = {Field(column, c.type, c.typed)};
+    record.imageLabels.clear();
+    for (int save = 0; save < 2; ++save) {
+      Write(record);
+      CDaoDatabase db;
+      db.Open(outputPath_.c_str());
+      StoredRecord stored = FindStoredRecord(db, false, "TREES", "PT_ID", keyText, "TREE");
+      db.Close();
+      ASSERT_TRUE(stored.found);
+      EXPECT_EQ(stored.Text(column), c.shown) << c.typed << " after save " << save + 1;
+      record.rows[0].value = stored.Text(column);  // OK again with nothing typed
+    }
+  }
+}
+
 TEST_F(RecordWrite, AnExistingTableGetsTheColumnsItLacksAndGisKeyIsBackFilled) {
   MakeTable(outputPath_, "TREES", {{"PT_ID", dbText}, {"name", dbText}, {"OLD", dbText}});
   Execute(outputPath_, "INSERT INTO [TREES] ([PT_ID], [NAME], [OLD]) VALUES ('17', 'A', 'x')");

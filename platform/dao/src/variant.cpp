@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -33,13 +34,18 @@ void CivilFromDays(long z, long& y, unsigned& m, unsigned& d) {
 
 constexpr long kOleEpochFromUnixDays = -25569;  // 1899-12-30
 
+// The shortest text that reads back as the same double, in plain decimals for
+// the magnitudes people type (a stored 20 shows as "20", not "2e+01", and an
+// equation that reads it back gets 20); exponent form only far outside them.
 std::string ShortestDouble(double value) {
-  char buf[64];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-    if (std::strtod(buf, nullptr) == value) break;
-  }
-  return buf;
+  constexpr double SMALLEST_PLAIN = 1e-6;
+  constexpr double LARGEST_PLAIN = 1e16;
+  char buf[400];
+  double magnitude = std::fabs(value);
+  bool plain = value == 0.0 || (magnitude >= SMALLEST_PLAIN && magnitude < LARGEST_PLAIN);
+  std::to_chars_result written = plain ? std::to_chars(buf, buf + sizeof buf, value + 0.0, std::chars_format::fixed)
+                                       : std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, written.ptr);
 }
 
 std::string DateText(DATE date) {

@@ -1,7 +1,8 @@
 // Expressions in the defaults of a feature's fields: "$EQN=" and a formula
 // over the point codes ($NOR, $EAS, $ELV, $LAT, $LON, $REL, $HGT, $HRM,
 // $VRM) and the names of the feature's fields, with "+", "-", "*" and "/"
-// (no parentheses). Every text gives a number text; nothing is reported.
+// (no parentheses). Every text gives a number text; the prompting dialog
+// reports an expression with parentheses instead of evaluating it.
 #pragma once
 
 #include <vector>
@@ -31,12 +32,16 @@ struct NamedValue {
 // without a trailing point: 1234.5, 100, -0.25.
 CString FormatTrimmedNumber(double value);
 
+// FALSE when the expression holds parentheses, which equations do not have:
+// evaluated, (2+3)*4 would silently give 12.
+bool IsReadableExpression(const CString& expression);
+
 // The expression's value as a trimmed number text. The first five characters
 // (the "$EQN=" prefix) are dropped whatever they are. Each point code and each
 // field name stands for its value wherever it occurs as a whole word, the
 // longest names first, so a name never matches inside a longer one; an empty
 // field value counts as 0. A "-" at the start or right after an operator is a
-// sign. Multiplication and division go before addition and subtraction, each
+// sign; numbers may carry an exponent (1E-3). Multiplication and division go before addition and subtraction, each
 // from the left, every partial result rounded to nine decimals; a division
 // with a zero operand gives 0; a missing operand is the neutral one; text
 // that is no number reads as its leading number, or 0.
