@@ -534,3 +534,25 @@ TEST(PromptingHelpers, KeysMadeInOneSecondGetASuffix) {
   EXPECT_EQ(MakeAutomaticKey(1000), "1000-3");
   EXPECT_EQ(MakeAutomaticKey(1001), "1001");
 }
+
+TEST_F(SmartPromptingTest, AMixedCaseLinkedTableIsSavedIntoAgainAndAgain) {
+  {
+    CDaoDatabase db;
+    db.Open(templatePath_.c_str());
+    CreateLinksTableIfMissing(db);
+    db.Close();
+  }
+  Execute(templatePath_, "INSERT INTO [KGIS_LINKS] ([GIS_NAME], [TABLE_NAME], [IS_CURRENT]) VALUES ('TREE', 'Trees', 'YES')");
+  for (const char* key : {"17", "18", "17"}) {
+    SetArguments(key, "TREE");
+    prompting_.Then([&](CDialog& dialog) {
+      Type(dialog, 1, key);
+      ClickOk(dialog);
+    });
+    RunSmartPrompting();
+    EXPECT_EQ(prompting_.ErrorText(), "") << key;
+    EXPECT_EQ(g_lispResultCode, 1) << "save of " << key;
+  }
+  EXPECT_EQ(Rows(outputPath_, "SELECT [PT_ID], [NAME] FROM [TREES] ORDER BY [PT_ID]"),
+            (std::vector<std::string>{"17|17", "18|18"}));
+}

@@ -14,6 +14,16 @@
 
 namespace {
 
+// An edit's case rule applies to the text the program sets as well as to the
+// text typed, so an upper-case box never holds lower case.
+CString TextAsEditShowsIt(const WindowModel& model, const char* text) {
+  CString shown = text ? text : "";
+  if (model.kind != ControlKind::Edit) return shown;
+  if (model.style & ES_UPPERCASE) shown.MakeUpper();
+  if (model.style & ES_LOWERCASE) shown.MakeLower();
+  return shown;
+}
+
 using window_frame::CAPTION_HEIGHT;
 using window_frame::FRAME_WIDTH;
 using window_tree::TopLevelOf;
@@ -379,7 +389,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (model) SendFocusNotification(model, false);
       return 0;
     case WM_SETTEXT:
-      if (model) model->text = reinterpret_cast<const char*>(lParam);
+      if (model) model->text = TextAsEditShowsIt(*model, reinterpret_cast<const char*>(lParam));
       return TRUE;
     case WM_PAINT: {
       // A control paints with the colours and drawing its parent gives it.
@@ -476,7 +486,7 @@ void AfxPostDueTimers(std::uint64_t now) {
 // ---- text, style, place --------------------------------------------------------------------
 
 void CWnd::SetWindowText(const char* text) {
-  if (WindowModel* model = Model()) model->text = text ? text : "";
+  if (WindowModel* model = Model()) model->text = TextAsEditShowsIt(*model, text);
 }
 
 void CWnd::GetWindowText(CString& text) const {

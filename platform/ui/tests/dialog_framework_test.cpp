@@ -60,6 +60,7 @@ class CFormDlg : public CDialog {
   CString m_listChoice;
   CString m_innerText;
   UINT timerPeriod = 0;
+  CString initialName;  // set by the program, not typed
   CEdit m_nameEdit;
 
  protected:
@@ -71,6 +72,7 @@ class CFormDlg : public CDialog {
     auto* combo = static_cast<CComboBox*>(GetDlgItem(1008));
     for (const char* item : {"b", "a"}) combo->AddString(item);
     if (timerPeriod) SetTimer(1, timerPeriod, nullptr);
+    if (!initialName.IsEmpty()) SetDlgItemText(1001, initialName);
     return TRUE;
   }
   void DoDataExchange(CDataExchange* dx) override {
@@ -139,6 +141,14 @@ TEST_F(DialogFrameworkTest, TypingClickingAndEnterOnTheEditExchangeTheData) {
   EXPECT_EQ(dialog.events, (std::vector<std::string>{"shown", "change ABC", "killfocus", "list 1"}));
   EXPECT_EQ(dialog.m_hWnd, nullptr);
   EXPECT_EQ(dialog.m_nameEdit.m_hWnd, nullptr);
+}
+
+TEST_F(DialogFrameworkTest, TextTheProgramSetsFollowsTheEditsCaseRuleAsTypedTextDoes) {
+  driver.In(500).Key(VK_RETURN);
+  CFormDlg dialog;
+  dialog.initialName = "Trees";
+  EXPECT_EQ(dialog.DoModal(), IDOK) << driver.ErrorText();
+  EXPECT_EQ(dialog.m_name, "TREES");
 }
 
 TEST_F(DialogFrameworkTest, EnterOnAFocusedPushButtonPressesThatButtonNotTheDefault) {
