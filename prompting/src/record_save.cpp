@@ -141,23 +141,52 @@ void BackFillGisKey(CDaoDatabase& database, bool odbc, const CString& table, con
                    {COleVariant(gisName)}, dbFailOnError | (odbc ? dbSQLPassThrough : 0));
 }
 
+bool KeyIsTaken(CDaoDatabase& database, bool odbc, const RecordToSave& record, const CString& key) {
+  CString column = database.QuoteIdentifier(UpperCopy(record.keyField));
+  CDaoRecordset records(&database);
+  records.Open(dbOpenSnapshot,
+               "SELECT " + column + " FROM " + TableSqlName(database, record.tableName) + " WHERE " + column + " = ?",
+               {COleVariant(key)}, odbc ? dbSQLPassThrough : 0);
+  bool taken = !records.IsEOF();
+  records.Close();
+  return taken;
+}
+
+// "1700000000" -> "1700000000-2", "1700000000-2" -> "1700000000-3".
+CString NextSuffixedKey(const CString& key) {
+  int dash = key.Find('-');
+  int suffix = dash < 0 ? 1 : std::atoi(key.Mid(dash + 1));
+  CString next;
+  next.Format("%s-%d", (dash < 0 ? key : key.Left(dash)).GetString(), suffix + 1);
+  return next;
+}
+
+// An automatic key is the time of the save, which another process may have
+// saved under in the same second: inside the transaction the next free suffix
+// is taken, so that record is never edited.
+CString FreeKey(CDaoDatabase& database, bool odbc, const RecordToSave& record, CString key) {
+  if (!record.automaticKey) return key;
+  while (KeyIsTaken(database, odbc, record, key)) key = NextSuffixedKey(key);
+  return key;
+}
+
 // Through ODBC the record is replaced: delete, then insert, in one
 // transaction, so a failed insert keeps the earlier record.
-void ReplaceOdbcRecord(CDaoDatabase& database, const RecordToSave& record, const CString& keyValue,
-                       const CString& gisName) {
+CString ReplaceOdbcRecord(CDaoDatabase& database, const RecordToSave& record, CString key, const CString& gisName) {
   CString table = TableSqlName(database, record.tableName);
-  std::vector<RecordCondition> earlier =
-      OdbcRecordConditions(database, record.tableName, UpperCopy(record.keyField), keyValue, true, gisName);
-  std::vector<Assignment> assignments = Assignments(record, keyValue, gisName);
-  CString columns, marks;
-  std::vector<COleVariant> values;
-  for (const Assignment& a : assignments) {
-    columns += (columns.IsEmpty() ? "" : ", ") + database.QuoteIdentifier(a.column);
-    marks += marks.IsEmpty() ? "?" : ", ?";
-    values.push_back(a.value);
-  }
+  std::vector<RecordCondition> earlier;
+  if (!record.automaticKey)
+    earlier = OdbcRecordConditions(database, record.tableName, UpperCopy(record.keyField), key, true, gisName);
   database.BeginTrans();
   try {
+    key = FreeKey(database, true, record, key);
+    CString columns, marks;
+    std::vector<COleVariant> values;
+    for (const Assignment& a : Assignments(record, key, gisName)) {
+      columns += (columns.IsEmpty() ? "" : ", ") + database.QuoteIdentifier(a.column);
+      marks += marks.IsEmpty() ? "?" : ", ?";
+      values.push_back(a.value);
+    }
     for (const RecordCondition& condition : earlier)
       database.Execute("DELETE FROM " + table + condition.where, condition.parameters,
                        dbFailOnError | dbSQLPassThrough);
@@ -168,21 +197,23 @@ void ReplaceOdbcRecord(CDaoDatabase& database, const RecordToSave& record, const
     database.Rollback();
     throw;
   }
+  return key;
 }
 
 // In a database file the record is edited in place, or added.
-void WriteMdbRecord(CDaoDatabase& database, const RecordToSave& record, bool gisKeyAdded) {
-  RecordCondition condition = KeyCondition(database, UpperCopy(record.keyField), COleVariant(record.keyValue),
-                                           !gisKeyAdded, COleVariant(record.gisName));
+CString WriteMdbRecord(CDaoDatabase& database, const RecordToSave& record, bool gisKeyAdded) {
+  CString key = record.keyValue;
   database.BeginTrans();
   try {
+    key = FreeKey(database, false, record, key);
+    RecordCondition condition = KeyCondition(database, UpperCopy(record.keyField), COleVariant(key), !gisKeyAdded,
+                                             COleVariant(record.gisName));
     CDaoRecordset records(&database);
     records.Open(dbOpenDynaset, "SELECT * FROM " + TableSqlName(database, record.tableName) + condition.where,
                  condition.parameters);
     if (records.IsEOF()) records.AddNew();
     else records.Edit();
-    for (const Assignment& a : Assignments(record, record.keyValue, record.gisName))
-      records.SetFieldValue(a.column, a.value);
+    for (const Assignment& a : Assignments(record, key, record.gisName)) records.SetFieldValue(a.column, a.value);
     records.Update();
     records.Close();
     database.CommitTrans();
@@ -190,6 +221,7 @@ void WriteMdbRecord(CDaoDatabase& database, const RecordToSave& record, bool gis
     database.Rollback();
     throw;
   }
+  return key;
 }
 
 }  // namespace
@@ -215,7 +247,7 @@ SaveFault CheckRecordToSave(const std::vector<SaveRow>& rows, const CString& tab
   return SaveFault{FeatureNameErrorMessage(tableName), -1};
 }
 
-void WriteRecord(CDaoDatabase& database, const RecordToSave& record, CString& savedGisName) {
+void WriteRecord(CDaoDatabase& database, const RecordToSave& record, CString& savedGisName, CString* savedKey) {
   bool odbc = IsOdbcConnectText(UpperCopy(record.outputDatabase));
   if (database.IsOpen()) database.Close();
   if (odbc || FileExists(record.outputDatabase)) OpenOutputDatabase(database, record.outputDatabase);
@@ -223,8 +255,9 @@ void WriteRecord(CDaoDatabase& database, const RecordToSave& record, CString& sa
   bool gisKeyAdded = PrepareTable(database, record);
   savedGisName = odbc ? UpperCopy(record.gisName) : record.gisName;
   if (gisKeyAdded) BackFillGisKey(database, odbc, record.tableName, savedGisName);
-  if (odbc) ReplaceOdbcRecord(database, record, UpperCopy(record.keyValue), savedGisName);
-  else WriteMdbRecord(database, record, gisKeyAdded);
+  CString key = odbc ? ReplaceOdbcRecord(database, record, UpperCopy(record.keyValue), savedGisName)
+                     : WriteMdbRecord(database, record, gisKeyAdded);
+  if (savedKey) *savedKey = key;
 }
 
 void MarkCurrentLink(CDaoDatabase& database, const CString& templatePath, const CString& gisName,

@@ -308,7 +308,8 @@ void CSmartPromptDlg::ShowTitle() {
 // after the save carries it.
 void CSmartPromptDlg::ShowKey() {
   CString key = TextOrEmpty(SmartPromptArgs.keyValue);
-  if (key == AUTO_KEY) {
+  m_automaticKey = key == AUTO_KEY;
+  if (m_automaticKey) {
     key = MakeAutomaticKey(static_cast<long>(std::time(nullptr)));
     SetMallocText(SmartPromptArgs.keyValue, key);
   }
@@ -732,19 +733,21 @@ bool CSmartPromptDlg::SaveRecord() {
   record.outputDatabase = TextOrEmpty(SmartPromptArgs.outputDatabase);
   record.keyField = TextOrEmpty(SmartPromptArgs.keyField);
   record.keyValue = m_keyValue;
+  record.automaticKey = m_automaticKey;
   record.gisName = g_currentGisName;
   record.tableName = g_currentFeatureName;
   record.rows = SaveRows();
   for (int i = 0; i + 1 < g_promptImageLabels.GetSize(); i += 2)
     record.imageLabels.emplace_back(g_promptImageLabels[i], g_promptImageLabels[i + 1]);
-  CString savedGisName;
+  CString savedGisName, savedKey;
   try {
-    WriteRecord(*m_pDatabase, record, savedGisName);
+    WriteRecord(*m_pDatabase, record, savedGisName, &savedKey);
   } catch (CDaoException* e) {
     ShowDatabaseError(e);
     if (m_pDatabase->IsOpen()) m_pDatabase->Close();
     return false;
   }
+  if (m_automaticKey) SetMallocText(SmartPromptArgs.keyValue, savedKey);
   g_promptSpecialCells.RemoveAll();
   g_lispResultCode = LISP_RESULT_DONE;
   SmartPromptArgs.pointDescription = ReplaceMallocString(SmartPromptArgs.pointDescription, savedGisName);

@@ -237,3 +237,42 @@ TEST_F(OdbcRecordWrite, AFailedInsertKeepsTheEarlierRecord) {
   db.Close();
   EXPECT_EQ(OdbcRows("SELECT [NAME] FROM [TREES]"), std::vector<std::string>{"O'NEIL"});
 }
+
+TEST_F(RecordWrite, AnAutomaticKeyAlreadySavedTakesTheNextFreeSuffix) {
+  // Two processes that save in the same second make the same key.
+  RecordToSave first = Record("1700000000");
+  first.automaticKey = true;
+  Write(first);
+  Execute(outputPath_, "INSERT INTO [TREES] ([PT_ID], [GIS_KEY], [NAME]) VALUES ('1700000000-2', 'TREE', 'other')");
+  RecordToSave second = first;
+  second.rows[0].value = "SECOND";
+  CDaoDatabase db;
+  CString saved, key;
+  WriteRecord(db, second, saved, &key);
+  db.Close();
+  EXPECT_EQ(key, "1700000000-3");
+  EXPECT_EQ(Rows(outputPath_, "SELECT [PT_ID], [NAME] FROM [TREES] ORDER BY [PT_ID]"),
+            (std::vector<std::string>{"1700000000|O'NEIL", "1700000000-2|other", "1700000000-3|SECOND"}));
+  // A key that was given, not made, still edits its record.
+  RecordToSave given = Record("1700000000");
+  given.rows[0].value = "EDITED";
+  Write(given);
+  EXPECT_EQ(Rows(outputPath_, "SELECT [NAME] FROM [TREES] WHERE [PT_ID] = '1700000000'"),
+            std::vector<std::string>{"EDITED"});
+}
+
+TEST_F(OdbcRecordWrite, AnAutomaticKeyAlreadySavedTakesTheNextFreeSuffix) {
+  RecordToSave first = OdbcRecord("1700000000");
+  first.automaticKey = true;
+  CDaoDatabase db;
+  CString saved, key;
+  WriteRecord(db, first, saved, &key);
+  EXPECT_EQ(key, "1700000000");
+  RecordToSave second = first;
+  second.rows[0].value = "SECOND";
+  WriteRecord(db, second, saved, &key);
+  db.Close();
+  EXPECT_EQ(key, "1700000000-2");
+  EXPECT_EQ(OdbcRows("SELECT [PT_ID], [NAME] FROM [TREES] ORDER BY [PT_ID]"),
+            (std::vector<std::string>{"1700000000|O'NEIL", "1700000000-2|SECOND"}));
+}

@@ -35,6 +35,7 @@ struct RecordToSave {
   CString keyValue;
   CString gisName;    // the template feature, stored in GIS_KEY
   CString tableName;  // the output table, as the box shows it
+  bool automaticKey = false;  // keyValue was generated: a record never takes over another's key
   std::vector<SaveRow> rows;
   // Image labels ("IMAGE_KGIS/" and a number) with their label texts.
   std::vector<std::pair<CString, CString>> imageLabels;
@@ -43,8 +44,11 @@ struct RecordToSave {
 // Opens (or creates) the output database in `database`, makes or completes the
 // table and writes the record; an ODBC record is replaced inside one
 // transaction. Throws CDaoException*. Through ODBC the key and the feature
-// are stored upper-cased; `savedGisName` receives the feature as stored.
-void WriteRecord(CDaoDatabase& database, const RecordToSave& record, CString& savedGisName);
+// are stored upper-cased; `savedGisName` receives the feature as stored and
+// `savedKey` the key (an automatic key already in the table gets the next free
+// "-N" suffix).
+void WriteRecord(CDaoDatabase& database, const RecordToSave& record, CString& savedGisName,
+                 CString* savedKey = nullptr);
 
 // Opens the template in `database` and makes the row of the feature and the
 // table the one current link. Throws CDaoException*.

@@ -166,6 +166,7 @@ class CSmartPromptDlg : public CIconDialog {
   CString m_imageFolder;
   int m_shownImageRow = 0;
   CString m_keyValue;
+  bool m_automaticKey = false;  // the key was made from the time, not given
   BOOL m_convertCapture = FALSE;
   BOOL m_keepCaptureFile = FALSE;
   CString m_capturedBitmapPath;  // the bitmap file the last capture wrote
