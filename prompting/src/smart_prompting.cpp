@@ -464,7 +464,7 @@ void CSmartPromptDlg::AddFieldRow(int row, const PromptFieldRow& field) {
     case ValueCell::PickList: {
       CString items = field.listValues;
       items.Replace(',', '\t');
-      GridMakeComboType(&cell, GRID_COMBO_EDITABLE, items);
+      GridMakeComboType(&cell, GRID_COMBO_DROPDOWN_LIST, items);
       break;
     }
   }

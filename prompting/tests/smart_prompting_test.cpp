@@ -556,3 +556,18 @@ TEST_F(SmartPromptingTest, AMixedCaseLinkedTableIsSavedIntoAgainAndAgain) {
   EXPECT_EQ(Rows(outputPath_, "SELECT [PT_ID], [NAME] FROM [TREES] ORDER BY [PT_ID]"),
             (std::vector<std::string>{"17|17", "18|18"}));
 }
+
+TEST_F(SmartPromptingTest, APickListTakesOnlyItsItemsAndStillShowsAForeignDefault) {
+  AddField("TREE", "SPECIES", "Species", "WILLOW", "OAK,PINE");
+  CString typed, afterPick;
+  prompting_.Then([&](CDialog& dialog) {
+    EXPECT_EQ(GridGetText(GridOf(dialog), 2, 9), "WILLOW") << "a default outside the list is shown";
+    typed = gridinput::TypeCellText(dialog, GRID, 2, 9, "NOTINLIST");
+    EXPECT_EQ(gridinput::PickCellItemText(dialog, GRID, 2, 9, "OAK"), "");
+    afterPick = GridGetText(GridOf(dialog), 2, 9);
+  });
+  prompting_.Click(IDCANCEL);
+  RunSmartPrompting();
+  EXPECT_NE(typed, "") << "typing a text that is no item is refused";
+  EXPECT_EQ(afterPick, "OAK");
+}

@@ -65,9 +65,11 @@ constexpr int GRID_CASE_AS_TYPED = 1;
 constexpr int GRID_CASE_UPPER = 2;
 // Static-text styles seen in use; the grid shows every style as plain read-only text.
 constexpr DWORD GRID_STATIC_READONLY = 0x89;
-// Combo styles: with GRID_COMBO_EDITABLE a person may also type a text that is
-// no item; without it (0) only the items can be chosen.
-constexpr DWORD GRID_COMBO_EDITABLE = 0x2;
+// Combo styles, numbered as the grid component numbers them: 2 is a drop-down
+// list, where only the items can be chosen (the program may still set another
+// text); with GRID_COMBO_EDITABLE a person may also type a text that is no item.
+constexpr DWORD GRID_COMBO_DROPDOWN_LIST = 0x2;
+constexpr DWORD GRID_COMBO_EDITABLE = 0x1;
 constexpr DWORD GRID_CHECKBOX_STYLE = 0x300;
 
 // What a make operation fills and an apply operation gives a cell.
