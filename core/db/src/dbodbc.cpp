@@ -27,7 +27,7 @@ BOOL LookUpOdbcConnect(CString text, CString* connect) {
   if (!IsOdbcConnectText(text)) return FALSE;
   connect->Empty();
   CString remembered;
-  GetLispVariable(remembered, "@" + text.Mid(9));
+  GetLispVariable(remembered, "@" + dao::OdbcLookUpName(text));
   *connect = remembered.IsEmpty() ? text : remembered;
   return TRUE;
 }

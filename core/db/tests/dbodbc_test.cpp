@@ -36,14 +36,17 @@ TEST_F(OdbcNames, TheCompleteConnectStringAndOwnerAreRememberedWithoutThePasswor
   ASSERT_TRUE(LookUpOdbcConnect("ODBC;DSN=SURVEY", &connect));
   EXPECT_EQ(connect, "ODBC;DSN=SURVEY");
 
+  // The source is remembered under the text it was opened with, which the
+  // next look-up of that text finds; no variable name carries the password.
+  const char* given = "ODBC;DSN=SURVEY;UID=jane;PWD=pa55word";
   CDaoDatabase db;
-  db.Open("", FALSE, FALSE, "ODBC;DSN=SURVEY;UID=jane;PWD=pa55word");
+  db.Open("", FALSE, FALSE, given);
   RememberOdbcConnection(&db);
-  EXPECT_EQ(Lisp("~SURVEY"), "JANE");
-  std::string remembered = Lisp("@SURVEY");
+  EXPECT_EQ(Lisp("~SURVEY;UID=jane"), "JANE");
+  std::string remembered = Lisp("@SURVEY;UID=jane");
   EXPECT_NE(remembered.find("UID=jane"), std::string::npos) << remembered;
   EXPECT_EQ(remembered.find("pa55word"), std::string::npos) << remembered;
-  ASSERT_TRUE(LookUpOdbcConnect("ODBC;DSN=SURVEY", &connect));
+  ASSERT_TRUE(LookUpOdbcConnect(given, &connect));
   EXPECT_EQ(connect.str(), remembered);
 
   EXPECT_EQ(QualifyOdbcTableName("POLES", &db), "JANE.POLES");

@@ -145,7 +145,7 @@ struct BoundParameter {
 
 class OdbcConnection : public Connection {
  public:
-  OdbcConnection(const std::string& connect, bool readOnly) : readOnly_(readOnly) {
+  OdbcConnection(const std::string& connect, bool readOnly) : readOnly_(readOnly), lookUpName_(dao::OdbcLookUpName(connect.c_str()).str()) {
     std::vector<ConnectItem> items = ParseConnect(connect);
     std::string givenKey = PasswordKey(items);
     if (!SecretOf(items)) {
@@ -224,7 +224,7 @@ class OdbcConnection : public Connection {
   }
 
   bool IsOdbc() const override { return true; }
-  std::string Name() const override { return !dsn_.empty() ? dsn_ : connect_; }
+  std::string Name() const override { return lookUpName_; }
   std::string Connect() const override { return connect_; }
   std::string Version() const override { return version_; }
   std::string Locale() const override { return std::string(); }
@@ -501,6 +501,7 @@ class OdbcConnection : public Connection {
   bool inTransaction_ = false;
   std::string dsn_;
   std::string connect_;
+  std::string lookUpName_;
   std::string version_;
   std::string quote_ = "\"";
   std::string escape_;

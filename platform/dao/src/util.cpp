@@ -31,6 +31,14 @@ CString dao::ConnectWithoutPassword(const char* connect) {
   return CString("ODBC;" + detail::JoinConnect(detail::ParseConnect(text), false));
 }
 
+CString dao::OdbcLookUpName(const char* connect) {
+  constexpr size_t DSN_PREFIX_LENGTH = 9;  // "ODBC;DSN="
+  std::string text = ConnectWithoutPassword(connect).str();
+  text = text.size() > DSN_PREFIX_LENGTH ? text.substr(DSN_PREFIX_LENGTH) : std::string();
+  if (!text.empty() && text.back() == ';') text.pop_back();
+  return CString(text);
+}
+
 namespace dao::detail {
 
 void Throw(long code, const std::string& description) { throw new CDaoException(code, CString(description)); }

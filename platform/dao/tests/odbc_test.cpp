@@ -166,7 +166,7 @@ TEST_F(OdbcTest, SqliteDriverWritesAndReadsRecordsAndForgetsThePassword) {
   if (!std::filesystem::exists(std::string(kOdbcFolder) + "/libsqlite3odbc.so")) GTEST_SKIP() << "no SQLite ODBC driver";
   CDaoDatabase db;
   db.Open("", FALSE, FALSE, "ODBC;DSN=SURVEY;UID=jane;PWD=s3cret-Value");
-  EXPECT_EQ(db.GetName(), "SURVEY");
+  EXPECT_EQ(db.GetName(), "SURVEY;UID=jane") << "the text given after its DSN=, without the password";
   std::string connect = db.GetConnect().str();
   EXPECT_EQ(connect.rfind("ODBC;", 0), 0u) << connect;
   EXPECT_NE(connect.find("UID=jane"), std::string::npos) << connect;

@@ -158,6 +158,10 @@ enum ErrorCode : long {
 // A connect text with its password items (PWD=, PASSWORD=) removed, for
 // anything that keeps or shows the text; other texts come back unchanged.
 CString ConnectWithoutPassword(const char* connect);
+// The name an ODBC source opened with `connect` gives (CDaoDatabase::GetName):
+// the text after "ODBC;DSN=", without its password and a closing ";". The
+// module remembers a source's complete connect text under it.
+CString OdbcLookUpName(const char* connect);
 }  // namespace dao
 
 struct CDaoFieldInfo {
