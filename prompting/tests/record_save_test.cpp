@@ -276,3 +276,16 @@ TEST_F(OdbcRecordWrite, AnAutomaticKeyAlreadySavedTakesTheNextFreeSuffix) {
   EXPECT_EQ(OdbcRows("SELECT [PT_ID], [NAME] FROM [TREES] ORDER BY [PT_ID]"),
             (std::vector<std::string>{"1700000000|O'NEIL", "1700000000-2|SECOND"}));
 }
+
+TEST_F(OdbcRecordWrite, AUserIdOfASourceWithoutOwnersSavesAgainAndAgain) {
+  for (const char* name : {"first", "second"}) {
+    RecordToSave record = OdbcRecord();
+    record.outputDatabase = "ODBC;DSN=SURVEY;UID=jane";
+    record.rows[0].value = name;
+    CDaoDatabase db;
+    CString saved;
+    EXPECT_FALSE(FailsWithDaoError([&] { WriteRecord(db, record, saved); })) << name;
+    db.Close();
+  }
+  EXPECT_EQ(OdbcRows("SELECT [PT_ID], [NAME] FROM [TREES]"), std::vector<std::string>{"A17|second"});
+}

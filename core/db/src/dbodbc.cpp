@@ -19,6 +19,22 @@ CString RememberedOwner(CDaoDatabase* database) {
   return owner;
 }
 
+// Whether the source lists a table as "OWNER.NAME". A source that lists its
+// tables unqualified (or under another schema) would create a table where the
+// qualified name never finds it again, so its owner is not used.
+bool ListsTablesOf(CDaoDatabase* database, const CString& owner) {
+  CString prefix = owner + ".";
+  short count = database->GetTableDefCount();
+  for (short i = 0; i < count; ++i) {
+    CDaoTableDefInfo info;
+    database->GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
+    CString name = info.m_strName;
+    name.MakeUpper();
+    if (name.Left(prefix.GetLength()) == prefix) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 BOOL IsOdbcConnectText(const char* text) { return text && CString(text).Left(5) == "ODBC;" ? TRUE : FALSE; }
@@ -32,6 +48,18 @@ BOOL LookUpOdbcConnect(CString text, CString* connect) {
   return TRUE;
 }
 
+CString OwnerOfConnect(const CString& connect) {
+  CString owner;
+  int uid = connect.Find("UID=");
+  if (uid >= 0) {
+    int start = uid + 4;
+    int end = connect.Find(';', start);
+    owner = end < 0 ? connect.Mid(start) : connect.Mid(start, end - start);
+    owner.MakeUpper();
+  }
+  return owner;
+}
+
 void RememberOdbcConnection(CDaoDatabase* database) {
   CString name, connect;
   try {
@@ -41,13 +69,12 @@ void RememberOdbcConnection(CDaoDatabase* database) {
     e->Delete();
     return;
   }
-  CString owner;
-  int uid = connect.Find("UID=");
-  if (uid >= 0) {
-    int start = uid + 4;
-    int end = connect.Find(';', start);
-    owner = end < 0 ? connect.Mid(start) : connect.Mid(start, end - start);
-    owner.MakeUpper();
+  CString owner = OwnerOfConnect(connect);
+  try {
+    if (!owner.IsEmpty() && !ListsTablesOf(database, owner)) owner.Empty();
+  } catch (CDaoException* e) {
+    e->Delete();
+    owner.Empty();
   }
   SetLispString("@" + name, connect);
   SetLispString("~" + name, owner);

@@ -42,13 +42,16 @@ TEST_F(OdbcNames, TheCompleteConnectStringAndOwnerAreRememberedWithoutThePasswor
   CDaoDatabase db;
   db.Open("", FALSE, FALSE, given);
   RememberOdbcConnection(&db);
-  EXPECT_EQ(Lisp("~SURVEY;UID=jane"), "JANE");
+  EXPECT_EQ(Lisp("~SURVEY;UID=jane"), "") << "this source lists its tables without an owner";
   std::string remembered = Lisp("@SURVEY;UID=jane");
   EXPECT_NE(remembered.find("UID=jane"), std::string::npos) << remembered;
   EXPECT_EQ(remembered.find("pa55word"), std::string::npos) << remembered;
   ASSERT_TRUE(LookUpOdbcConnect(given, &connect));
   EXPECT_EQ(connect.str(), remembered);
 
+  EXPECT_EQ(QualifyOdbcTableName("POLES", &db), "POLES");
+  // With an owner remembered, names are qualified and filtered by it.
+  SetLispString("~SURVEY;UID=jane", "JANE");
   EXPECT_EQ(QualifyOdbcTableName("POLES", &db), "JANE.POLES");
   CDaoTableDefInfo info;
   for (auto [name, expected] : {std::pair{"JANE.POLES", TRUE}, std::pair{"dbo.poles", FALSE}, std::pair{"POLES", FALSE}}) {
@@ -56,6 +59,14 @@ TEST_F(OdbcNames, TheCompleteConnectStringAndOwnerAreRememberedWithoutThePasswor
     EXPECT_EQ(IsUserTableOfOwner(table, info, &db), expected) << name;
   }
   db.Close();
+}
+
+TEST(OdbcOwner, TheOwnerIsTheUpperCasedUserId) {
+  struct Case {
+    const char* connect;
+    const char* owner;
+  } cases[] = {{"ODBC;DSN=SURVEY;UID=jane;", "JANE"}, {"ODBC;DSN=SURVEY;UID=jane", "JANE"}, {"ODBC;DSN=SURVEY", ""}};
+  for (const Case& c : cases) EXPECT_EQ(OwnerOfConnect(c.connect), c.owner) << c.connect;
 }
 
 TEST_F(OdbcNames, WithoutAnOwnerNoTableIsFilteredOrQualified) {

@@ -13,8 +13,11 @@ BOOL IsOdbcConnectText(const char* text);
 // TRUE for a text beginning "ODBC;": *connect becomes the remembered
 // complete string of that source, or the text itself.
 BOOL LookUpOdbcConnect(CString text, CString* connect);
+// The upper-cased value of the connect string's "UID=", or "".
+CString OwnerOfConnect(const CString& connect);
 // Remembers the open source's connect string (never with a password) and
-// its owner, the upper-cased value of "UID=".
+// its owner, OwnerOfConnect of it; no owner when the source lists no table
+// under that owner's name, since tables made there are found unqualified.
 void RememberOdbcConnection(CDaoDatabase* database);
 // The owner, ".", and the name; the name alone when no owner is known.
 CString QualifyOdbcTableName(CString table, CDaoDatabase* database);
