@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev unixodbc-dev libsqliteodbc odbc-postgresql postgresql liblmdb-dev
+  libsqlite3-dev sqlite3 unixodbc-dev libsqliteodbc odbc-postgresql postgresql liblmdb-dev
   libjpeg-dev libpng-dev libgif-dev zlib1g-dev
   libedit-dev
   python3-ezdxf gdal-bin python3-gdal python3-xlwt python3-pyshp shapelib libshp-dev

@@ -78,7 +78,7 @@ bool CheckDatabases() {
     passed = false;
   }
   if (!IsOdbcConnectText(outputDatabase) && !FileExists(outputDatabase) && !CreateOutputDatabase()) {
-    acutPrintf("\nError: unable to write file %s", outputDatabase);
+    acutPrintf("\nError: unable to write file %s", OutputDatabaseToKeep(outputDatabase).GetString());
     passed = false;
   }
   return passed;

@@ -43,8 +43,8 @@ BOOL DaoEngineReady() {
 }
 
 // The database file named by outputDatabase: its format option and the path
-// with the extension "mdb". Only the file name is looked at for the
-// extension, so that dotted folder names do not matter.
+// exactly as given, whatever its extension, since the callers go on with
+// that path. A path that names a folder is refused with a message.
 bool NewMdbPathFromOutputDatabase(CString& path, int& versionOption) {
   CString text = SmartPromptArgs.outputDatabase ? SmartPromptArgs.outputDatabase : "";
   if (text.IsEmpty()) return false;
@@ -57,13 +57,11 @@ bool NewMdbPathFromOutputDatabase(CString& path, int& versionOption) {
   } else {
     return false;
   }
-  int nameStart = static_cast<int>(GetFolderOfPath(path).GetLength());
-  int firstDot = path.Find('.', nameStart);
-  if (firstDot < 0) {
-    path += ".mdb";
-  } else if (firstDot == path.GetLength() - 4) {
-    path = path.Left(path.GetLength() - 3) + "mdb";
-  } else {
+  if (path.IsEmpty()) return false;
+  std::error_code error;
+  if (GetFolderOfPath(path).GetLength() == path.GetLength() ||
+      std::filesystem::is_directory(path.str(), error)) {
+    acutPrintf("\n%s names a folder, not a database file.", path.GetString());
     return false;
   }
   return IsFolderWritable(path) != FALSE;
@@ -238,7 +236,9 @@ int FeatureExistsInTemplate() {
     session.database.Open(SmartPromptArgs.templatePath);
     if (!Contains(UserTableNames(session.database), kTemplatePromptTable)) return -2;
     CDaoRecordset features(&session.database);
-    features.Open(dbOpenDynaset, "SELECT GIS_NAME FROM [KGIS_SMART_PROMPTING] WHERE GIS_NAME = ?",
+    // Upper-cased on both sides: a template that another program made may
+    // compare its texts with their case.
+    features.Open(dbOpenDynaset, "SELECT GIS_NAME FROM [KGIS_SMART_PROMPTING] WHERE UCASE(GIS_NAME) = ?",
                   {COleVariant(feature)});
     return features.IsEOF() ? 0 : 1;
   } catch (CDaoException* e) {

@@ -8,22 +8,24 @@ namespace {
 
 class DbCheck : public DbFixture {};
 
-TEST_F(DbCheck, CreateMdbFileTakesTheFormatDigitAndFixesTheExtension) {
+// The file is made at the path given, so that the caller finds it there.
+TEST_F(DbCheck, CreateMdbFileTakesTheFormatDigitAndKeepsThePathAsGiven) {
   std::filesystem::create_directories(PathOf("my.data"));
   struct Case {
     std::string outputDatabase;
     std::string created;  // "" when nothing may be created
     std::string version;
   } cases[] = {
-      {"0" + PathOf("plain"), PathOf("plain.mdb"), "3.0"},
-      {"1" + PathOf("UPPER.MDB"), PathOf("UPPER.mdb"), "4.0"},
-      {"0" + PathOf("other.dat"), PathOf("other.mdb"), "3.0"},
-      {"0" + PathOf("my.data/inside"), PathOf("my.data/inside.mdb"), "3.0"},  // a dotted folder is no extension
+      {"0" + PathOf("plain"), PathOf("plain"), "3.0"},
+      {"1" + PathOf("UPPER.MDB"), PathOf("UPPER.MDB"), "4.0"},
+      {"0" + PathOf("other.dat"), PathOf("other.dat"), "3.0"},
+      {"0" + PathOf("my.data/inside"), PathOf("my.data/inside"), "3.0"},
+      {"0" + PathOf("two.dots.mdb"), PathOf("two.dots.mdb"), "3.0"},
       {"2" + PathOf("wrong-digit"), "", ""},
-      {"0" + PathOf("two.dots.mdb"), "", ""},
-      {"0" + PathOf("long.mdbx"), "", ""},
       {"0noslash.mdb", "", ""},
       {"0" + PathOf("missing-folder/x.mdb"), "", ""},
+      {"0" + PathOf("my.data"), "", ""},
+      {"0" + PathOf("my.data/"), "", ""},
   };
   for (const Case& c : cases) {
     SetText(SmartPromptArgs.outputDatabase, c.outputDatabase);
@@ -36,7 +38,10 @@ TEST_F(DbCheck, CreateMdbFileTakesTheFormatDigitAndFixesTheExtension) {
     }
   }
   EXPECT_EQ(ErrorBoxCount(), 0u);
-  EXPECT_FALSE(std::filesystem::exists(PathOf("wrong-digit.mdb")));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("wrong-digit")));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("my.data/.mdb")));
+  EXPECT_EQ(arx::Transcript(), "\n" + PathOf("my.data") + " names a folder, not a database file.\n" + PathOf("my.data/") +
+                                   " names a folder, not a database file.");
 }
 
 TEST_F(DbCheck, AnExistingFileIsReportedAndLeftAlone) {
@@ -70,7 +75,7 @@ TEST_F(DbCheck, EngineVersionsAnswerFromTheKeyStore) {
 }
 
 TEST_F(DbCheck, ANewTemplateHasBothTablesWithTheirRules) {
-  SetText(SmartPromptArgs.outputDatabase, "1" + PathOf("template"));
+  SetText(SmartPromptArgs.outputDatabase, "1" + PathOf("template.mdb"));
   ASSERT_TRUE(CreateTemplateMdb());
   std::string path = PathOf("template.mdb");
   EXPECT_TRUE(IsTemplateMdb(path.c_str()));

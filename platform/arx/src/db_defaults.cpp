@@ -261,7 +261,21 @@ int DefineBlock(Drawing& drawing, const std::string& name, std::vector<Group> be
   return static_cast<int>(drawing.blocks.size() - 1);
 }
 
+// Files of R12 name the layout blocks "$Model_Space" and "$Paper_Space"; the
+// drawing is saved in a later version, whose names begin with "*".
+void RenameLegacyLayoutBlocks(Drawing& drawing) {
+  for (const char* space : {"*Model_Space", "*Paper_Space"}) {
+    std::string legacy = std::string("$") + (space + 1);
+    int block = drawing.FindBlock(legacy);
+    if (block < 0 || drawing.FindBlock(space) >= 0) continue;
+    Object* begin = drawing.BlockEntity(block);
+    for (Group& group : begin->groups)
+      if ((group.code == 2 || group.code == 3) && SameName(TextOf(group), legacy)) group.value = std::string(space);
+  }
+}
+
 void CompleteDrawing(Drawing& drawing) {
+  RenameLegacyLayoutBlocks(drawing);
   EnsureStandardRecords(drawing);
   for (const char* space : {"*Model_Space", "*Paper_Space"})
     if (drawing.FindBlock(space) < 0) DefineBlock(drawing, space, {});

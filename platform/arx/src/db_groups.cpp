@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -38,7 +39,11 @@ double RealOf(const Group& group) {
 
 std::int64_t IntOf(const Group& group) {
   if (auto* v = std::get_if<std::int64_t>(&group.value)) return *v;
-  if (auto* v = std::get_if<double>(&group.value)) return static_cast<std::int64_t>(*v);
+  if (auto* v = std::get_if<double>(&group.value)) {
+    // Saturated: a real beyond 64 bits has no integer of its own.
+    if (std::isnan(*v)) return 0;
+    return static_cast<std::int64_t>(std::clamp(*v, -9.2e18, 9.2e18));
+  }
   return 0;
 }
 

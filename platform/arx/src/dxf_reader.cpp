@@ -98,18 +98,31 @@ double ParseReal(const Pair& pair, std::string_view text) {
   return value;
 }
 
+// An integer group's value; out of the range of its group (or of 64 bits)
+// it is an error, never a wrapped or undefined number.
 std::int64_t ParseInteger(const Pair& pair) {
   std::string_view text = Trim(pair.value);
+  auto outOfRange = [&] {
+    return Malformed(pair.line + 1, "group " + std::to_string(pair.code) + ": " + std::string(text.substr(0, 40)) +
+                                        " is out of range");
+  };
   std::int64_t value = 0;
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty()) return value;
-  // Some writers put reals where integers belong ("1.0").
-  double real = ParseReal(pair, text);
-  if (real != static_cast<double>(static_cast<std::int64_t>(real)))
-    throw Malformed(pair.line + 1, "group " + std::to_string(pair.code) + ": \"" + std::string(text) +
-                                       "\" is not an integer");
-  return static_cast<std::int64_t>(real);
+  bool whole = r.ptr == text.data() + text.size() && !text.empty();
+  if (r.ec == std::errc::result_out_of_range && whole) throw outOfRange();
+  if (r.ec != std::errc() || !whole) {
+    // Some writers put reals where integers belong ("1.0").
+    double real = ParseReal(pair, text);
+    if (real < -9.2e18 || real > 9.2e18) throw outOfRange();
+    value = static_cast<std::int64_t>(real);
+    if (real != static_cast<double>(value))
+      throw Malformed(pair.line + 1, "group " + std::to_string(pair.code) + ": \"" + std::string(text) +
+                                         "\" is not an integer");
+  }
+  // 16-bit groups: some writers give the unsigned form.
+  if (KindOf(pair.code) == Kind::Short && (value < -32768 || value > 65535)) throw outOfRange();
+  return value;
 }
 
 // Texts of files before R2007 are in the drawing's code page; any file may
@@ -196,6 +209,10 @@ class DxfReader {
     while (!in_.AtEnd()) {
       Pair pair = in_.Take();
       if (pair.code == 999) continue;
+      if (pair.code == 9) {
+        ReadStrayHeaderVariable(pair);
+        continue;
+      }
       if (pair.code != 0) throw Malformed(pair.line, "expected group 0, found group " + std::to_string(pair.code));
       std::string_view type = Trim(pair.value);
       if (type == "EOF") break;
@@ -233,12 +250,12 @@ class DxfReader {
       case Kind::Short:
       case Kind::Long: group.value = ParseInteger(pair); break;
       case Kind::Reference: {
+        // Some writers put a name where a pointer belongs ("Standard" in a
+        // DIMSTYLE): such a group is kept as the text it is.
         Handle handle = 0;
         std::string_view text = Trim(pair.value);
-        if (!text.empty() && !ParseHandle(text, &handle))
-          throw Malformed(pair.line + 1, "group " + std::to_string(pair.code) + ": \"" + std::string(text) +
-                                             "\" is not a handle");
-        group.value = static_cast<std::int64_t>(handle);
+        if (text.empty() || ParseHandle(text, &handle)) group.value = static_cast<std::int64_t>(handle);
+        else group.value = std::string(pair.value);
         break;
       }
       case Kind::Binary: group.value = std::string(Trim(pair.value)); break;
@@ -252,16 +269,17 @@ class DxfReader {
     Object object;
     object.type = std::string(Trim(start.value));
     scratch_.clear();
+    bool handleGiven = false;
     while (!in_.AtEnd() && in_.Peek().code != 0) {
       Pair pair = in_.Take();
       if (pair.code == 999) continue;
       Group group = ReadGroup(pair);
-      if ((group.code == 5 || group.code == 105) && object.handle == 0) {
+      if ((group.code == 5 || group.code == 105) && object.handle == 0 && !handleGiven) {
+        // A handle that is no handle, or one used before, gives way to a new
+        // one, as the other readers of DXF do.
+        handleGiven = true;
         Handle handle = 0;
-        if (!ParseHandle(TextOf(group), &handle) || handle == 0)
-          throw Malformed(pair.line + 1, "\"" + TextOf(group) + "\" is not a handle");
-        if (drawing_.Get(handle))
-          throw Malformed(pair.line + 1, "handle " + TextOf(group) + " is used twice");
+        if (!ParseHandle(TextOf(group), &handle) || handle == 0 || drawing_.Get(handle)) continue;
         object.handle = handle;
         group.value = HandleText(handle);
       }
@@ -311,6 +329,17 @@ class DxfReader {
       if (pair.code == 0 && Trim(pair.value) == "EOF") throw Malformed(pair.line, "section without ENDSEC");
       groups.push_back(ReadGroup(pair));
     }
+  }
+
+  // Some writers put header variables after the header's ENDSEC: they are
+  // taken into the header wherever they stand.
+  void ReadStrayHeaderVariable(const Pair& name) {
+    drawing_.header.push_back(ReadGroup(name));
+    while (!in_.AtEnd() && in_.Peek().code != 0 && in_.Peek().code != 9) {
+      Pair pair = in_.Take();
+      if (pair.code != 999) drawing_.header.push_back(ReadGroup(pair));
+    }
+    NoteVersion();
   }
 
   void NoteVersion() {

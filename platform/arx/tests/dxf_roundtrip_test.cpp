@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "db_fixture.h"
+#include "run_program.h"
 
 namespace {
 
@@ -23,38 +24,6 @@ std::string ReadAll(const std::string& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
-}
-
-// Runs a program (no shell) and returns its standard output; *status gets
-// its exit status.
-std::string RunProgram(std::vector<std::string> argv, int* status) {
-  int pipes[2];
-  if (pipe(pipes) != 0) return "";
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipes[1], 1);
-    close(pipes[0]);
-    close(pipes[1]);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(pipes[1]);
-  std::string out;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipes[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-  close(pipes[0]);
-  waitpid(child, status, 0);
-  return out;
-}
-
-bool HaveEzdxf() {
-  if (access("/usr/bin/python3", X_OK) != 0) return false;
-  int status = 0;
-  RunProgram({"/usr/bin/python3", "-c", "import ezdxf"}, &status);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Every entity of model space, with its sub-entities, as entget lists.
@@ -353,7 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"value missing at the end", "0\nSECTION\n2\nENTITIES\n0\n", 5},
         MalformedCase{"bad real", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1.5abc\n20\n0\n", 8},
         MalformedCase{"y missing", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n30\n0\n", 9},
-        MalformedCase{"duplicate handle", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n5\nA1\n0\nPOINT\n5\nA1\n0\nENDSEC\n0\nEOF\n", 12},
+        MalformedCase{"integer beyond 64 bits", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n70\n12345678901234567890\n", 8},
+        MalformedCase{"real beyond 64 bits", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n90\n1e30\n", 8},
+        MalformedCase{"16-bit group out of range", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n62\n70000\n", 8},
         MalformedCase{"not a section", "0\nLINE\n", 1},
         MalformedCase{"table without ENDTAB", "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nENDSEC\n", 9},
         MalformedCase{"vertex outside a polyline", "0\nSECTION\n2\nENTITIES\n0\nVERTEX\n10\n0\n20\n0\n", 5},
@@ -367,6 +338,39 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* c = info.param.why; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
+
+// What other writers put where the format wants something else: a name in
+// a pointer group, a handle that is none or is used twice, header variables
+// after the header's ENDSEC. The file reads, and saves with them as they came.
+TEST_F(DxfFiles, LooseGroupsOfOtherWritersAreKept) {
+  std::string path = TempPath("loose.dxf");
+  written_.push_back(path);
+  std::ofstream(path) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n9\n$TEXTSIZE\n40\n3.5\n"
+                         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n5\nA\n70\n1\n0\nDIMSTYLE\n105\n1F\n2\nSURVEY\n70\n0\n"
+                         "340\nStandard\n0\nENDTAB\n0\nENDSEC\n"
+                         "0\nSECTION\n2\nENTITIES\n0\nPOINT\n5\nA1\n8\n0\n10\n0\n20\n0\n0\nPOINT\n5\nA1\n8\n0\n10\n1\n20\n1\n"
+                         "0\nPOINT\n5\nnot-a-handle\n8\n0\n10\n2\n20\n2\n0\nENDSEC\n0\nEOF\n";
+  Reload(path);
+  EXPECT_EQ(Describe().size(), 3u);
+  std::string saved = Save("loose-saved.dxf");
+  std::string text = ReadAll(saved);
+  EXPECT_NE(text.find("340\nStandard\n"), std::string::npos);
+  size_t header = text.find("HEADER"), end = text.find("ENDSEC", header);
+  size_t size = text.find("$TEXTSIZE");
+  EXPECT_TRUE(size > header && size < end) << "the variable goes into the header";
+  EXPECT_EQ(text.find("not-a-handle"), std::string::npos);
+  Reload(saved);
+  EXPECT_EQ(Describe().size(), 3u);
+  std::vector<std::string> handles;
+  ads_name e;
+  for (int rc = acdbEntNext(nullptr, e); rc == RTNORM; rc = acdbEntNext(e, e)) {
+    RbList data(acdbEntGet(e));
+    handles.push_back(FindGroup(data.get(), 5)->resval.rstring);
+  }
+  EXPECT_EQ(handles[0], "A1");
+  EXPECT_NE(handles[1], "A1");
+  EXPECT_NE(handles[2], handles[1]);
+}
 
 TEST_F(DxfFiles, InsertFlaggedWithAttributesThatNeverFollow) {
   std::string path = TempPath("flagged.dxf");

@@ -1,4 +1,7 @@
-// Database files: SQLite files with the engine's metadata tables.
+// Database files: any SQLite file. The engine's metadata tables keep what
+// SQLite cannot (DAO types, sizes, rules, table and query order); a file that
+// another program made has none until this layer changes its schema, and its
+// DAO facts come from the schema meanwhile.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,17 +21,21 @@ namespace dao::detail {
 namespace {
 
 constexpr const char* kSignature = "geoatt database 1";
+// What a file without the engine's metadata reports.
+constexpr const char* kForeignVersion = "4.0";
 constexpr size_t kCachedStatements = 64;
 
 // The engine's own tables; their names begin with "MSys", so every listing
 // of user tables leaves them out.
 constexpr const char* kMetadataSchema =
-    "CREATE TABLE MSysDatabase (Property TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT);"
-    "CREATE TABLE MSysTables (Name TEXT NOT NULL UNIQUE COLLATE NOCASE, DateCreate REAL, DateUpdate REAL);"
-    "CREATE TABLE MSysFields (TableName TEXT NOT NULL COLLATE NOCASE, Name TEXT NOT NULL COLLATE NOCASE,"
+    "CREATE TABLE IF NOT EXISTS MSysDatabase (Property TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT);"
+    "CREATE TABLE IF NOT EXISTS MSysTables (Name TEXT NOT NULL UNIQUE COLLATE NOCASE, DateCreate REAL,"
+    " DateUpdate REAL);"
+    "CREATE TABLE IF NOT EXISTS MSysFields (TableName TEXT NOT NULL COLLATE NOCASE, Name TEXT NOT NULL COLLATE NOCASE,"
     " Type INTEGER, Size INTEGER, Attributes INTEGER, Required INTEGER, AllowZeroLength INTEGER,"
     " ValidationRule TEXT, ValidationText TEXT, DefaultValue TEXT);"
-    "CREATE TABLE MSysQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT, DateCreate REAL);";
+    "CREATE TABLE IF NOT EXISTS MSysQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT, DateCreate REAL);";
+constexpr int kMetadataTables = 4;
 
 DATE Now() {
   return static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0;
@@ -65,22 +72,30 @@ std::string SqlTypeOf(const FieldDef& field) {
   }
 }
 
-// The type of a column that some SQL statement created, from its declared type.
+// The DAO type of a column that another program created, from its declared
+// type: the words that SQLite's own type affinity looks for, then the
+// spellings of other SQL dialects. Plain TEXT is a Text field and REAL a
+// Double, so that keys compare as text and coordinates keep their digits.
 FieldDef InferField(const std::string& name, const std::string& declared) {
   FieldDef field;
   field.name = name;
   std::string upper = Upper(declared);
   auto has = [&](const char* word) { return upper.find(word) != std::string::npos; };
-  field.attributes = dbUpdatableField;
-  if (has("CHAR") || has("VARCHAR")) {
-    field.type = dbText;
+  field.attributes = dbFixedField | dbUpdatableField;
+  auto text = [&](long size) {
+    field.type = dbText, field.size = size, field.attributes = dbVariableField | dbUpdatableField;
+  };
+  if (has("MEMO") || has("CLOB") || has("LONGTEXT") || has("LONGCHAR")) {
+    field.type = dbMemo, field.size = 0, field.attributes = dbUpdatableField;
+  } else if (has("CHAR")) {
     size_t open = upper.find('(');
-    field.size = open == std::string::npos ? 255 : std::atol(upper.c_str() + open + 1);
-    if (field.size <= 0 || field.size > 255) field.size = 255;
-    field.attributes |= dbVariableField;
-  } else if (has("TEXT") || has("CLOB") || has("MEMO") || upper.empty()) {
-    field.type = dbMemo;
-    field.size = 0;
+    long size = open == std::string::npos ? 255 : std::atol(upper.c_str() + open + 1);
+    if (size > 255) field.type = dbMemo, field.size = 0, field.attributes = dbUpdatableField;
+    else text(size > 0 ? size : 255);
+  } else if (has("TEXT") || upper.empty()) {
+    text(255);
+  } else if (has("GEOM") || has("POINT") || has("LINESTRING") || has("POLYGON") || has("BLOB") || has("BINARY")) {
+    field.type = dbLongBinary, field.size = 0;
   } else if (has("BOOL") || has("BIT")) {
     field.type = dbBoolean, field.size = 1;
   } else if (has("TINYINT")) {
@@ -89,19 +104,48 @@ FieldDef InferField(const std::string& name, const std::string& declared) {
     field.type = dbInteger, field.size = 2;
   } else if (has("INT")) {
     field.type = dbLong, field.size = 4;
-  } else if (has("DOUB") || has("FLOA") || has("NUMERIC") || has("DECIMAL")) {
-    field.type = dbDouble, field.size = 8;
-  } else if (has("REAL")) {
+  } else if (has("SINGLE")) {
     field.type = dbSingle, field.size = 4;
+  } else if (has("DOUB") || has("FLOA") || has("REAL") || has("NUMERIC") || has("DECIMAL")) {
+    field.type = dbDouble, field.size = 8;
   } else if (has("DATE") || has("TIME")) {
     field.type = dbDate, field.size = 8;
   } else if (has("CURRENCY") || has("MONEY")) {
     field.type = dbCurrency, field.size = 8;
-  } else if (has("BLOB") || has("BINARY")) {
-    field.type = dbLongBinary, field.size = 0;
   } else {
-    field.type = dbMemo, field.size = 0;
+    text(255);
   }
+  return field;
+}
+
+// A column default that another program declared, in the form DAO reports
+// (a text without its quotes); an expression that is no literal has none.
+std::string InferDefault(const COleVariant& declared) {
+  if (declared.IsNullOrEmpty()) return std::string();
+  std::string text = declared.ToText();
+  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') {
+    std::string content;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+      content += text[i];
+      if (text[i] == '\'' && text[i + 1] == '\'') ++i;
+    }
+    return content;
+  }
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end && *end == '\0' ? text : std::string();
+}
+
+// The whole field of such a column: NOT NULL makes it required, a lone
+// INTEGER PRIMARY KEY is SQLite's row counter, and no text is refused for
+// being empty (nothing in the schema refuses it).
+FieldDef InferField(const std::string& name, const std::string& declared, bool notNull, const COleVariant& defaultValue,
+                    bool rowCounter) {
+  FieldDef field = InferField(name, declared);
+  field.required = notNull;
+  field.allowZeroLength = IsText(field.type);
+  field.defaultValue = InferDefault(defaultValue);
+  if (rowCounter) field.attributes = dbFixedField | dbAutoIncrField;
   return field;
 }
 
@@ -162,20 +206,20 @@ class SqliteConnection : public Connection {
     sqlite3_close_v2(db_);
   }
 
+  // The version and locale that the engine's metadata records; a file
+  // without it (or with another program's table of that name) reports the
+  // defaults.
   void ReadProperties() {
+    version_ = kForeignVersion;
+    locale_ = dbLangGeneral;
+    hasMetadata_ = HasMetadata();
+    if (!hasMetadata_) return;
     auto cursor = Query("SELECT Property, Value FROM MSysDatabase", {});
     std::vector<COleVariant> row;
-    std::string signature;
     while (cursor->Next(row)) {
-      if (EqualNoCase(row[0].ToText(), "Signature")) signature = row[1].ToText();
       if (EqualNoCase(row[0].ToText(), "Version")) version_ = row[1].ToText();
       if (EqualNoCase(row[0].ToText(), "Locale")) locale_ = row[1].ToText();
     }
-    if (signature != kSignature) NotOurs();
-  }
-
-  [[noreturn]] void NotOurs() const {
-    Throw(kErrorNotOurFormat, "The file '" + path_ + "' is not a database of this engine (unrecognised database format).");
   }
 
   void Initialise(const std::string& locale, const std::string& version) {
@@ -184,6 +228,7 @@ class SqliteConnection : public Connection {
             {COleVariant(kSignature), COleVariant(version), COleVariant(locale), COleVariant(Now(), VT_DATE)});
     version_ = version;
     locale_ = locale;
+    hasMetadata_ = true;
   }
 
   bool IsOdbc() const override { return false; }
@@ -242,11 +287,13 @@ class SqliteConnection : public Connection {
   }
 
   std::vector<TableEntry> Tables() override {
-    auto cursor = Query(
-        "SELECT m.name, t.DateCreate, t.DateUpdate FROM sqlite_master m LEFT JOIN MSysTables t ON t.Name = m.name"
-        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
-        " ORDER BY t.rowid IS NULL, t.rowid, m.rowid",
-        {});
+    auto cursor = Query(hasMetadata_ ? "SELECT m.name, t.DateCreate, t.DateUpdate FROM sqlite_master m"
+                                       " LEFT JOIN MSysTables t ON t.Name = m.name"
+                                       " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+                                       " ORDER BY t.rowid IS NULL, t.rowid, m.rowid"
+                                     : "SELECT name, NULL, NULL FROM sqlite_master"
+                                       " WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
+                        {});
     std::vector<TableEntry> tables;
     std::vector<COleVariant> row;
     while (cursor->Next(row)) {
@@ -273,11 +320,30 @@ class SqliteConnection : public Connection {
     std::string stored = RequireTable(table);
     auto cached = fieldCache_.find(Upper(stored));
     if (cached != fieldCache_.end()) return cached->second;
+    std::map<std::string, FieldDef> kept = hasMetadata_ ? StoredFields(stored) : std::map<std::string, FieldDef>();
+    std::vector<FieldDef> fields;
+    std::vector<COleVariant> row;
+    auto columns = Query(
+        "SELECT name, type, \"notnull\", dflt_value, pk = 1 AND upper(type) = 'INTEGER'"
+        " AND (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1 FROM pragma_table_info(?1)",
+        {COleVariant(stored)});
+    while (columns->Next(row)) {
+      auto found = kept.find(Upper(row[0].ToText()));
+      fields.push_back(found != kept.end()
+                           ? found->second
+                           : InferField(row[0].ToText(), row[1].ToText(), row[2].ToLong() != 0, row[3], row[4].ToLong() != 0));
+    }
+    fieldCache_[Upper(stored)] = fields;
+    return fields;
+  }
+
+  // The field metadata that the engine stored for a table, by upper-cased name.
+  std::map<std::string, FieldDef> StoredFields(const std::string& table) {
     std::map<std::string, FieldDef> kept;
     auto meta = Query(
         "SELECT Name, Type, Size, Attributes, Required, AllowZeroLength, ValidationRule, ValidationText, DefaultValue"
         " FROM MSysFields WHERE TableName = ?",
-        {COleVariant(stored)});
+        {COleVariant(table)});
     std::vector<COleVariant> row;
     while (meta->Next(row)) {
       FieldDef field;
@@ -292,14 +358,7 @@ class SqliteConnection : public Connection {
       field.defaultValue = row[8].ToText();
       kept[Upper(field.name)] = field;
     }
-    std::vector<FieldDef> fields;
-    auto columns = Query("SELECT name, type FROM pragma_table_info(?)", {COleVariant(stored)});
-    while (columns->Next(row)) {
-      auto found = kept.find(Upper(row[0].ToText()));
-      fields.push_back(found != kept.end() ? found->second : InferField(row[0].ToText(), row[1].ToText()));
-    }
-    fieldCache_[Upper(stored)] = fields;
-    return fields;
+    return kept;
   }
 
   void CreateTable(const std::string& name, const std::vector<FieldDef>& fields) override {
@@ -375,18 +434,20 @@ class SqliteConnection : public Connection {
   }
 
   std::vector<QueryEntry> Queries() override {
-    auto cursor = Query("SELECT Name, SQL FROM MSysQueries ORDER BY rowid", {});
     std::vector<QueryEntry> queries;
+    if (!hasMetadata_) return queries;
+    auto cursor = Query("SELECT Name, SQL FROM MSysQueries ORDER BY rowid", {});
     std::vector<COleVariant> row;
     while (cursor->Next(row)) queries.push_back({row[0].ToText(), row[1].ToText()});
     return queries;
   }
   void SaveQuery(const std::string& name, const std::string& sql) override {
+    if (!hasMetadata_) InSchemaChange([] {});
     Execute("INSERT OR REPLACE INTO MSysQueries (Name, SQL, DateCreate) VALUES (?, ?, ?)",
             {COleVariant(name), COleVariant(sql), COleVariant(Now(), VT_DATE)});
   }
   void DeleteQuery(const std::string& name) override {
-    if (Execute("DELETE FROM MSysQueries WHERE Name = ?", {COleVariant(name)}) == 0)
+    if (!hasMetadata_ || Execute("DELETE FROM MSysQueries WHERE Name = ?", {COleVariant(name)}) == 0)
       Throw(kErrorNoSuchTable, "The query '" + name + "' does not exist.");
   }
 
@@ -404,7 +465,7 @@ class SqliteConnection : public Connection {
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
       Throw(kErrorLocked, "The database '" + path_ + "' is locked by another user or process.");
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-      Throw(kErrorCorrupt, "The database '" + path_ + "' is damaged or is not a database of this engine.");
+      Throw(kErrorCorrupt, "The database '" + path_ + "' is damaged or is not a database.");
     if (primary == SQLITE_READONLY)
       Throw(kErrorGeneric, "The database '" + path_ + "' is open read-only; it cannot be changed.");
     if (message.rfind("no such table: ", 0) == 0)
@@ -478,16 +539,40 @@ class SqliteConnection : public Connection {
     fieldCache_.clear();
     Exec("SAVEPOINT schema_change");
     try {
+      if (!hasMetadata_) AddMetadata();
       work();
     } catch (...) {
       char* error = nullptr;
       sqlite3_exec(db_, "ROLLBACK TO schema_change; RELEASE schema_change", nullptr, nullptr, &error);
       sqlite3_free(error);
       fieldCache_.clear();
+      hasMetadata_ = HasMetadata();
       throw;
     }
     Exec("RELEASE schema_change");
     fieldCache_.clear();
+  }
+
+  bool HasMetadata() {
+    auto cursor = Query(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
+        " ('MSysDatabase', 'MSysTables', 'MSysFields', 'MSysQueries') COLLATE NOCASE",
+        {});
+    std::vector<COleVariant> row;
+    return cursor->Next(row) && row[0].ToLong() == kMetadataTables;
+  }
+
+  // The first schema change of a file that another program made adds the
+  // metadata tables. The tables already there are entered in their order
+  // but keep no field metadata, so their fields are still read from the
+  // schema; only the tables this layer changes get their DAO facts stored.
+  void AddMetadata() {
+    Exec(kMetadataSchema);
+    Execute("INSERT OR IGNORE INTO MSysDatabase VALUES ('Signature', ?), ('Version', ?), ('Locale', ?), ('DateCreate', ?)",
+            {COleVariant(kSignature), COleVariant(version_), COleVariant(locale_), COleVariant(Now(), VT_DATE)});
+    Exec("INSERT OR IGNORE INTO MSysTables (Name) SELECT name FROM sqlite_master WHERE type = 'table'"
+         " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'MSys%' ORDER BY rowid");
+    hasMetadata_ = true;
   }
 
   // Names never hold the characters that quote or qualify them.
@@ -595,6 +680,7 @@ class SqliteConnection : public Connection {
   sqlite3* db_;
   std::string path_;
   bool readOnly_;
+  bool hasMetadata_ = false;
   std::string version_;
   std::string locale_;
   std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
@@ -612,7 +698,7 @@ Statement::Statement(sqlite3* db, const std::string& sql, const std::string& pat
     if (message.rfind("no such column: ", 0) == 0)
       Throw(kErrorNoSuchField, "The field '" + message.substr(16) + "' does not exist.");
     if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
-      Throw(kErrorCorrupt, "The database '" + path + "' is damaged or is not a database of this engine.");
+      Throw(kErrorCorrupt, "The database '" + path + "' is damaged or is not a database.");
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
       Throw(kErrorLocked, "The database '" + path + "' is locked by another user or process.");
     Throw(kErrorSyntax, "The SQL statement cannot be run: " + message + " (" + sql + ").");
@@ -697,20 +783,11 @@ std::unique_ptr<Connection> OpenSqliteDatabase(const std::string& path, bool exc
     if (!in) Throw(kErrorGeneric, "The file '" + path + "' cannot be read.");
     in.read(header, sizeof header);
     if (in.gcount() != sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0)
-      Throw(kErrorNotOurFormat, "The file '" + path + "' is not a database of this engine (unrecognised database format).");
+      Throw(kErrorNotOurFormat, "The file '" + path + "' is not a database (unrecognised database format).");
   }
   sqlite3* db = OpenHandle(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   auto connection = std::make_unique<SqliteConnection>(db, path, readOnly);
-  try {
-    connection->ReadProperties();
-  } catch (CDaoException* e) {
-    long code = e->m_pErrorInfo->m_lErrorCode;
-    if (code == kErrorNoSuchTable) {
-      e->Delete();
-      connection->NotOurs();
-    }
-    throw;
-  }
+  connection->ReadProperties();
   if (exclusive) {
     char* error = nullptr;
     sqlite3_exec(connection->db(), "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, &error);

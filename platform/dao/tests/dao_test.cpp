@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dao_test_support.h"
+#include "sqlite_tool.h"
 
 namespace {
 
@@ -79,14 +80,11 @@ TEST_F(DaoFile, CreateRecordsFormatAndLocaleAndRefusesAnExistingFile) {
   EXPECT_EQ(ReadBytes(p97), before);
 }
 
-TEST_F(DaoFile, ForeignDamagedAndMissingFilesGiveCleanErrorsAndStayUnchanged) {
+TEST_F(DaoFile, TextDamagedAndMissingFilesGiveCleanErrorsAndStayUnchanged) {
   std::string text = folder_.File("notes.mdb");
   WriteBytes(text, "just some text\n");
-  std::string foreign = folder_.File("foreign.db");
-  sqlite3* raw = nullptr;
-  sqlite3_open(foreign.c_str(), &raw);
-  sqlite3_exec(raw, "CREATE TABLE t (a); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
-  sqlite3_close(raw);
+  std::string empty = folder_.File("empty.mdb");
+  WriteBytes(empty, "");
   std::string damaged = folder_.File("damaged.mdb");
   std::string bytes = ReadBytes(path_);
   db_.Close();
@@ -97,7 +95,7 @@ TEST_F(DaoFile, ForeignDamagedAndMissingFilesGiveCleanErrorsAndStayUnchanged) {
     std::string path;
     long code;
   } cases[] = {{text, dao::kErrorNotOurFormat},
-               {foreign, dao::kErrorNotOurFormat},
+               {empty, dao::kErrorNotOurFormat},
                {damaged, dao::kErrorCorrupt},
                {folder_.File("missing.mdb"), dao::kErrorFileNotFound}};
   for (const Case& c : cases) {
@@ -111,6 +109,157 @@ TEST_F(DaoFile, ForeignDamagedAndMissingFilesGiveCleanErrorsAndStayUnchanged) {
     EXPECT_EQ(ReadBytes(c.path), before) << c.path;
   }
   EXPECT_FALSE(std::filesystem::exists(folder_.File("missing.mdb")));
+}
+
+// What a file that the sqlite3 tool made holds, as the database classes see it.
+class ForeignFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = folder_.File("trees.sqlite");
+    RunSqliteTool(path_,
+                  "CREATE TABLE TREE (ID INTEGER PRIMARY KEY, PT_ID TEXT NOT NULL, GIS_KEY TEXT,"
+                  " SPECIES VARCHAR(30) DEFAULT 'PINE', HEIGHT REAL, AGE INTEGER, NOTES CLOB, LOOSE, SHAPE BLOB);"
+                  "INSERT INTO TREE (PT_ID, GIS_KEY, SPECIES, HEIGHT, AGE) VALUES ('7', 'TREE', 'OAK', 1234567.891, 30);"
+                  "CREATE TABLE \"Wells 2\" (NAME TEXT);");
+  }
+
+  // The names of the tables in the file, the engine's own included.
+  std::vector<std::string> SchemaTables() {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt, nullptr);
+    std::vector<std::string> names;
+    while (sqlite3_step(stmt) == SQLITE_ROW) names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    return names;
+  }
+
+  std::vector<std::string> UserTables(CDaoDatabase& db) {
+    std::vector<std::string> names;
+    for (int i = 0; i < db.GetTableDefCount(); ++i) {
+      CDaoTableDefInfo info;
+      db.GetTableDefInfo(i, info);
+      if (!(info.m_lAttributes & dbSystemObject)) names.push_back(info.m_strName.str());
+    }
+    return names;
+  }
+
+  TempFolder folder_;
+  std::string path_;
+};
+
+TEST_F(ForeignFile, FieldsTakeTheirDaoFactsFromTheSchema) {
+  CDaoDatabase db;
+  EXPECT_NO_DAO_ERROR(db.Open(path_.c_str()));
+  ASSERT_TRUE(db.IsOpen());
+  EXPECT_EQ(db.GetVersion(), "4.0");
+  EXPECT_EQ(db.GetLocale(), dbLangGeneral);
+  EXPECT_EQ(UserTables(db), (std::vector<std::string>{"TREE", "Wells 2"}));
+  EXPECT_EQ(db.GetQueryDefCount(), 0);
+
+  struct Expected {
+    const char* name;
+    short type;
+    long size;
+    bool required;
+    bool zeroLength;
+    const char* defaultValue;
+  } expected[] = {{"ID", dbLong, 4, false, false, ""},       {"PT_ID", dbText, 255, true, true, ""},
+                  {"GIS_KEY", dbText, 255, false, true, ""}, {"SPECIES", dbText, 30, false, true, "PINE"},
+                  {"HEIGHT", dbDouble, 8, false, false, ""}, {"AGE", dbLong, 4, false, false, ""},
+                  {"NOTES", dbMemo, 0, false, true, ""},     {"LOOSE", dbText, 255, false, true, ""},
+                  {"SHAPE", dbLongBinary, 0, false, false, ""}};
+  CDaoTableDef def(&db);
+  def.Open("tree");
+  ASSERT_EQ(def.GetFieldCount(), 9);
+  for (short i = 0; i < 9; ++i) {
+    CDaoFieldInfo info;
+    def.GetFieldInfo(i, info, AFX_DAO_ALL_INFO);
+    const Expected& e = expected[i];
+    EXPECT_EQ(info.m_strName, e.name);
+    EXPECT_EQ(info.m_nType, e.type) << e.name;
+    EXPECT_EQ(info.m_lSize, e.size) << e.name;
+    EXPECT_EQ(static_cast<bool>(info.m_bRequired), e.required) << e.name;
+    EXPECT_EQ(static_cast<bool>(info.m_bAllowZeroLength), e.zeroLength) << e.name;
+    EXPECT_EQ(info.m_strDefaultValue, e.defaultValue) << e.name;
+    EXPECT_EQ((info.m_lAttributes & dbAutoIncrField) != 0, i == 0) << e.name << ": the row counter";
+  }
+
+  CDaoRecordset rs(&db);
+  rs.Open(dbOpenDynaset, "SELECT * FROM TREE WHERE PT_ID = '7' AND GIS_KEY = 'TREE'");
+  ASSERT_FALSE(rs.IsEOF()) << "a key of a TEXT column is found as text";
+  EXPECT_EQ(rs.GetFieldValue("PT_ID").vt, VT_BSTR);
+  EXPECT_EQ(rs.GetFieldValue("HEIGHT").ToDouble(), 1234567.891);
+  EXPECT_EQ(rs.GetFieldValue("AGE").ToLong(), 30);
+}
+
+// Records change without a trace of the engine; its metadata comes only with
+// the first change to the schema, and the tables already there keep their
+// order and their inferred fields.
+TEST_F(ForeignFile, RecordsChangeInPlaceAndMetadataComesOnlyWithASchemaChange) {
+  const std::vector<std::string> before = SchemaTables();
+  {
+    CDaoDatabase db;
+    db.Open(path_.c_str());
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM TREE WHERE PT_ID = '7'");
+    rs.Edit();
+    rs.SetFieldValue("AGE", COleVariant(31L));
+    rs.Update();
+    rs.AddNew();
+    rs.SetFieldValue("PT_ID", "8");
+    rs.SetFieldValue("HEIGHT", COleVariant(0.125));
+    rs.Update();
+  }
+  EXPECT_EQ(SchemaTables(), before);
+
+  CDaoDatabase db;
+  db.Open(path_.c_str());
+  CDaoRecordset rs(&db);
+  rs.Open(dbOpenDynaset, "SELECT * FROM TREE ORDER BY ID");
+  ASSERT_FALSE(rs.IsEOF());
+  EXPECT_EQ(rs.GetFieldValue("SPECIES").ToText(), "OAK");
+  EXPECT_EQ(rs.GetFieldValue("HEIGHT").ToDouble(), 1234567.891);
+  EXPECT_EQ(rs.GetFieldValue("AGE").ToLong(), 31);
+  rs.MoveNext();
+  ASSERT_FALSE(rs.IsEOF());
+  EXPECT_EQ(rs.GetFieldValue("ID").ToLong(), 2) << "the row counter numbers new rows";
+  EXPECT_EQ(rs.GetFieldValue("SPECIES").ToText(), "PINE") << "the schema's default";
+  rs.Close();
+
+  CDaoTableDef added(&db);
+  added.Create("KGIS_LINKS");
+  added.CreateField("GIS_NAME", dbText, 255, dbVariableField | dbUpdatableField);
+  added.Append();
+  EXPECT_EQ(UserTables(db), (std::vector<std::string>{"TREE", "Wells 2", "KGIS_LINKS"}));
+  EXPECT_EQ(db.GetVersion(), "4.0");
+  CDaoTableDef tree(&db);
+  tree.Open("TREE");
+  CDaoFieldInfo info;
+  tree.GetFieldInfo("PT_ID", info, AFX_DAO_ALL_INFO);
+  EXPECT_EQ(info.m_nType, dbText);
+  EXPECT_TRUE(info.m_bAllowZeroLength);
+  CDaoTableDef links(&db);
+  links.Open("KGIS_LINKS");
+  links.GetFieldInfo("GIS_NAME", info, AFX_DAO_ALL_INFO);
+  EXPECT_FALSE(info.m_bAllowZeroLength) << "a table of this layer keeps its own rules";
+  EXPECT_EQ(links.GetFieldCount(), 1);
+}
+
+TEST_F(ForeignFile, AReadOnlyOpenChangesNothing) {
+  std::string bytes = ReadBytes(path_);
+  CDaoDatabase db;
+  db.Open(path_.c_str(), FALSE, TRUE);
+  CDaoTableDef def(&db);
+  def.Create("MORE");
+  def.CreateField("X", dbLong, 4);
+  long code = 0;
+  DaoError([&] { def.Append(); }, &code);
+  EXPECT_NE(code, 0);
+  db.Close();
+  EXPECT_EQ(ReadBytes(path_), bytes);
 }
 
 TEST_F(DaoFile, TablesKeepFieldsInOrderWithTheirPropertiesAndHideTheEnginesOwn) {

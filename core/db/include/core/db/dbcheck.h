@@ -22,7 +22,9 @@ std::vector<CString> UserTableNames(CDaoDatabase& database);
 // a name of its own, so no file that is there is touched.
 BOOL IsFolderWritable(const CString& filePath);
 
-// Both read SmartPromptArgs.outputDatabase: a format digit, then the path.
+// Both read SmartPromptArgs.outputDatabase: a format digit, then the path,
+// where the new file is made as it stands (whatever its extension). A path
+// that names a folder is refused with a message on the command line.
 BOOL CreateMdbFile();
 BOOL CreateTemplateMdb();
 
