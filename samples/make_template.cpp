@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/db/dbcheck.h"
-#include "core/dispatch.h"
 #include "dao/dao.h"
 #include "mfc/uidriver.h"
 
@@ -143,12 +142,9 @@ fs::path NewFileBeside(const fs::path& path) {
 }
 
 bool CreateTemplate(const fs::path& path) {
-  // The template's own tables come from the module's creator, with the
-  // format digit of an Access 2000 file before the path.
-  SmartPromptArgs.outputDatabase = MallocCopyOrNull(CString(("1" + path.string()).c_str()));
-  BOOL created = CreateTemplateMdb();
-  ReleaseMallocText(SmartPromptArgs.outputDatabase);
-  if (!created) return false;
+  // The template's own tables come from the module's creator, in the Access
+  // 2000 format.
+  if (!CreateTemplateMdb(path.c_str(), '1')) return false;
   CDaoDatabase database;
   database.Open(path.c_str());
   CreateLinksTable(database);

@@ -17,7 +17,7 @@ void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gis
 GisCommandTable LinkedGisCommands() {
   GisCommandTable commands{};
   commands.runSmartPrompting = RunSmartPrompting;
-  commands.createMdbFile = CreateMdbFile;
+  commands.createMdb = CreateMdb;
   commands.appendRecordFromLisp = AppendRecordFromLisp;
   commands.featureExistsInTemplate = FeatureExistsInTemplate;
   commands.gisSettingsCommand = GisSettingsCommand;

@@ -7,14 +7,15 @@
 #pragma once
 
 #include "arx/ads.h"
+#include "mfc/cstring.h"
 #include "mfc/types.h"
 
 struct GisCommandTable {
   // Operation 1: the prompting dialog; leaves g_lispResultCode 1 when the record was saved.
   void (*runSmartPrompting)() = nullptr;
-  // Operations 1 and 20: creates the MDB named by SmartPromptArgs.outputDatabase
-  // (format digit, then the path).
-  BOOL (*createMdbFile)() = nullptr;
+  // Operations 1 and 20: creates an empty output database at the path, in the
+  // format of the digit ('0' Access 97, '1' Access 2000).
+  BOOL (*createMdb)(const CString& path, char formatDigit) = nullptr;
   // Operation 1 after a saved record: DLL path, ProgID parts, method, argument.
   int (*callFormsDll)(const char* dllPath, const char* progId1, const char* progId2, const char* method,
                       const char* argument) = nullptr;

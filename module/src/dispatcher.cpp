@@ -52,17 +52,10 @@ void RunOnSelection(void (*command)(), ads_name set) {
   acedSSFree(set);
 }
 
-// Creates the missing output database as an empty Access 97 file: the
-// creator reads the format digit in front of the path.
+// Creates the missing output database as an empty Access 97 file.
 bool CreateOutputDatabase() {
-  BOOL (*create)() = GisCommands().createMdbFile;
-  if (!create) return false;
-  char* path = SmartPromptArgs.outputDatabase;
-  SmartPromptArgs.outputDatabase = MallocCopyOrNull(MdbFormatDigit + CString(path));
-  bool created = create();
-  ReleaseMallocText(SmartPromptArgs.outputDatabase);
-  SmartPromptArgs.outputDatabase = path;
-  return created;
+  BOOL (*create)(const CString&, char) = GisCommands().createMdb;
+  return create && create(CString(SmartPromptArgs.outputDatabase), MdbFormatDigit);
 }
 
 // The template must exist and a missing output database is created; an ODBC

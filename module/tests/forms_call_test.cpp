@@ -216,9 +216,7 @@ class FormsAfterPrompting : public FormsCall {
     driverScope_ = std::make_unique<CUiDriverScope>(driver_);
     GisCommands().runSmartPrompting = RunSmartPrompting;
     templatePath_ = PathOf("template.mdb");
-    SmartPromptArgs.outputDatabase = acad_strdup(("1" + templatePath_).c_str());
-    ASSERT_TRUE(CreateTemplateMdb());
-    ReleaseMallocText(SmartPromptArgs.outputDatabase);
+    ASSERT_TRUE(CreateTemplateMdb(templatePath_.c_str(), '1'));
     CDaoDatabase db;
     db.Open(templatePath_.c_str());
     db.Execute("INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) VALUES "

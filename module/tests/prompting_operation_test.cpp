@@ -19,12 +19,10 @@ class PromptingOperation : public ModuleFixture {
     ModuleFixture::SetUp();
     ::setenv("GEOATT_REGISTRY_FILE", PathOf("registry.reg").c_str(), 1);
     GisCommands().runSmartPrompting = RunSmartPrompting;
-    GisCommands().createMdbFile = CreateMdbFile;
+    GisCommands().createMdb = CreateMdb;
     templatePath_ = PathOf("template.mdb");
     outputPath_ = PathOf("output.mdb");
-    SmartPromptArgs.outputDatabase = acad_strdup(("1" + templatePath_).c_str());
-    ASSERT_TRUE(CreateTemplateMdb());
-    ReleaseMallocText(SmartPromptArgs.outputDatabase);
+    ASSERT_TRUE(CreateTemplateMdb(templatePath_.c_str(), '1'));
     CDaoDatabase db;
     db.Open(templatePath_.c_str());
     db.Execute("INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) VALUES "

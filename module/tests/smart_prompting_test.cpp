@@ -42,8 +42,8 @@ class SmartPrompting : public ModuleFixture {
     g_calls.clear();
     g_promptResult = 0;
     GisCommands().runSmartPrompting = FakePrompting;
-    GisCommands().createMdbFile = [] {
-      g_calls.push_back("create " + TextOf(SmartPromptArgs.outputDatabase));
+    GisCommands().createMdb = [](const CString& path, char formatDigit) {
+      g_calls.push_back("create " + std::string(1, formatDigit) + path.str());
       return TRUE;
     };
     templatePath_ = PathOf("t.mdb");
@@ -127,7 +127,7 @@ TEST_F(SmartPrompting, WithoutThePointTheChecksRunButNotThePrompting) {
 TEST_F(SmartPrompting, FailedChecksAreReportedAndStopThePrompting) {
   std::filesystem::remove(templatePath_);
   std::filesystem::remove(outputPath_);
-  GisCommands().createMdbFile = [] { return FALSE; };
+  GisCommands().createMdb = [](const CString&, char) { return FALSE; };
   EXPECT_EQ(Call(Arguments()), "0");
   EXPECT_TRUE(g_prompts.empty());
   EXPECT_EQ(arx::Transcript(),

@@ -42,14 +42,10 @@ BOOL DaoEngineReady() {
   return FALSE;
 }
 
-// The database file named by outputDatabase: its format option and the path
-// exactly as given, whatever its extension, since the callers go on with
-// that path. A path that names a folder is refused with a message.
-bool NewMdbPathFromOutputDatabase(CString& path, int& versionOption) {
-  CString text = SmartPromptArgs.outputDatabase ? SmartPromptArgs.outputDatabase : "";
-  if (text.IsEmpty()) return false;
-  char digit = text[0];
-  path = text.Mid(1);
+// The format option of a new database file at `path`, exactly as given,
+// whatever its extension, since the callers go on with that path. A path
+// that names a folder is refused with a message.
+bool NewMdbVersion(const CString& path, char digit, int& versionOption) {
   if (digit == '0') {
     versionOption = dbVersion30;
   } else if (digit == '1') {
@@ -67,13 +63,19 @@ bool NewMdbPathFromOutputDatabase(CString& path, int& versionOption) {
   return IsFolderWritable(path) != FALSE;
 }
 
-// Creates the database of outputDatabase, leaving it open; the path is
-// given back so that a failure after this can remove the new file.
-bool CreateNewMdb(CDaoDatabase& database, CString& path) {
+// Creates the database, leaving it open.
+bool CreateNewMdb(CDaoDatabase& database, const CString& path, char formatDigit) {
   int versionOption = 0;
-  if (!NewMdbPathFromOutputDatabase(path, versionOption)) return false;
+  if (!NewMdbVersion(path, formatDigit, versionOption)) return false;
   database.Create(path, dbLangGeneral, versionOption);
   return true;
+}
+
+// SmartPromptArgs.outputDatabase split into its format digit and the path.
+void SplitOutputDatabase(CString& path, char& formatDigit) {
+  CString text = SmartPromptArgs.outputDatabase ? SmartPromptArgs.outputDatabase : "";
+  formatDigit = text.IsEmpty() ? '\0' : text[0];
+  path = text.Mid(1);
 }
 
 CDaoFieldInfo TextField(const char* name, bool allowZeroLength) {
@@ -177,25 +179,23 @@ BOOL IsFolderWritable(const CString& filePath) {
   return TRUE;
 }
 
-BOOL CreateMdbFile() {
+BOOL CreateMdb(const CString& path, char formatDigit) {
   if (!DaoEngineReady()) return FALSE;
   DaoSession session;
-  CString path;
   try {
-    return CreateNewMdb(session.database, path) ? TRUE : FALSE;
+    return CreateNewMdb(session.database, path, formatDigit) ? TRUE : FALSE;
   } catch (CDaoException* e) {
     ShowDaoError(e);
     return FALSE;
   }
 }
 
-BOOL CreateTemplateMdb() {
+BOOL CreateTemplateMdb(const CString& path, char formatDigit) {
   if (!DaoEngineReady()) return FALSE;
   DaoSession session;
-  CString path;
   bool created = false;
   try {
-    if (!CreateNewMdb(session.database, path)) return FALSE;
+    if (!CreateNewMdb(session.database, path, formatDigit)) return FALSE;
     created = true;
     CreateTemplateTables(session.database);
     return TRUE;
@@ -208,6 +208,20 @@ BOOL CreateTemplateMdb() {
     }
     return FALSE;
   }
+}
+
+BOOL CreateMdbFile() {
+  CString path;
+  char formatDigit;
+  SplitOutputDatabase(path, formatDigit);
+  return CreateMdb(path, formatDigit);
+}
+
+BOOL CreateTemplateMdb() {
+  CString path;
+  char formatDigit;
+  SplitOutputDatabase(path, formatDigit);
+  return CreateTemplateMdb(path, formatDigit);
 }
 
 BOOL IsTemplateMdb(const char* path) {

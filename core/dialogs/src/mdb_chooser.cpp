@@ -48,21 +48,12 @@ CString TemporarySibling(const CString& path) {
   }
 }
 
-// Runs `create` on `path` with the format digit in SmartPromptArgs.outputDatabase.
-bool CreateWithFormat(BOOL (*create)(), const char* formatDigit, const CString& path) {
-  ReleaseMallocText(SmartPromptArgs.outputDatabase);
-  SmartPromptArgs.outputDatabase = MallocCopyOrNull(CString(formatDigit) + path);
-  const bool created = create();
-  ReleaseMallocText(SmartPromptArgs.outputDatabase);
-  return created;
-}
-
 // The new database is made under a temporary name and takes the place of an
 // old file of the chosen name only once it exists: a failed creation keeps
 // the old file.
-bool CreateReplacing(BOOL (*create)(), const char* formatDigit, const CString& path) {
+bool CreateReplacing(BOOL (*create)(const CString&, char), const char* formatDigit, const CString& path) {
   const CString temporary = TemporarySibling(path);
-  bool created = CreateWithFormat(create, formatDigit, temporary);
+  bool created = create(temporary, formatDigit[0]);
   if (created && std::rename(temporary.GetString(), path.GetString()) == 0) return true;
   std::remove(temporary.GetString());
   return false;
@@ -153,7 +144,9 @@ void CNewOrExistingMdbDlg::CreateNewDatabase(int controlId, const char* formatDi
   if (dialog.DoModal() == IDOK) {
     const CString path = dialog.GetPathName();
     const bool templateMode = m_mode == MDB_CHOOSER_TEMPLATE;
-    if (CreateReplacing(templateMode ? CreateTemplateMdb : CreateMdbFile, formatDigit, path)) {
+    BOOL (*create)(const CString&, char) = CreateMdb;
+    if (templateMode) create = CreateTemplateMdb;
+    if (CreateReplacing(create, formatDigit, path)) {
       m_resultPath = path;
       if (templateMode) m_newTemplateCreated = 1;
       ModeFolder() = GetFolderOfPath(path);

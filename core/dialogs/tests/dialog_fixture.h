@@ -17,11 +17,7 @@ namespace dialog_test {
 // A database made by the module's own creators: an output database, or a
 // template database with its tables.
 inline bool MakeDatabase(const std::string& path, bool templateTables) {
-  ReleaseMallocText(SmartPromptArgs.outputDatabase);
-  SmartPromptArgs.outputDatabase = acad_strdup(("1" + path).c_str());
-  BOOL made = templateTables ? CreateTemplateMdb() : CreateMdbFile();
-  ReleaseMallocText(SmartPromptArgs.outputDatabase);
-  return made;
+  return (templateTables ? CreateTemplateMdb(path.c_str(), '1') : CreateMdb(path.c_str(), '1')) != FALSE;
 }
 
 inline bool IsSqliteFile(const std::string& content) { return content.rfind("SQLite format 3", 0) == 0; }

@@ -22,9 +22,13 @@ std::vector<CString> UserTableNames(CDaoDatabase& database);
 // a name of its own, so no file that is there is touched.
 BOOL IsFolderWritable(const CString& filePath);
 
-// Both read SmartPromptArgs.outputDatabase: a format digit, then the path,
-// where the new file is made as it stands (whatever its extension). A path
-// that names a folder is refused with a message on the command line.
+// A new empty output database, or a template database with its tables, at
+// `path` as it stands (whatever its extension), in the format of the digit
+// (MdbFormatDigit's meaning). A path that names a folder is refused with a
+// message on the command line.
+BOOL CreateMdb(const CString& path, char formatDigit);
+BOOL CreateTemplateMdb(const CString& path, char formatDigit);
+// The same, for the format digit and path in SmartPromptArgs.outputDatabase.
 BOOL CreateMdbFile();
 BOOL CreateTemplateMdb();
 
