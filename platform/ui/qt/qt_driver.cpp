@@ -210,3 +210,10 @@ CSize QtDriver::TextExtent(const CString& fontName, int pointSize, const CString
 }
 
 }  // namespace ui
+
+// The entry point by which the headless UI library loads this one when a run
+// asks for windows: null with the reason when no window can show.
+extern "C" __attribute__((visibility("default"))) CUiDriver* GeoattMakeQtDriver(std::string* unavailable) {
+  *unavailable = ui::WindowSystemUnavailable();
+  return unavailable->empty() ? new ui::QtDriver() : nullptr;
+}

@@ -1,6 +1,8 @@
 // The dialog framework driven the way a person would, through the scripted driver.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -394,6 +396,8 @@ TEST_F(DialogFrameworkTest, ABatchFileDrivesTheDialogsOfARun) {
   EXPECT_FALSE(ui::MakeUiDriver("script:" + script.string(), error));
   EXPECT_EQ(error, "cannot read the UI script " + script.string());
   EXPECT_FALSE(ui::MakeUiDriver("telepathy", error));
+  // Headless runs never load the window toolkit.
+  EXPECT_EQ(dlopen("libQt6Widgets.so.6", RTLD_NOLOAD | RTLD_LAZY), nullptr);
   EXPECT_EQ(error, "unknown UI driver 'telepathy' (use script:FILE or qt)");
   EXPECT_FALSE(ui::MakeUiDriver("none", error));
   EXPECT_TRUE(error.empty());

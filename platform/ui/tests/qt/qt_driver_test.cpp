@@ -36,6 +36,7 @@
 #include "mfc/menu.h"
 #include "mfc/userinput.h"
 #include "qt_fonts.h"
+#include "ui/driver.h"
 #include "ui/qt_driver.h"
 #include "ui/scripted_driver.h"
 
@@ -1060,3 +1061,12 @@ TEST_F(QtDriverTest, IconsShowTheStandardPictureTheirIdNamesAndTheApplicationsOt
 }
 
 }  // namespace
+
+TEST(QtDriverChoice, TheWindowDriverIsLoadedWhenARunAsksForWindows) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::string error, notice;
+  std::unique_ptr<CUiDriver> driver = ui::MakeUiDriver("qt", error, &notice);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(notice, "");
+  EXPECT_NE(dynamic_cast<ui::QtDriver*>(driver.get()), nullptr);
+}
