@@ -399,66 +399,73 @@ std::string MatchCondition(const Connection& connection, const std::vector<std::
 void CDaoRecordset::Update() {
   State& s = S();
   if (editMode_ == dbEditNone) Throw(dao::kErrorUpdateWithoutEdit, "Update was called without AddNew or Edit.");
-  Connection& connection = m_pDatabase->Connection();
-  const std::string table = connection.Quote(s.baseTable);
   std::vector<COleVariant>& parameters = s.statementValues;
   parameters.clear();
-  if (editMode_ == dbEditAdd) {
-    // Appending rows sets the same fields every time: the last statement first.
-    if (!s.lastInsertSql || s.lastInsertFields != s.dirty) {
-      s.lastInsertSql = &s.insertSql[s.dirty];
-      s.lastInsertFields = s.dirty;
-    }
-    std::string& sql = *s.lastInsertSql;
-    if (sql.empty()) {
-      std::string columns, marks;
-      for (size_t i = 0; i < s.names.size(); ++i) {
-        if (!s.dirty[i]) continue;
-        columns += (columns.empty() ? "" : ", ") + connection.Quote(s.names[i]);
-        marks += marks.empty() ? "?" : ", ?";
-      }
-      sql = columns.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                            : "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")";
-      if (!connection.IsOdbc()) sql = connection.Translate(sql);
-    }
-    for (size_t i = 0; i < s.names.size(); ++i)
-      if (s.dirty[i]) parameters.push_back(s.rowIds ? std::move(s.buffer[i]) : s.buffer[i]);
-    connection.Execute(sql, parameters);
-    Row row;
-    if (s.rowIds) {
-      row.rowid = connection.LastInsertRowId();
-      row.loaded = false;
-    } else {
-      row.values = s.buffer;
-    }
-    // The current position stays where it was, also at the end.
-    bool atEnd = s.position >= static_cast<long>(s.rows.size());
-    s.rows.push_back(std::move(row));
-    ++s.live;
-    if (atEnd) s.position = static_cast<long>(s.rows.size());
-  } else {
-    std::string assignments;
+  if (editMode_ == dbEditAdd) AppendNewRow(parameters);
+  else WriteEditedRow(parameters);
+  editMode_ = dbEditNone;
+}
+
+void CDaoRecordset::AppendNewRow(std::vector<COleVariant>& parameters) {
+  State& s = S();
+  Connection& connection = m_pDatabase->Connection();
+  // Appending rows sets the same fields every time: the last statement first.
+  if (!s.lastInsertSql || s.lastInsertFields != s.dirty) {
+    s.lastInsertSql = &s.insertSql[s.dirty];
+    s.lastInsertFields = s.dirty;
+  }
+  std::string& sql = *s.lastInsertSql;
+  if (sql.empty()) {
+    const std::string table = connection.Quote(s.baseTable);
+    std::string columns, marks;
     for (size_t i = 0; i < s.names.size(); ++i) {
       if (!s.dirty[i]) continue;
-      assignments += (assignments.empty() ? "" : ", ") + connection.Quote(s.names[i]) + " = ?";
-      parameters.push_back(s.buffer[i]);
+      columns += (columns.empty() ? "" : ", ") + connection.Quote(s.names[i]);
+      marks += marks.empty() ? "?" : ", ?";
     }
-    Row& row = s.rows[static_cast<size_t>(s.position)];
-    if (!assignments.empty()) {
-      std::string sql = "UPDATE " + table + " SET " + assignments;
-      if (s.rowIds) {
-        sql += " WHERE rowid = ?";
-        parameters.push_back(COleVariant(static_cast<long>(row.rowid)));
-        connection.Execute(connection.Translate(sql), parameters);
-        row.loaded = false;
-      } else {
-        sql += MatchCondition(connection, s.names, s.tableField, s.baseFields, row.values, parameters);
-        connection.Execute(sql, parameters);
-        row.values = s.buffer;
-      }
-    }
+    sql = columns.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                          : "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")";
+    if (!connection.IsOdbc()) sql = connection.Translate(sql);
   }
-  editMode_ = dbEditNone;
+  for (size_t i = 0; i < s.names.size(); ++i)
+    if (s.dirty[i]) parameters.push_back(s.rowIds ? std::move(s.buffer[i]) : s.buffer[i]);
+  connection.Execute(sql, parameters);
+  Row row;
+  if (s.rowIds) {
+    row.rowid = connection.LastInsertRowId();
+    row.loaded = false;
+  } else {
+    row.values = s.buffer;
+  }
+  // The current position stays where it was, also at the end.
+  bool atEnd = s.position >= static_cast<long>(s.rows.size());
+  s.rows.push_back(std::move(row));
+  ++s.live;
+  if (atEnd) s.position = static_cast<long>(s.rows.size());
+}
+
+void CDaoRecordset::WriteEditedRow(std::vector<COleVariant>& parameters) {
+  State& s = S();
+  Connection& connection = m_pDatabase->Connection();
+  std::string assignments;
+  for (size_t i = 0; i < s.names.size(); ++i) {
+    if (!s.dirty[i]) continue;
+    assignments += (assignments.empty() ? "" : ", ") + connection.Quote(s.names[i]) + " = ?";
+    parameters.push_back(s.buffer[i]);
+  }
+  if (assignments.empty()) return;
+  Row& row = s.rows[static_cast<size_t>(s.position)];
+  std::string sql = "UPDATE " + connection.Quote(s.baseTable) + " SET " + assignments;
+  if (s.rowIds) {
+    sql += " WHERE rowid = ?";
+    parameters.push_back(COleVariant(static_cast<long>(row.rowid)));
+    connection.Execute(connection.Translate(sql), parameters);
+    row.loaded = false;
+  } else {
+    sql += MatchCondition(connection, s.names, s.tableField, s.baseFields, row.values, parameters);
+    connection.Execute(sql, parameters);
+    row.values = s.buffer;
+  }
 }
 
 void CDaoRecordset::Delete() {

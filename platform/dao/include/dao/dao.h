@@ -456,6 +456,9 @@ class CDaoRecordset {
   int FieldIndex(const char* name) const;
   void RequireCurrent() const;
   void Fetch(size_t row) const;
+  // Update's two halves: the new row of AddNew, the changed fields of Edit.
+  void AppendNewRow(std::vector<COleVariant>& parameters);
+  void WriteEditedRow(std::vector<COleVariant>& parameters);
   void SkipDeleted(int direction);
   void SetBufferValue(int index, COleVariant value);
 
