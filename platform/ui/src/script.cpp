@@ -106,6 +106,146 @@ CString ScriptStep::Describe() const {
   return text;
 }
 
+namespace {
+
+// One line of a script, split into words, and the step it makes.
+struct StepLine {
+  std::string verb;  // lower case
+  std::vector<std::string> words;
+  std::vector<bool> quoted;
+  ScriptStep& step;
+
+  bool Needs(size_t count) const { return words.size() == count; }
+  bool Control() const { return words.size() > 1 && ParseInt(words[1], step.control); }
+};
+
+// A verb's parser fills the step and gives "" or what is wrong with the line.
+using StepParser = std::string (*)(StepLine& line);
+
+std::string ParseClickOrFocus(StepLine& l) {
+  if (!l.Needs(2) || !l.Control()) return l.verb + " needs a control id";
+  l.step.kind = l.verb == "click" ? ScriptStep::Kind::Click : ScriptStep::Kind::Focus;
+  return "";
+}
+
+std::string ParseText(StepLine& l) {
+  if (!l.Needs(3) || !l.Control()) return "text needs a control id and a text";
+  l.step.kind = ScriptStep::Kind::TypeText;
+  l.step.text = l.words[2];
+  return "";
+}
+
+std::string ParseSelect(StepLine& l) {
+  if (!l.Needs(3) || !l.Control()) return l.verb + " needs a control id and an item";
+  l.step.extend = l.verb == "add";
+  if (!l.quoted[2] && ParseInt(l.words[2], l.step.index)) {
+    l.step.kind = ScriptStep::Kind::SelectIndex;
+  } else {
+    l.step.kind = ScriptStep::Kind::SelectText;
+    l.step.text = l.words[2];
+  }
+  return "";
+}
+
+std::string ParseCell(StepLine& l) {
+  const bool withText = l.verb == "cell" || l.verb == "cellcombo";
+  ScriptStep& step = l.step;
+  if (!l.Needs(withText ? 5 : 4) || !l.Control() || !ParseInt(l.words[2], step.col) || !ParseInt(l.words[3], step.row))
+    return l.verb + " needs a grid id, a column, a row" + (withText ? " and a text" : "");
+  if (l.verb == "cell") {
+    step.kind = ScriptStep::Kind::TypeCell;
+    step.text = l.words[4];
+  } else if (l.verb == "cellcombo") {
+    step.kind = !l.quoted[4] && ParseInt(l.words[4], step.index) ? ScriptStep::Kind::PickCellIndex
+                                                                  : ScriptStep::Kind::PickCellText;
+    step.text = l.words[4];
+  } else {
+    step.kind = l.verb == "cellcheck" ? ScriptStep::Kind::ToggleCellCheck : ScriptStep::Kind::FocusCell;
+  }
+  return "";
+}
+
+std::string ParseDoubleClick(StepLine& l) {
+  if (!l.Needs(3) || !l.Control() || !ParseInt(l.words[2], l.step.index)) return "dblclick needs a control id and an index";
+  l.step.kind = ScriptStep::Kind::DoubleClickItem;
+  return "";
+}
+
+std::string ParseTree(StepLine& l) {
+  if (!l.Needs(3) || !l.Control()) return l.verb + " needs a control id and a path";
+  l.step.kind = l.verb == "tree"     ? ScriptStep::Kind::SelectTree
+                : l.verb == "expand" ? ScriptStep::Kind::ExpandTree
+                                     : ScriptStep::Kind::CollapseTree;
+  l.step.text = l.words[2];
+  return "";
+}
+
+std::string ParseMenu(StepLine& l) {
+  if (!l.Needs(2)) return "menu needs a path";
+  l.step.kind = ScriptStep::Kind::ChooseMenu;
+  l.step.text = l.words[1];
+  return "";
+}
+
+std::string ParseKey(StepLine& l) {
+  if (!l.Needs(2)) return "key needs a key name";
+  std::string name = Lower(l.words[1]);
+  if (name.rfind("shift+", 0) == 0) {
+    l.step.shift = true;
+    name = name.substr(6);
+  }
+  l.step.kind = ScriptStep::Kind::Key;
+  l.step.key = KeyFromName(name);
+  return l.step.key ? "" : "unknown key '" + l.words[1] + "'";
+}
+
+std::string ParseWait(StepLine& l) {
+  int ms = 0;
+  if (!l.Needs(2) || !ParseInt(l.words[1], ms) || ms < 0) return "wait needs milliseconds";
+  l.step.kind = ScriptStep::Kind::Wait;
+  l.step.milliseconds = static_cast<unsigned>(ms);
+  return "";
+}
+
+std::string ParseClose(StepLine& l) {
+  if (!l.Needs(1)) return "close takes nothing more";
+  l.step.kind = ScriptStep::Kind::Close;
+  return "";
+}
+
+std::string ParseMessageBox(StepLine& l) {
+  if (l.words.size() < 2 || l.words.size() > 3) return "msgbox needs an answer and may name the text";
+  l.step.kind = ScriptStep::Kind::AnswerMessageBox;
+  l.step.answer = AnswerFromName(l.words[1]);
+  if (!l.step.answer) return "unknown answer '" + l.words[1] + "'";
+  if (l.words.size() == 3) l.step.text = l.words[2];
+  return "";
+}
+
+std::string ParseFile(StepLine& l) {
+  if (l.words.size() < 2) return "file needs a path or cancel";
+  l.step.kind = ScriptStep::Kind::AnswerFileDialog;
+  if (l.words.size() == 2 && !l.quoted[1] && Lower(l.words[1]) == "cancel") l.step.cancel = true;
+  else
+    for (size_t i = 1; i < l.words.size(); ++i) l.step.paths.push_back(l.words[i].c_str());
+  return "";
+}
+
+const std::map<std::string, StepParser>& StepParsers() {
+  static const std::map<std::string, StepParser> parsers = {
+      {"click", ParseClickOrFocus}, {"focus", ParseClickOrFocus}, {"text", ParseText},
+      {"select", ParseSelect},      {"add", ParseSelect},         {"cell", ParseCell},
+      {"cellcombo", ParseCell},     {"cellcheck", ParseCell},     {"cellfocus", ParseCell},
+      {"dblclick", ParseDoubleClick}, {"tree", ParseTree},        {"expand", ParseTree},
+      {"collapse", ParseTree},      {"menu", ParseMenu},          {"key", ParseKey},
+      {"wait", ParseWait},          {"close", ParseClose},        {"msgbox", ParseMessageBox},
+      {"file", ParseFile},
+  };
+  return parsers;
+}
+
+}  // namespace
+
 bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
   std::istringstream lines(text);
   std::string line;
@@ -125,94 +265,19 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     if (!SplitWords(line, words, quoted, splitError)) return fail(splitError);
     if (words.empty() || words[0][0] == '#') continue;
     const std::string verb = Lower(words[0]);
+    if (verb == "dialog") {
+      int id = 0;
+      if (words.size() != 2 || !ParseInt(words[1], id) || id < 0) return fail("dialog needs a template id");
+      dialogId = static_cast<UINT>(id);
+      continue;
+    }
+    auto parser = StepParsers().find(verb);
+    if (parser == StepParsers().end()) return fail("unknown step '" + words[0] + "'");
     ScriptStep step;
     step.line = number;
     step.dialogId = dialogId;
-    auto needs = [&](size_t count) { return words.size() == count; };
-    auto control = [&]() { return words.size() > 1 && ParseInt(words[1], step.control); };
-    if (verb == "dialog") {
-      int id = 0;
-      if (!needs(2) || !ParseInt(words[1], id) || id < 0) return fail("dialog needs a template id");
-      dialogId = static_cast<UINT>(id);
-      continue;
-    } else if (verb == "click" || verb == "focus") {
-      if (!needs(2) || !control()) return fail(verb + " needs a control id");
-      step.kind = verb == "click" ? ScriptStep::Kind::Click : ScriptStep::Kind::Focus;
-    } else if (verb == "text") {
-      if (!needs(3) || !control()) return fail("text needs a control id and a text");
-      step.kind = ScriptStep::Kind::TypeText;
-      step.text = words[2];
-    } else if (verb == "select" || verb == "add") {
-      if (!needs(3) || !control()) return fail(verb + " needs a control id and an item");
-      step.extend = verb == "add";
-      if (!quoted[2] && ParseInt(words[2], step.index)) {
-        step.kind = ScriptStep::Kind::SelectIndex;
-      } else {
-        step.kind = ScriptStep::Kind::SelectText;
-        step.text = words[2];
-      }
-    } else if (verb == "cell" || verb == "cellcombo" || verb == "cellcheck" || verb == "cellfocus") {
-      const bool withText = verb == "cell" || verb == "cellcombo";
-      if (!needs(withText ? 5 : 4) || !control() || !ParseInt(words[2], step.col) || !ParseInt(words[3], step.row))
-        return fail(verb + " needs a grid id, a column, a row" + (withText ? " and a text" : ""));
-      if (verb == "cell") {
-        step.kind = ScriptStep::Kind::TypeCell;
-        step.text = words[4];
-      } else if (verb == "cellcombo") {
-        step.kind = !quoted[4] && ParseInt(words[4], step.index) ? ScriptStep::Kind::PickCellIndex
-                                                                : ScriptStep::Kind::PickCellText;
-        step.text = words[4];
-      } else {
-        step.kind = verb == "cellcheck" ? ScriptStep::Kind::ToggleCellCheck : ScriptStep::Kind::FocusCell;
-      }
-    } else if (verb == "dblclick") {
-      if (!needs(3) || !control() || !ParseInt(words[2], step.index)) return fail("dblclick needs a control id and an index");
-      step.kind = ScriptStep::Kind::DoubleClickItem;
-    } else if (verb == "tree") {
-      if (!needs(3) || !control()) return fail("tree needs a control id and a path");
-      step.kind = ScriptStep::Kind::SelectTree;
-      step.text = words[2];
-    } else if (verb == "expand" || verb == "collapse") {
-      if (!needs(3) || !control()) return fail(verb + " needs a control id and a path");
-      step.kind = verb == "expand" ? ScriptStep::Kind::ExpandTree : ScriptStep::Kind::CollapseTree;
-      step.text = words[2];
-    } else if (verb == "menu") {
-      if (!needs(2)) return fail("menu needs a path");
-      step.kind = ScriptStep::Kind::ChooseMenu;
-      step.text = words[1];
-    } else if (verb == "key") {
-      if (!needs(2)) return fail("key needs a key name");
-      std::string name = Lower(words[1]);
-      if (name.rfind("shift+", 0) == 0) {
-        step.shift = true;
-        name = name.substr(6);
-      }
-      step.kind = ScriptStep::Kind::Key;
-      step.key = KeyFromName(name);
-      if (!step.key) return fail("unknown key '" + words[1] + "'");
-    } else if (verb == "wait") {
-      int ms = 0;
-      if (!needs(2) || !ParseInt(words[1], ms) || ms < 0) return fail("wait needs milliseconds");
-      step.kind = ScriptStep::Kind::Wait;
-      step.milliseconds = static_cast<unsigned>(ms);
-    } else if (verb == "close") {
-      if (!needs(1)) return fail("close takes nothing more");
-      step.kind = ScriptStep::Kind::Close;
-    } else if (verb == "msgbox") {
-      if (words.size() < 2 || words.size() > 3) return fail("msgbox needs an answer and may name the text");
-      step.kind = ScriptStep::Kind::AnswerMessageBox;
-      step.answer = AnswerFromName(words[1]);
-      if (!step.answer) return fail("unknown answer '" + words[1] + "'");
-      if (words.size() == 3) step.text = words[2];
-    } else if (verb == "file") {
-      if (words.size() < 2) return fail("file needs a path or cancel");
-      step.kind = ScriptStep::Kind::AnswerFileDialog;
-      if (words.size() == 2 && !quoted[1] && Lower(words[1]) == "cancel") step.cancel = true;
-      else
-        for (size_t i = 1; i < words.size(); ++i) step.paths.push_back(words[i].c_str());
-    } else {
-      return fail("unknown step '" + words[0] + "'");
-    }
+    StepLine stepLine{verb, words, quoted, step};
+    if (std::string problem = parser->second(stepLine); !problem.empty()) return fail(problem);
     parsed.push_back(step);
   }
   steps.insert(steps.end(), parsed.begin(), parsed.end());
