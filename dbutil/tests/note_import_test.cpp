@@ -196,6 +196,32 @@ TEST_F(NoteImportTest, RenamingATableWritesItsNameIntoGisKey) {
   EXPECT_EQ(Rows("SELECT GIS_KEY FROM [NEW_A]").front(), "NEW_A");
 }
 
+// A table that another program made: the keys are mended and the records
+// land beside its rows.
+// Disabled until the database classes open SQLite files made without their own tables.
+TEST_F(NoteImportTest, DISABLED_ATableMadeByTheSqliteToolTakesTheRecords) {
+  const std::string path = folder_ + "/other.mdb";
+  const std::string sql =
+      "CREATE TABLE well (pt_id INTEGER, name TEXT, depth REAL);"
+      "INSERT INTO well VALUES (7, 'old', 1.5);"
+      "INSERT INTO well VALUES (NULL, 'unkeyed', NULL);";
+  ASSERT_EQ(std::system(("sqlite3 " + path + " \"" + sql + "\"").c_str()), 0);
+  database_.Close();
+  ASSERT_EQ(DaoErrorOf([&] { database_.Open(path.c_str()); }), "");
+  ASSERT_EQ(DaoErrorOf([&] {
+    RunInTransaction(database_, [&] {
+      ImportFeatureRecords(database_, "WELL", {"DEPTH"}, {Record("WELL", "8", {{"DEPTH", "2.25"}, {"NAME", "new"}})},
+                           true, nullptr);
+    });
+  }), "");
+  const std::vector<std::string> rows = Rows("SELECT PT_ID, GIS_KEY, NAME, DEPTH FROM [WELL]");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "7|1|old|1.5");
+  EXPECT_NE(rows[1].find("-"), std::string::npos) << rows[1];  // a time key
+  EXPECT_EQ(rows[1].substr(rows[1].find('|')), "|2|unkeyed|<null>");
+  EXPECT_EQ(rows[2], "8|WELL|new|2.25");
+}
+
 class ImportLogTest : public OutputDatabaseTest {
  protected:
   std::string Log() {
