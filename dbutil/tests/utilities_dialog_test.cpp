@@ -454,6 +454,47 @@ TEST_F(UtilitiesDialogTest, DeleteAndRenameTheCurrentTable) {
   EXPECT_NE(driver_.MessageBoxes()[0].text.Find("already exist"), -1);
 }
 
+TEST_F(UtilitiesDialogTest, PreviewingAFeatureFirstMakesTheKeysOfItsTableTexts) {
+  const std::string output = PathOf("out.mdb");
+  {
+    CDaoDatabase database;
+    database.Create(output.c_str());
+    CDaoTableDef definition(&database);
+    definition.Create("ROAD");
+    definition.CreateField("PT_ID", dbLong, 4, dbUpdatableField);
+    definition.Append();
+    database.Execute("INSERT INTO [ROAD] VALUES (5)");
+  }
+  WriteModuleSetting(output.c_str(), SETTING_UTILITIES_MDB);
+  const std::string note = NoteFile();
+  Steps()
+      .Click(Dlg::IDC_IMPORT_COLLECTOR)
+      .AnswerFile(note.c_str())
+      .SelectTree(Dlg::IDC_FEATURE_TREE, ">>ROAD.GIS: 2 points >> 1-2")
+      .Click(Dlg::IDC_PREVIEW_FEATURE)
+      .Key(VK_F12)
+      .Key(VK_ESCAPE)
+      .Select(Dlg::IDC_LIST_TABLES, 0)
+      .Click(Dlg::IDC_PREVIEW_TABLE)
+      .Key(VK_F12)
+      .Key(VK_ESCAPE);
+  CProbeDlg dialog;
+  EXPECT_EQ(Run(dialog), IDCANCEL);
+  EXPECT_EQ(dialog.pictures.at(0).text(Dlg::IDC_PREVIEW_FEATURE), "Preview/Edit &Feature");
+  EXPECT_EQ(dialog.pictures[0].tables, std::vector<std::string>{"ROAD"});
+  EXPECT_EQ(dialog.m_previewMode, PREVIEW_TABLE);
+  EXPECT_EQ(dialog.m_tableName, "ROAD");
+  EXPECT_FALSE(dialog.m_tableMissing);
+  EXPECT_EQ(dialog.pictures.at(1).text(Dlg::IDC_PREVIEW_TABLE), "Preview/Edit &Table");
+  CDaoDatabase database;
+  database.Open(output.c_str());
+  CDaoRecordset rows(&database);
+  rows.Open(dbOpenSnapshot, "SELECT PT_ID, GIS_KEY FROM [ROAD]");
+  EXPECT_EQ(rows.GetFieldValue(0).vt, VT_BSTR);
+  EXPECT_EQ(rows.GetFieldValue(0).ToText(), "5");
+  EXPECT_EQ(rows.GetFieldValue(1).ToText(), "1");
+}
+
 TEST_F(UtilitiesDialogTest, WithoutTheDatabaseEngineTheDialogDoesNotOpen) {
   RemoveDaoEngine();
   RunDatabaseFileUtilities();
