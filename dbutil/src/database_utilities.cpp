@@ -48,15 +48,6 @@ CString RememberedDatabase() {
   return CString();
 }
 
-CString LispTextVariable(const char* name) {
-  resbuf* value = nullptr;
-  CString text;
-  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
-    text = value->resval.rstring;
-  acutRelRb(value);
-  return text;
-}
-
 // The feature of a root of the tree: between ">>" and the first ".GIS:".
 CString FeatureOfRootText(const CString& text) {
   CString name = text.Mid(2);
@@ -127,7 +118,8 @@ void CDatabaseFileUtilitiesDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDatabaseFileUtilitiesDlg::OnInitDialog() {
   CIconDialog::OnInitDialog();
-  const CString temporaryFolder = LispTextVariable("tmpdir$");
+  CString temporaryFolder;
+  GetLispVariable(temporaryFolder, "tmpdir$");
   const CString noteFile = ReadModuleSetting(SETTING_NOTE_FILE);
   if (EndsWithNoCase(noteFile, ".NOT") || EndsWithNoCase(noteFile, ".VTT") || EndsWithNoCase(noteFile, ".TXT"))
     m_noteFolder = GetFolderOfPath(noteFile);
@@ -322,23 +314,19 @@ void CDatabaseFileUtilitiesDlg::UpdateImportButtons() {
 
 // ---- formats ---------------------------------------------------------------------------------
 
-void CDatabaseFileUtilitiesDlg::On97() {
-  if (m_format97Check.GetCheck() == BST_CHECKED) {
-    m_format2000Check.SetCheck(BST_UNCHECKED);
-    WriteModuleSetting("97", SETTING_NEW_MDB_FORMAT);
+// Exactly one box stays checked; only checking a box remembers its format.
+void CDatabaseFileUtilitiesDlg::FormatClicked(CButton& clicked, CButton& other, const char* format) {
+  if (clicked.GetCheck() == BST_CHECKED) {
+    other.SetCheck(BST_UNCHECKED);
+    WriteModuleSetting(format, SETTING_NEW_MDB_FORMAT);
   } else {
-    m_format2000Check.SetCheck(BST_CHECKED);
+    other.SetCheck(BST_CHECKED);
   }
 }
 
-void CDatabaseFileUtilitiesDlg::On2000() {
-  if (m_format2000Check.GetCheck() == BST_CHECKED) {
-    m_format97Check.SetCheck(BST_UNCHECKED);
-    WriteModuleSetting("2000", SETTING_NEW_MDB_FORMAT);
-  } else {
-    m_format97Check.SetCheck(BST_CHECKED);
-  }
-}
+void CDatabaseFileUtilitiesDlg::On97() { FormatClicked(m_format97Check, m_format2000Check, "97"); }
+
+void CDatabaseFileUtilitiesDlg::On2000() { FormatClicked(m_format2000Check, m_format97Check, "2000"); }
 
 // ---- imports ----------------------------------------------------------------------------------
 

@@ -1,6 +1,5 @@
-// The dialog in the scripted driver. F12 and F11 are the tests' own keys:
-// at F12 the probe takes a picture of the controls, at F11 it reads the note
-// file named in `directImport` as the import buttons do.
+// The dialog in the scripted driver. F12 is the tests' own key: at F12 the
+// probe takes a picture of the controls.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "dbutil/database_utilities.h"
 #include "dbutil/note_import.h"
 #include "dialog_fixture.h"
+#include "importing_dialog.h"
 #include "mfc/userinput.h"
 
 namespace {
@@ -37,18 +37,13 @@ struct Picture {
   const std::string& text(int id) const { return controls.at(id).text; }
 };
 
-class CProbeDlg : public Dlg {
+class CProbeDlg : public CImportingDlg {
  public:
   std::vector<Picture> pictures;
-  CString directImport;
 
  protected:
   BOOL PreTranslateMessage(MSG* msg) override {
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F11) {
-      ImportNoteFile(directImport, NOTE_FILE);
-      return TRUE;
-    }
-    if (msg->message != WM_KEYDOWN || msg->wParam != VK_F12) return Dlg::PreTranslateMessage(msg);
+    if (msg->message != WM_KEYDOWN || msg->wParam != VK_F12) return CImportingDlg::PreTranslateMessage(msg);
     Picture picture;
     for (auto& child : Model()->children) {
       CString text;

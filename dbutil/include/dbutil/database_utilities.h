@@ -114,6 +114,7 @@ class CDatabaseFileUtilitiesDlg : public CIconDialog {
   void ShowMainView(BOOL show);
   void ShowFeatureView(BOOL show);
   void LeaveFeatureView();
+  void FormatClicked(CButton& clicked, CButton& other, const char* format);
   CString PickImportFile(const char* filter, const char* defaultExtension);
   void LaunchAsciiImport(const CString& path);
   void SetCurrentTable(const CString& table);

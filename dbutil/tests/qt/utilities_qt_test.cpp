@@ -16,24 +16,10 @@
 #include "dbutil/note_import.h"
 #include "core/module_settings.h"
 #include "dialog_fixture.h"
+#include "importing_dialog.h"
 #include "ui/qt_driver.h"
 
 namespace {
-
-// F11 reads the note file as the import buttons do, without a file dialog.
-class CImportingDlg : public CDatabaseFileUtilitiesDlg {
- public:
-  CString notePath;
-
- protected:
-  BOOL PreTranslateMessage(MSG* msg) override {
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F11) {
-      ImportNoteFile(notePath, COLLECTOR_FILE);
-      return TRUE;
-    }
-    return CDatabaseFileUtilitiesDlg::PreTranslateMessage(msg);
-  }
-};
 
 template <class T>
 T* Control(QWidget& window, int id) {
@@ -162,7 +148,8 @@ TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
     if (!dialog.IsModalEnded()) dialog.EndDialog(IDCANCEL);
   });
   CImportingDlg dialog;
-  dialog.notePath = note.c_str();
+  dialog.directImport = note.c_str();
+  dialog.directImportKind = CDatabaseFileUtilitiesDlg::COLLECTOR_FILE;
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(shown);
 }
