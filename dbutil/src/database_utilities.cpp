@@ -181,6 +181,8 @@ void CDatabaseFileUtilitiesDlg::LeaveFeatureView() {
   ShowFeatureView(FALSE);
   SetDlgItemText(IDOK, "&Quit");
   SetWindowText(DIALOG_TITLE);
+  // The focus may have been on a control that is hidden now.
+  m_importNoteButton.SetFocus();
 }
 
 void CDatabaseFileUtilitiesDlg::OnOK() {
@@ -391,7 +393,7 @@ void CDatabaseFileUtilitiesDlg::ImportNoteFile(const CString& path, int fileKind
   for (const NoteRecord& record : records) AppendNoteRecord(g_noteRecords, record);
   if (!records.empty()) {
     for (const NoteFeature& feature : NoteFeatures(records)) {
-      BuildPointRangeLabel(feature.name);
+      m_rangeLabel = BuildPointRangeLabel(records, feature.name);
       HTREEITEM root = m_featureTree.InsertItem(">>" + feature.name + ".GIS: " + m_rangeLabel, FEATURE_IMAGE,
                                                 FEATURE_IMAGE, TVI_ROOT, TVI_SORT);
       for (const CString& field : feature.fields) m_featureTree.InsertItem(field, FIELD_IMAGE, FIELD_IMAGE, root, TVI_SORT);
@@ -401,12 +403,9 @@ void CDatabaseFileUtilitiesDlg::ImportNoteFile(const CString& path, int fileKind
     ShowFeatureView(TRUE);
     SetDlgItemText(IDOK, "E&xit");
     SetWindowText(fileKind == COLLECTOR_FILE ? "Import Trovex/Mapvex/Rapidex GIS Data" : "Import Note Data");
+    m_featureTree.SetFocus();  // the import button that had it is hidden now
   }
   UpdateImportButtons();
-}
-
-void CDatabaseFileUtilitiesDlg::BuildPointRangeLabel(const CString& gisName) {
-  m_rangeLabel = ::BuildPointRangeLabel(ReadNoteRecords(g_noteRecords), gisName);
 }
 
 void CDatabaseFileUtilitiesDlg::OnImportFeatures() {

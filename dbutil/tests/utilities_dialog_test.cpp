@@ -204,10 +204,12 @@ TEST_F(UtilitiesDialogTest, ANoteFileOpensTheFeatureViewAndEscapeReturnsToTheMai
       .Key(VK_F12)
       .Key(VK_ESCAPE)
       .Key(VK_F12)
+      .Select(Dlg::IDC_LIST_TABLES, 0)
+      .Key(VK_F12)
       .Key(VK_ESCAPE);
   CProbeDlg dialog;
   EXPECT_EQ(Run(dialog), IDCANCEL);
-  ASSERT_EQ(dialog.pictures.size(), 4u);
+  ASSERT_EQ(dialog.pictures.size(), 5u);
   const FileDialogRequest& request = driver_.FileDialogs().at(0).request;
   EXPECT_EQ(request.filter, "Trovex/Mapvex/Rapidex Note File|*.vtt||");
   EXPECT_EQ(request.defaultExtension, "*.vtt");
@@ -247,6 +249,14 @@ TEST_F(UtilitiesDialogTest, ANoteFileOpensTheFeatureViewAndEscapeReturnsToTheMai
   EXPECT_TRUE(back.visible(Dlg::IDC_LIST_TABLES));
   EXPECT_FALSE(back.visible(Dlg::IDC_FEATURE_TREE));
   EXPECT_EQ(back.roots.size(), 2u);  // the tree and the records stay
+  EXPECT_EQ(back.text(Dlg::IDC_CURRENT_FEATURE), "ROAD");
+  // A table chosen in the list ends the current feature.
+  const Picture& table = dialog.pictures[4];
+  EXPECT_EQ(table.text(Dlg::IDC_CURRENT_TABLE), "ROAD");
+  EXPECT_EQ(table.text(Dlg::IDC_CURRENT_FEATURE), "");
+  EXPECT_FALSE(table.enabled(Dlg::IDC_PREVIEW_FEATURE));
+  for (int id : {Dlg::IDC_PREVIEW_TABLE, Dlg::IDC_DELETE_TABLE, Dlg::IDC_RENAME_TABLE})
+    EXPECT_TRUE(table.enabled(id)) << id;
   EXPECT_EQ(g_noteRecords.GetCount(), 3 * 3 + 2 * (2 + 2 + 4));
 }
 

@@ -50,8 +50,6 @@ class CDatabaseFileUtilitiesDlg : public CIconDialog {
   // Reads a note file into g_noteRecords and the feature tree and shows the
   // feature view when it held records.
   void ImportNoteFile(const CString& path, int fileKind);
-  // Leaves the label of the feature's tree item in m_rangeLabel.
-  void BuildPointRangeLabel(const CString& gisName);
   // Makes PT_ID and GIS_KEY text columns of the table; a database error is
   // shown and the table stays as it was. Always 1.
   int EnsureKeyColumns(const CString& databasePath, const CString& tableName);
@@ -60,7 +58,7 @@ class CDatabaseFileUtilitiesDlg : public CIconDialog {
   CString m_databaseFolder;   // start folder of the database file dialogs
   PreviewMode m_previewMode = PREVIEW_TABLE;
   BOOL m_tableMissing = FALSE;
-  CString m_rangeLabel;
+  CString m_rangeLabel;       // the label of the feature last put into the tree
   HTREEITEM m_selectedTreeItem = nullptr;
   CString m_noteFolder;       // start folder of the import file dialogs
   CString m_databasePath;     // what the grid is handed

@@ -132,6 +132,7 @@ TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
     EXPECT_EQ(tree->topLevelItem(0)->text(0), ">>HYDRANT.GIS: 1 points >> 7");
     EXPECT_EQ(tree->topLevelItem(1)->text(0), ">>ROAD.GIS: 2 points >> 1-2");
     for (int row = 0; row < 2; ++row) ExpectRowsShown(*tree, tree->model()->index(row, 0), "feature row");
+    EXPECT_TRUE(tree->hasFocus());
     EXPECT_FALSE(tables->isVisible());
     EXPECT_TRUE(Control<QPushButton>(window, CDatabaseFileUtilitiesDlg::IDC_IMPORT_FEATURES)->isEnabled());
     EXPECT_EQ(Shown(Control<QPushButton>(window, IDOK)->text()), "Exit");
@@ -143,6 +144,7 @@ TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
     QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
     EXPECT_TRUE(tables->isVisible());
     EXPECT_FALSE(tree->isVisible());
+    EXPECT_TRUE(importNote->hasFocus());
     QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
     EXPECT_TRUE(dialog.IsModalEnded());
     if (!dialog.IsModalEnded()) dialog.EndDialog(IDCANCEL);
