@@ -196,7 +196,10 @@ const LineKind& KindOf(const CString& line, const CString& pointId) {
 }  // namespace
 
 void TrimTrailingZeros(CString& text) {
-  if (text.Find('.') < 0) return;
+  const int point = text.Find('.');
+  if (point < 0) return;
+  // Only a plain fraction: the zeros of an exponent ("1.5e10") are no decimals.
+  if (text.str().find_first_not_of("0123456789", static_cast<size_t>(point) + 1) != std::string::npos) return;
   text.TrimRight('0');
   if (!text.IsEmpty() && text[text.GetLength() - 1] == '.') text.Delete(text.GetLength() - 1);
 }

@@ -24,6 +24,7 @@ TEST(TrimTrailingZerosTest, RemovesZerosAndThePointOnlyFromNumbersWithAPoint) {
   } cases[] = {
       {"12.500", "12.5"}, {"3.000", "3"}, {"0.000", "0"}, {".000", ""}, {"1200", "1200"},
       {"2.50m", "2.50m"}, {"", ""},      {"10.", "10"},  {"100.0100", "100.01"},
+      {"1.0e10", "1.0e10"}, {"-0.500", "-0.5"},
   };
   for (const auto& c : cases) {
     CString text = c.text;

@@ -14,7 +14,8 @@
 #include "mfc/cstring.h"
 
 // A number text with a "." loses its trailing zeros, then a trailing ".":
-// 12.500 -> 12.5, 3.000 -> 3, .000 -> "". Texts without "." stay.
+// 12.500 -> 12.5, 3.000 -> 3, .000 -> "". Texts without "." stay, and so do
+// texts with anything but digits after it (2.50m, 1.0e10).
 void TrimTrailingZeros(CString& text);
 
 struct NoteHeader {
