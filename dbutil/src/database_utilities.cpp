@@ -26,8 +26,15 @@ constexpr COLORREF TREE_MASK = RGB(255, 0, 0);
 constexpr int FEATURE_IMAGE = 0;
 constexpr int FIELD_IMAGE = 1;
 
-const int MAIN_VIEW[] = {1004, 1005, 1006, 1148, 1151, 1149, 1150, 1009, 1153, 1152, 1166, 1188, 1000};
-const int FEATURE_VIEW[] = {1058, 1170, 1171, 1163, 1161, 1192, 1007, 1008};
+using Dlg = CDatabaseFileUtilitiesDlg;
+const int MAIN_VIEW[] = {Dlg::IDC_IMPORT_NOTE,     Dlg::IDC_IMPORT_COLLECTOR, Dlg::IDC_IMPORT_ASCII,
+                         Dlg::IDC_OPEN_DATABASE,   Dlg::IDC_NEW_DATABASE,     Dlg::IDC_FORMAT_97,
+                         Dlg::IDC_FORMAT_2000,     Dlg::IDC_PREVIEW_TABLE,    Dlg::IDC_RENAME_TABLE,
+                         Dlg::IDC_DELETE_TABLE,    Dlg::IDC_CURRENT_TABLE,    Dlg::IDC_CURRENT_TABLE_CAPTION,
+                         Dlg::IDC_LIST_TABLES};
+const int FEATURE_VIEW[] = {Dlg::IDC_FEATURES_LABEL,       Dlg::IDC_CURRENT_FEATURE_CAPTION, Dlg::IDC_CURRENT_FEATURE,
+                            Dlg::IDC_FEATURE_TREE,         Dlg::IDC_CURRENT_FILE_CAPTION,    Dlg::IDC_CURRENT_FILE,
+                            Dlg::IDC_IMPORT_FEATURES,      Dlg::IDC_PREVIEW_FEATURE};
 
 CString Upper(CString text) {
   text.MakeUpper();
