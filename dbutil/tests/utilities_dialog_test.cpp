@@ -352,6 +352,30 @@ TEST_F(UtilitiesDialogTest, AFeatureNameThatCannotNameATableIsSkippedWithAMessag
   EXPECT_EQ(TablesOf(output), (std::vector<CString>{"GOOD"}));
 }
 
+TEST_F(UtilitiesDialogTest, AFeatureThatFailsIsReportedAndTheNextOneIsStored) {
+  const std::string output = MakeOutput("out.mdb", {});
+  WriteModuleSetting(output.c_str(), SETTING_UTILITIES_MDB);
+  WriteFile(PathOf("job.not"), "PT_ID:1 GIS_FILE:a.gis\nWidth,1\nPT_ID:2 GIS_FILE:a.gis\nRemark," +
+                                   std::string(300, 'r') + "\nPT_ID:3 GIS_FILE:b.gis\nWidth,2\n");
+  Steps()
+      .Click(Dlg::IDC_IMPORT_NOTE)
+      .AnswerFile(PathOf("job.not").c_str())
+      .Click(Dlg::IDC_IMPORT_FEATURES)
+      .AnswerMessageBox(IDOK)
+      .Key(VK_F12)
+      .Key(VK_ESCAPE)
+      .Key(VK_ESCAPE);
+  CProbeDlg dialog;
+  EXPECT_EQ(Run(dialog), IDCANCEL);
+  ASSERT_EQ(driver_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(driver_.MessageBoxes()[0].caption, "Error");
+  EXPECT_TRUE(driver_.MessageBoxes()[0].ownedByDialog);
+  EXPECT_EQ(TablesOf(output), std::vector<CString>{"B"});  // A went back whole
+  EXPECT_EQ(dialog.pictures.at(0).tables, std::vector<std::string>{"B"});
+  const std::string log = ReadFile(PathOf("job.log"));
+  EXPECT_EQ(log.rfind("A=" + output + ",A;\n\nB=" + output + ",B;\n\n", 0), 0u) << log;
+}
+
 TEST_F(UtilitiesDialogTest, NewDatabaseTakesTheFormatAndEnablesTheAsciiImport) {
   WriteModuleSetting("97", SETTING_NEW_MDB_FORMAT);
   WriteFile(PathOf("new.mdb"), "an old file");
