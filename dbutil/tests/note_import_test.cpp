@@ -199,13 +199,16 @@ TEST_F(NoteImportTest, RenamingATableWritesItsNameIntoGisKey) {
 // A table that another program made: the keys are mended and the records
 // land beside its rows.
 // Disabled until the database classes open SQLite files made without their own tables.
-TEST_F(NoteImportTest, DISABLED_ATableMadeByTheSqliteToolTakesTheRecords) {
+TEST_F(NoteImportTest, DISABLED_ATableMadeBySqliteElsewhereTakesTheRecords) {
   const std::string path = folder_ + "/other.mdb";
-  const std::string sql =
-      "CREATE TABLE well (pt_id INTEGER, name TEXT, depth REAL);"
-      "INSERT INTO well VALUES (7, 'old', 1.5);"
-      "INSERT INTO well VALUES (NULL, 'unkeyed', NULL);";
-  ASSERT_EQ(std::system(("sqlite3 " + path + " \"" + sql + "\"").c_str()), 0);
+  const std::string script = folder_ + "/make.py";
+  std::ofstream(script) << "import sqlite3, sys\n"
+                           "db = sqlite3.connect(sys.argv[1])\n"
+                           "db.execute('CREATE TABLE well (pt_id INTEGER, name TEXT, depth REAL)')\n"
+                           "db.execute(\"INSERT INTO well VALUES (7, 'old', 1.5)\")\n"
+                           "db.execute(\"INSERT INTO well VALUES (NULL, 'unkeyed', NULL)\")\n"
+                           "db.commit()\n";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + path).c_str()), 0);
   database_.Close();
   ASSERT_EQ(DaoErrorOf([&] { database_.Open(path.c_str()); }), "");
   ASSERT_EQ(DaoErrorOf([&] {
