@@ -7,6 +7,7 @@
 #include "core/dialogs/mdb_chooser.h"
 #include "core/geometry/polygon_pick.h"
 #include "core/geometry/record_viewer.h"
+#include "dbutil/database_utilities.h"
 #include "dispatcher.h"
 #include "prompting/smart_prompting.h"
 
@@ -26,6 +27,7 @@ GisCommandTable LinkedGisCommands() {
   commands.selectGisObject = RunRecordViewer;
   commands.callFormsDll = CallFormsDll;
   commands.callAutomationFromLisp = CallAutomationFromLisp;
+  commands.runDatabaseFileUtilities = RunDatabaseFileUtilities;
   return commands;
 }
 
