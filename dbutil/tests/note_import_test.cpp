@@ -198,8 +198,7 @@ TEST_F(NoteImportTest, RenamingATableWritesItsNameIntoGisKey) {
 
 // A table that another program made: the keys are mended and the records
 // land beside its rows.
-// Disabled until the database classes open SQLite files made without their own tables.
-TEST_F(NoteImportTest, DISABLED_ATableMadeBySqliteElsewhereTakesTheRecords) {
+TEST_F(NoteImportTest, ATableMadeBySqliteElsewhereTakesTheRecords) {
   const std::string path = folder_ + "/other.mdb";
   const std::string script = folder_ + "/make.py";
   std::ofstream(script) << "import sqlite3, sys\n"
