@@ -9,14 +9,17 @@
 #include "core/geometry/record_viewer.h"
 #include "dispatcher.h"
 #include "prompting/smart_prompting.h"
+#include "template/template_editor.h"
 
 namespace {
 void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gisSettingsCommand}); }
+void RunTemplateEditor(int) { RunTemplateDatabaseEditor(); }
 }  // namespace
 
 GisCommandTable LinkedGisCommands() {
   GisCommandTable commands{};
   commands.runSmartPrompting = RunSmartPrompting;
+  commands.runTemplateDatabaseEditor = RunTemplateEditor;
   commands.createMdbFile = CreateMdbFile;
   commands.appendRecordFromLisp = AppendRecordFromLisp;
   commands.featureExistsInTemplate = FeatureExistsInTemplate;
