@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialogs/common_dialogs.h"
 #include "core/module_settings.h"
 #include "grid/gridinput.h"
 #include "mfc/userinput.h"
