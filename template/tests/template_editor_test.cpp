@@ -158,3 +158,29 @@ TEST_F(TemplateEditorTest, TheRowButtonsFollowTheCell) {
   EXPECT_EQ(editor_.ErrorText(), "");
   EXPECT_TRUE(MessageTexts().empty());  // no data rows: nothing to ask
 }
+
+TEST_F(TemplateEditorTest, OperationFifteenOpensTheWindowOnlyOverATemplate) {
+  struct Case {
+    const char* what;
+    bool templateSet;
+    bool daoInstalled;
+    std::vector<UINT> dialogs;
+    const char* printed;
+  };
+  for (const Case& c : {Case{"a template", true, true, {IDD_TEMPLATE_DATABASE}, ""},
+                        Case{"none, the settings cancelled", false, true, {IDD_GIS_SETTINGS}, ""},
+                        Case{"no engine", true, false, {}, "\nPlease install DAO 3.6..."}}) {
+    editor_ = PromptingDriver();
+    if (c.templateSet) editor_.ChooseMenu(EXIT_MENU);
+    else editor_.Click(IDCANCEL);
+    WriteFile(GpsIni(), "");
+    WriteModuleSetting(c.templateSet ? templatePath_.c_str() : PathOf("missing.mdb").c_str(), SETTING_TEMPLATE_MDB);
+    if (!c.daoInstalled) RemoveDaoEngine();
+    arx::ClearTranscript();
+    RunTemplateDatabaseEditor();
+    std::vector<UINT> dialogs;
+    for (const auto& dialog : editor_.Dialogs()) dialogs.push_back(dialog.templateId);
+    EXPECT_EQ(dialogs, c.dialogs) << c.what;
+    EXPECT_EQ(arx::Transcript(), c.printed) << c.what;
+  }
+}
