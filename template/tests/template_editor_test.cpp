@@ -47,6 +47,12 @@ TEST_F(TemplateEditorTest, TheWindowOpensOnTheTreeWithAnEmptyDisabledGrid) {
 }
 
 TEST_F(TemplateEditorTest, TheMenuDisablesTheCommandsWithoutAHandlerAndFindsItsMnemonics) {
+  std::vector<ui::ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ui::ParseScript("menukeys \"tx\"\n", steps, error)) << error;
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].Describe(), "menukeys \"tx\" (line 1)");
+  editor_.Add(steps[0]);  // Alt+T, then X: Exit
   std::vector<UINT> states;
   LRESULT exitKey = 0, unknownKey = 0;
   RunEditor([&](TestEditor& editor) {
@@ -65,7 +71,8 @@ TEST_F(TemplateEditorTest, TheMenuDisablesTheCommandsWithoutAHandlerAndFindsItsM
     EXPECT_EQ(button, 7);  // after the separator
     EXPECT_FALSE(editor.m_menu.ImageOf(Dlg::ID_TEMPLATE_EXIT, toolbar, button));
     EXPECT_NE(userinput::ChooseMenuItem(editor, "Template Database/Open..."), "");
-    EXPECT_EQ(userinput::ChooseMenuItem(editor, EXIT_MENU), "");
+    EXPECT_EQ(userinput::ChooseMenuByKeys(editor, "TO"), "the menu item \"TO\" is disabled");
+    EXPECT_EQ(userinput::ChooseMenuByKeys(editor, "TQ"), "the menu has no item \"TQ\"");
   });
   EXPECT_EQ(editor_.ErrorText(), "");
   EXPECT_EQ(states, (std::vector<UINT>{MF_GRAYED, MF_GRAYED, MF_GRAYED, MF_ENABLED}));

@@ -96,10 +96,10 @@ int AnswerFromName(const std::string& name) {
 
 CString ScriptStep::Describe() const {
   static const char* names[] = {"click", "text", "select", "select", "dblclick", "tree", "expand", "collapse",
-                                "menu", "focus", "key", "wait", "close", "msgbox", "file", "cell", "cellcombo",
+                                "menu", "menukeys", "focus", "key", "wait", "close", "msgbox", "file", "cell", "cellcombo",
                                 "cellcombo", "cellcheck", "cellfocus"};
   CString text = names[static_cast<int>(kind)];
-  if (kind == Kind::ChooseMenu) text += " \"" + this->text + "\"";
+  if (kind == Kind::ChooseMenu || kind == Kind::ChooseMenuKeys) text += " \"" + this->text + "\"";
   else if (kind != Kind::Key && kind != Kind::Wait && kind != Kind::Close && !IsAnswer()) text.AppendFormat(" %d", control);
   if (kind >= Kind::TypeCell) text.AppendFormat(" %d %d", col, row);
   if (line > 0) text.AppendFormat(" (line %d)", line);
@@ -179,6 +179,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     } else if (verb == "menu") {
       if (!needs(2)) return fail("menu needs a path");
       step.kind = ScriptStep::Kind::ChooseMenu;
+      step.text = words[1];
+    } else if (verb == "menukeys") {
+      if (!needs(2)) return fail("menukeys needs the mnemonics");
+      step.kind = ScriptStep::Kind::ChooseMenuKeys;
       step.text = words[1];
     } else if (verb == "key") {
       if (!needs(2)) return fail("key needs a key name");
