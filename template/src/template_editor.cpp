@@ -250,7 +250,7 @@ void CTemplateDatabaseDlg::EndWindow() {
     daoStarted_ = false;
   }
   if (m_menu.m_hMenu) {
-    if (m_hWnd && GetMenu() == &m_menu) SetMenu(nullptr);
+    if (GetMenu() && GetMenu()->m_hMenu == m_menu.m_hMenu) SetMenu(nullptr);
     m_menu.DestroyMenu();
   }
 }
