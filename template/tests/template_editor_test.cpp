@@ -191,3 +191,16 @@ TEST_F(TemplateEditorTest, OperationFifteenOpensTheWindowOnlyOverATemplate) {
     EXPECT_EQ(arx::Transcript(), c.printed) << c.what;
   }
 }
+
+TEST_F(TemplateEditorTest, EscapeAsksBeforeTheWindowEnds) {
+  editor_.Click(IDCANCEL).Click(IDOK);  // the Alert: No, then Yes
+  RunEditor([&](TestEditor& editor) {
+    EXPECT_EQ(userinput::PressKey(editor, VK_ESCAPE), "");
+    EXPECT_FALSE(editor.IsModalEnded());
+    EXPECT_EQ(userinput::PressKey(editor, VK_ESCAPE), "");
+  });
+  EXPECT_EQ(editor_.ErrorText(), "");
+  EXPECT_EQ(result_, IDCANCEL);
+  ASSERT_EQ(editor_.Dialogs().size(), 2u);
+  EXPECT_EQ(editor_.Dialogs()[0].templateId, static_cast<UINT>(IDD_ALERT));
+}
