@@ -67,10 +67,15 @@ bool IsListItem(const std::vector<CString>& items, const CString& value) {
   return std::find(items.begin(), items.end(), value) != items.end();
 }
 
+CString JoinItems(const std::vector<CString>& items, const char* separator) {
+  CString joined;
+  for (size_t i = 0; i < items.size(); ++i) joined += (i ? separator : "") + items[i];
+  return joined;
+}
+
 CString EncodeListValues(const CString& defaultValue, const std::vector<CString>& items) {
   if (items.empty()) return CString();
-  CString joined;
-  for (size_t i = 0; i < items.size(); ++i) joined += (i ? "," : "") + items[i];
+  CString joined = JoinItems(items, ",");
   return IsListItem(items, defaultValue) ? joined : defaultValue + "," + joined;
 }
 

@@ -50,17 +50,6 @@ CString LispText(const char* name) {
   return text;
 }
 
-CString Joined(const std::vector<CString>& items, const char* separator) {
-  CString joined;
-  for (size_t i = 0; i < items.size(); ++i) joined += (i ? separator : "") + items[i];
-  return joined;
-}
-
-CString Trimmed(CString text) {
-  text.Trim();
-  return text;
-}
-
 }  // namespace
 
 // ---- the operation ---------------------------------------------------------------------------
@@ -439,7 +428,7 @@ void CTemplateDatabaseDlg::WriteGridRow(int row, const AttributeRow& attribute) 
     GridSetText(m_hGrid, COL_VALUES, row, attribute.value);
     return;
   }
-  GridMakeComboType(&m_cellType, GRID_COMBO_EDITABLE, Joined(attribute.items, "\t"));
+  GridMakeComboType(&m_cellType, GRID_COMBO_EDITABLE, JoinItems(attribute.items, "\t"));
   GridSetCellType(m_hGrid, COL_VALUES, row, &m_cellType);
   GridSetText(m_hGrid, COL_VALUES, row, attribute.value);
   GridMakeStaticType(&m_cellType, GRID_FIXED_TEXT);
@@ -555,7 +544,8 @@ LRESULT CTemplateDatabaseDlg::OnGridEditEnded(WPARAM, LPARAM lParam) {
   const int col = cell[0];
   const int row = cell[1];
   m_modified = TRUE;
-  const CString text = Trimmed(GridGetText(m_hGrid, col, row));
+  CString text = GridGetText(m_hGrid, col, row);
+  text.Trim();
   GridSetText(m_hGrid, col, row, text);
   if (col == COL_NAME && row == GridGetMaxRows(m_hGrid) && !text.IsEmpty()) {
     AppendGridRow();

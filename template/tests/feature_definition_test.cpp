@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arx/ads.h"
+#include "core/dialogs/common_dialogs.h"
 #include "template/lisp_columns.h"
 
 namespace {
@@ -162,4 +163,16 @@ TEST(LispColumns, ColumnDefinitionsFromAResultList) {
   for (POSITION at = columns.GetHeadPosition(); at;) texts.push_back(columns.GetNext(at));
   EXPECT_EQ(texts, (std::vector<CString>{"DEPTH", "DEPTH:", "Real", "KIND", "Kind of tree", "Char"}));
   acutRelRb(chain);
+}
+
+TEST(AttributeNames, TheUpperCasedTrimmedNameIsChecked) {
+  struct Case {
+    std::string name;
+    bool valid;
+  };
+  for (const Case& c : {Case{"  tree no #1 ", true}, Case{"A_B-$(C):D", true}, Case{std::string(63, 'x'), true},
+                        Case{std::string(64, 'x'), false}, Case{"A.B", false}, Case{"A/B", false},
+                        Case{"   ", false}, Case{"", false}, Case{"TR~EE", false}}) {
+    EXPECT_EQ(IsValidAttributeName(c.name.c_str()) != FALSE, c.valid) << '"' << c.name << '"';
+  }
 }

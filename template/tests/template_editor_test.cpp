@@ -204,3 +204,25 @@ TEST_F(TemplateEditorTest, EscapeAsksBeforeTheWindowEnds) {
   ASSERT_EQ(editor_.Dialogs().size(), 2u);
   EXPECT_EQ(editor_.Dialogs()[0].templateId, static_cast<UINT>(IDD_ALERT));
 }
+
+TEST_F(TemplateEditorTest, AClearedGridWithOneAppendedRowHoldsTheEmptyRow) {
+  MakeSampleTemplate();
+  RunEditor([&](TestEditor& editor) {
+    Load(editor, "TREES/TREE");
+    editor.ClearGrid();
+    editor.AppendGridRow();
+    EXPECT_EQ(GridGetMaxRows(editor.Grid()), 1);
+    EXPECT_EQ(GridGetMaxCols(editor.Grid()), 5);
+    EXPECT_EQ(GridColumn(editor, Dlg::COL_NAME), std::vector<std::string>{""});
+    EXPECT_EQ(GridColumn(editor, Dlg::COL_REQUIRED), std::vector<std::string>{"No"});
+    EXPECT_EQ(GridColumn(editor, Dlg::COL_TYPE), std::vector<std::string>{"Char"});
+    GridCellType type;
+    GridGetCellType(editor.Grid(), Dlg::COL_TYPE, 1, &type);
+    EXPECT_EQ(type.items, (std::vector<CString>{"Char", "Int", "Real"}));
+    GridGetCellType(editor.Grid(), Dlg::COL_NAME, 1, &type);
+    EXPECT_EQ(type.caseOption, GRID_CASE_UPPER);
+    editor.m_modified = FALSE;
+    EXPECT_EQ(userinput::ChooseMenuItem(editor, EXIT_MENU), "");
+  });
+  EXPECT_EQ(editor_.ErrorText(), "");
+}

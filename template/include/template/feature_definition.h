@@ -49,6 +49,9 @@ struct FieldNameMarkers {
 // Int, each on what the previous left (so "...X" is an Int named X).
 FieldNameMarkers DecodeFieldNameMarkers(const CString& fieldName);
 
+// The items with `separator` between them ("," in LIST_VALUES, a tab in a
+// combo cell's item list).
+CString JoinItems(const std::vector<CString>& items, const char* separator);
 // Whether `value` is one of `items`, compared whole.
 bool IsListItem(const std::vector<CString>& items, const CString& value);
 // The items joined by ","; the default value goes in front when it is not
