@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -130,4 +132,45 @@ TEST_F(EditorWindowTest, TheWindowShowsALoadedFeatureWhole) {
   TestEditor dialog;
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(shown);
+}
+
+TEST_F(EditorWindowTest, ThePickersShowTheirValuesAndChooseByTheirButtons) {
+  g_listValues.RemoveAll();
+  for (const char* value : {"OAK", "PINE", "ELM"}) g_listValues.AddTail(value);
+  const fs::path shots(GEOATT_SHOT_DIR);
+  fs::create_directories(shots);
+  qt_->SetShownHook([&](QWidget& window, CDialog& dialog) {
+    auto* list = Widget<QListWidget>(window, 1000);
+    for (int row = 0; row < list->count(); ++row)
+      EXPECT_TRUE(Fits(list->font(), list->item(row)->text(), list->viewport()->width())) << row;
+    EXPECT_GE(list->viewport()->height(), list->count() * list->sizeHintForRow(0));
+    if (dialog.TemplateId() == IDD_LIST_VALUES) {
+      EXPECT_EQ(list->count(), 3);
+      EXPECT_EQ(list->currentRow(), 1);
+      EXPECT_EQ(Widget<QLabel>(window, CListValuesDlg::IDC_DEFAULT)->text(), "PINE");
+      EXPECT_TRUE(Widget<QPushButton>(window, CListValuesDlg::IDC_MOVE_UP)->isEnabled());
+      EXPECT_TRUE(Widget<QPushButton>(window, CListValuesDlg::IDC_MOVE_DOWN)->isEnabled());
+      EXPECT_TRUE(window.grab().save(QString::fromStdString((shots / "list_values.png").string())));
+      QTest::mouseClick(Widget<QPushButton>(window, CListValuesDlg::IDC_SET_SPECIAL_CODE), Qt::LeftButton);
+      EXPECT_EQ(list->count(), 1);
+      EXPECT_EQ(list->item(0)->text(), "$EQN=$HGT");
+      QTest::mouseClick(Widget<QPushButton>(window, IDOK), Qt::LeftButton);
+    } else {
+      EXPECT_EQ(list->count(), 13);
+      EXPECT_EQ(list->currentRow(), 0);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(9)).center());
+      EXPECT_EQ(Widget<QLineEdit>(window, CSpecialCodesDlg::IDC_SELECTED)->text(), "$EQN=$HGT");
+      EXPECT_TRUE(window.grab().save(QString::fromStdString((shots / "special_codes.png").string())));
+      QTest::mouseClick(Widget<QPushButton>(window, IDOK), Qt::LeftButton);
+    }
+    if (!dialog.IsModalEnded()) {
+      ADD_FAILURE() << "dialog " << dialog.TemplateId() << " is still open";
+      dialog.EndDialog(IDCANCEL);
+    }
+  });
+  CListValuesDlg dialog;
+  dialog.m_defaultValue = "PINE";
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(dialog.m_specialCodeMode);
+  EXPECT_EQ(dialog.m_defaultValue, "$EQN=$HGT");
 }
