@@ -8,6 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev unixodbc-dev libsqliteodbc odbc-postgresql postgresql liblmdb-dev
+  sqlite3
   libjpeg-dev libpng-dev libgif-dev zlib1g-dev
   libedit-dev
   python3-ezdxf gdal-bin python3-gdal python3-xlwt python3-pyshp shapelib libshp-dev
