@@ -179,6 +179,12 @@
   (show "Output database created from LISP" (if (findfile new-output) "yes" "no"))
   (show "Link on point 3" (cdr (assoc -3 (entget point '("KGIS_GIS_2000"))))))
 
+;; Operation 15: the template editor on the sample template. samples/demo-dialogs.txt
+;; loads TREE, renames the prompt of its diameter and saves the feature over
+;; its old definition as the editor closes.
+(defun edit-tree-feature ()
+  (show "Template editor" (kf:gis_smart_prompting 15)))
+
 (if (member "geoatt.arx" (arx))
   (progn
     (princ "The module geoatt.arx is loaded.")
@@ -189,6 +195,7 @@
     (show-polygon-pick '(1060.0 5030.0))
     (append-manhole)
     (show-forms)
-    (prompt-tree))
+    (prompt-tree)
+    (edit-tree-feature))
   (princ "The module geoatt.arx is not loaded (it is not built yet)."))
 (princ)

@@ -65,6 +65,13 @@ print(sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchall())' "$1" "$2"
     { echo "the captured image is not in the record: $record"; exit 1; }
   [ "$(head -c 3 "$picture" | od -An -tx1 | tr -d ' ')" = "ffd8ff" ] || { echo "no JPEG at $picture"; exit 1; }
   [ ! -e "$data/TREE_3_1.bmp" ] || { echo "the captured bitmap was left beside its JPEG"; exit 1; }
+  # The template editor saved TREE with the renamed prompt, its fields in
+  # order; a field with a default value is stored as text, as the editor shows it.
+  expect "Template editor: 1"
+  record=$(rows "$data/sample-template.mdb" \
+    "SELECT FIELD_NAME, FIELD_PROMPT, LIST_VALUES FROM KGIS_SMART_PROMPTING WHERE GIS_NAME = 'TREE' ORDER BY NO_GIS")
+  [ "$record" = "[('~SPECIES', 'Species', 'OAK,MAPLE,PINE,BIRCH'), ('.DIAMETER', 'Trunk diameter at breast height (cm)', None), ('..HEIGHT', 'Height (m)', None), ('TOP_ELEV', 'Crown top elevation', '\$EQN=\$ELV+HEIGHT')]" ] ||
+    { echo "the edited feature is not in the template: $record"; exit 1; }
 fi
 if grep -q "; error:" <<<"$output"; then echo "the demo reported an error"; exit 1; fi
 [ -d "$work/config/tavo" ] || { echo "the user folder was not created"; exit 1; }

@@ -10,15 +10,18 @@
 #include "dbutil/database_utilities.h"
 #include "dispatcher.h"
 #include "prompting/smart_prompting.h"
+#include "template/template_editor.h"
 
 namespace {
 void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gisSettingsCommand}); }
+void RunTemplateEditor(int) { RunTemplateDatabaseEditor(); }
 }  // namespace
 
 GisCommandTable LinkedGisCommands() {
   GisCommandTable commands{};
   commands.runSmartPrompting = RunSmartPrompting;
   commands.createMdb = CreateMdb;
+  commands.runTemplateDatabaseEditor = RunTemplateEditor;
   commands.appendRecordFromLisp = AppendRecordFromLisp;
   commands.featureExistsInTemplate = FeatureExistsInTemplate;
   commands.gisSettingsCommand = GisSettingsCommand;

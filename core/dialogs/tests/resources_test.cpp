@@ -39,7 +39,7 @@ TEST(ModuleResources, EveryScriptReadsAndTheDialogsAreThere) {
   std::vector<std::pair<std::string, size_t>> popups;
   for (const auto& popup : menu->items) popups.emplace_back(popup.text.str(), popup.items.size());
   EXPECT_EQ(popups, (std::vector<std::pair<std::string, size_t>>{
-                        {"&Template Database", 4}, {"&Category", 4}, {"&Feature", 6}, {"&GIS File", 4}}));
+                        {"&Template Database", 5}, {"&Category", 4}, {"&Feature", 6}, {"&GIS File", 6}}));
   EXPECT_TRUE(resources.HasIcon(IDI_GEOATT));
   EXPECT_TRUE(resources.HasIcon(IDI_ALERT));
   EXPECT_EQ(GetModuleInstance()->DialogIds(), resources.DialogIds());

@@ -1,5 +1,7 @@
 #include "mfc/menu.h"
 
+#include <cctype>
+
 #include "mfc/resource.h"
 
 namespace {
@@ -125,4 +127,37 @@ UINT CMenu::GetMenuState(UINT item, UINT flags) const {
   MenuItem* found = FindMenuItem(Model(), item, flags);
   if (!found) return MENU_ITEM_NOT_FOUND;
   return found->state | (found->popup ? MF_POPUP : 0) | (found->separator ? MF_SEPARATOR : 0);
+}
+
+char MenuMnemonic(const CString& text) {
+  const std::string& shown = text.str();
+  for (size_t i = 0; i + 1 < shown.size(); ++i) {
+    if (shown[i] != '&') continue;
+    if (shown[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(shown[i + 1])));
+  }
+  return 0;
+}
+
+int FindMenuMnemonic(const MenuModel* menu, char key) {
+  if (!menu || key == 0) return -1;
+  const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+  for (size_t position = 0; position < menu->items.size(); ++position) {
+    const MenuItem& item = menu->items[position];
+    if (!item.separator && MenuMnemonic(item.text) == wanted) return static_cast<int>(position);
+  }
+  return -1;
+}
+
+void UpdateMenuCommandStates(CMenu* popup, const CWnd& target) {
+  MenuModel* menu = popup ? popup->Model() : nullptr;
+  if (!menu) return;
+  for (MenuItem& item : menu->items) {
+    if (item.separator || item.popup || item.id >= FIRST_SYSTEM_COMMAND) continue;
+    item.state &= ~(MF_GRAYED | MF_DISABLED);
+    if (!target.HasCommandHandler(item.id)) item.state |= MF_GRAYED;
+  }
 }

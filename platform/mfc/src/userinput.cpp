@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <vector>
 
 #include "mfc/menu.h"
@@ -301,7 +302,14 @@ CString ShownMenuText(const CString& text) {
 }
 }  // namespace
 
-CString ChooseMenuItem(CDialog& dialog, const CString& path) {
+namespace {
+
+// Walks the dialog's menu bar down to a command and chooses it, as the
+// window system does: WM_INITMENU first, WM_INITMENUPOPUP for each popup on
+// the way. `steps` names one item per level; `find` gives its position in
+// the menu, or -1.
+CString WalkMenu(CDialog& dialog, const std::vector<CString>& steps, const CString& what,
+                 const std::function<int(CMenu& menu, const CString& step)>& find) {
   CMenu* menu = dialog.GetMenu();
   if (!menu) {
     CString text;
@@ -309,32 +317,58 @@ CString ChooseMenuItem(CDialog& dialog, const CString& path) {
     return text;
   }
   dialog.SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(menu->m_hMenu), 0);
-  CString rest = path;
-  for (;;) {
-    int slash = rest.Find('/');
-    CString name = slash < 0 ? rest : rest.Left(slash);
-    rest = slash < 0 ? CString() : rest.Mid(slash + 1);
-    int position = 0;
-    const int count = menu->GetMenuItemCount();
-    for (; position < count; ++position) {
-      CString text;
-      menu->GetMenuString(static_cast<UINT>(position), text, MF_BYPOSITION);
-      if (ShownMenuText(text) == name) break;
-    }
-    if (position == count) return "the menu has no item \"" + path + "\"";
+  for (size_t level = 0; level < steps.size(); ++level) {
+    const int position = find(*menu, steps[level]);
+    if (position < 0) return "the menu has no item \"" + what + "\"";
     const UINT state = menu->GetMenuState(static_cast<UINT>(position), MF_BYPOSITION);
-    if (state & (MF_GRAYED | MF_DISABLED)) return "the menu item \"" + path + "\" is disabled";
+    if (state & (MF_GRAYED | MF_DISABLED)) return "the menu item \"" + what + "\" is disabled";
     CMenu* popup = menu->GetSubMenu(position);
-    if (rest.IsEmpty()) {
-      if (popup || (state & MF_SEPARATOR)) return "the menu item \"" + path + "\" is no command";
+    if (level + 1 == steps.size()) {
+      if (popup || (state & MF_SEPARATOR)) return "the menu item \"" + what + "\" is no command";
       const UINT id = menu->GetMenuItemID(position);
       dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
       return Finish();
     }
-    if (!popup) return "the menu item \"" + name + "\" opens no popup";
+    if (!popup) return "the menu item \"" + steps[level] + "\" opens no popup";
     dialog.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), static_cast<LPARAM>(position));
     menu = popup;
   }
+  return "no menu item was named";
+}
+
+}  // namespace
+
+CString ChooseMenuItem(CDialog& dialog, const CString& path) {
+  std::vector<CString> names;
+  for (int start = 0;;) {
+    const int slash = path.Find('/', start);
+    names.push_back(slash < 0 ? path.Mid(start) : path.Mid(start, slash - start));
+    if (slash < 0) break;
+    start = slash + 1;
+  }
+  return WalkMenu(dialog, names, path, [](CMenu& menu, const CString& name) {
+    for (int position = 0; position < menu.GetMenuItemCount(); ++position) {
+      CString text;
+      menu.GetMenuString(static_cast<UINT>(position), text, MF_BYPOSITION);
+      if (ShownMenuText(text) == name) return position;
+    }
+    return -1;
+  });
+}
+
+CString ChooseMenuByKeys(CDialog& dialog, const CString& keys) {
+  std::vector<CString> steps;
+  for (int i = 0; i < keys.GetLength(); ++i) steps.push_back(CString(keys[i]));
+  return WalkMenu(dialog, steps, keys, [&dialog](CMenu& menu, const CString& key) {
+    // An item's own mnemonic first; owner-drawn items answer through the
+    // window's WM_MENUCHAR.
+    int position = FindMenuMnemonic(menu.Model(), key[0]);
+    if (position >= 0) return position;
+    const LRESULT answer = dialog.SendMessage(WM_MENUCHAR, MAKEWPARAM(static_cast<unsigned char>(key[0]), MF_POPUP),
+                                              reinterpret_cast<LPARAM>(menu.m_hMenu));
+    const UINT action = HIWORD(static_cast<WPARAM>(answer));
+    return action == MNC_EXECUTE || action == MNC_SELECT ? static_cast<int>(LOWORD(static_cast<WPARAM>(answer))) : -1;
+  });
 }
 
 namespace {

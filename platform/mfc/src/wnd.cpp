@@ -867,3 +867,15 @@ void AfxSetKeyDown(int virtualKey, bool down) {
   else KeysDown().erase(virtualKey);
 }
 
+
+BOOL CWnd::HasCommandHandler(UINT id) const {
+  const int command = static_cast<int>(id);
+  for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
+    for (const auto& entry : map->entries) {
+      if (entry.match == MessageMapEntry::Match::Command && entry.code == BN_CLICKED && command >= entry.firstId &&
+          command <= entry.lastId)
+        return TRUE;
+    }
+  }
+  return FALSE;
+}

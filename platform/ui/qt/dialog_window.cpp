@@ -707,7 +707,11 @@ void DialogWindow::RefreshMenuBar() {
     return;
   }
   shownMenu_ = menu;
-  delete menuBar_;
+  // A menu command may take the menu away: the bar goes once its event ends.
+  if (menuBar_) {
+    menuBar_->hide();
+    menuBar_->deleteLater();
+  }
   menuBar_ = nullptr;
   if (!menu) return;
   menuBar_ = new QMenuBar;

@@ -96,10 +96,10 @@ int AnswerFromName(const std::string& name) {
 
 CString ScriptStep::Describe() const {
   static const char* names[] = {"click", "text", "select", "select", "dblclick", "tree", "expand", "collapse",
-                                "menu", "focus", "key", "wait", "close", "msgbox", "file", "cell", "cellcombo",
+                                "menu", "menukeys", "focus", "key", "wait", "close", "msgbox", "file", "cell", "cellcombo",
                                 "cellcombo", "cellcheck", "cellfocus"};
   CString text = names[static_cast<int>(kind)];
-  if (kind == Kind::ChooseMenu) text += " \"" + this->text + "\"";
+  if (kind == Kind::ChooseMenu || kind == Kind::ChooseMenuKeys) text += " \"" + this->text + "\"";
   else if (kind != Kind::Key && kind != Kind::Wait && kind != Kind::Close && !IsAnswer()) text.AppendFormat(" %d", control);
   if (kind >= Kind::TypeCell) text.AppendFormat(" %d %d", col, row);
   if (line > 0) text.AppendFormat(" (line %d)", line);
@@ -181,8 +181,8 @@ std::string ParseTree(StepLine& l) {
 }
 
 std::string ParseMenu(StepLine& l) {
-  if (!l.Needs(2)) return "menu needs a path";
-  l.step.kind = ScriptStep::Kind::ChooseMenu;
+  if (!l.Needs(2)) return l.verb == "menu" ? "menu needs a path" : "menukeys needs the mnemonics";
+  l.step.kind = l.verb == "menu" ? ScriptStep::Kind::ChooseMenu : ScriptStep::Kind::ChooseMenuKeys;
   l.step.text = l.words[1];
   return "";
 }
@@ -237,7 +237,7 @@ const std::map<std::string, StepParser>& StepParsers() {
       {"select", ParseSelect},      {"add", ParseSelect},         {"cell", ParseCell},
       {"cellcombo", ParseCell},     {"cellcheck", ParseCell},     {"cellfocus", ParseCell},
       {"dblclick", ParseDoubleClick}, {"tree", ParseTree},        {"expand", ParseTree},
-      {"collapse", ParseTree},      {"menu", ParseMenu},          {"key", ParseKey},
+      {"collapse", ParseTree},      {"menu", ParseMenu},          {"menukeys", ParseMenu},          {"key", ParseKey},
       {"wait", ParseWait},          {"close", ParseClose},        {"msgbox", ParseMessageBox},
       {"file", ParseFile},
   };

@@ -97,6 +97,13 @@ ScriptedDriver& ScriptedDriver::ChooseMenu(const CString& path) {
   return Queue(step);
 }
 
+ScriptedDriver& ScriptedDriver::ChooseMenuKeys(const CString& keys) {
+  ScriptStep step;
+  step.kind = ScriptStep::Kind::ChooseMenuKeys;
+  step.text = keys;
+  return Queue(step);
+}
+
 ScriptedDriver& ScriptedDriver::Focus(int control) {
   ScriptStep step;
   step.kind = ScriptStep::Kind::Focus;
@@ -242,6 +249,7 @@ CString ScriptedDriver::Apply(const ScriptStep& step, CDialog& dialog) {
     case Kind::ExpandTree: return userinput::ExpandTreeItem(dialog, step.control, step.text, true);
     case Kind::CollapseTree: return userinput::ExpandTreeItem(dialog, step.control, step.text, false);
     case Kind::ChooseMenu: return userinput::ChooseMenuItem(dialog, step.text);
+    case Kind::ChooseMenuKeys: return userinput::ChooseMenuByKeys(dialog, step.text);
     case Kind::Focus: return userinput::Focus(dialog, step.control);
     case Kind::Key: return userinput::PressKey(dialog, step.key, step.shift);
     case Kind::Wait: AdvanceTo(now_ + step.milliseconds, dialog); return CString();

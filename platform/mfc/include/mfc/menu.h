@@ -78,3 +78,27 @@ class CMenu {
 // The item `item` (a command id searched through the popups, or a position)
 // of a menu; null when there is none.
 MenuItem* FindMenuItem(MenuModel* menu, UINT item, UINT flags);
+
+// ---- mnemonics and the command-state update -------------------------------------------------
+constexpr UINT WM_MEASUREITEM = 0x002C;
+constexpr UINT WM_MENUCHAR = 0x0120;
+// WM_MENUCHAR answers: the high word says what to do with the item whose
+// position is the low word.
+constexpr UINT MNC_IGNORE = 0;
+constexpr UINT MNC_CLOSE = 1;
+constexpr UINT MNC_EXECUTE = 2;
+constexpr UINT MNC_SELECT = 3;
+// Commands at or above this id are the window system's own (the system menu).
+constexpr UINT FIRST_SYSTEM_COMMAND = 0xF000;
+
+// The mnemonic of a menu text: the upper-cased character after its first
+// single "&" ("&&" shows an ampersand); 0 when it has none.
+char MenuMnemonic(const CString& text);
+// The position in `menu` of the first item whose mnemonic is `key` (either
+// case), -1 when none has it.
+int FindMenuMnemonic(const MenuModel* menu, char key);
+// The state update a frame window runs before a popup shows: each command
+// item below FIRST_SYSTEM_COMMAND is enabled when `target`'s message map
+// handles its id and grayed when nothing does; system commands, separators
+// and popups keep their state.
+void UpdateMenuCommandStates(CMenu* popup, const CWnd& target);

@@ -35,6 +35,11 @@ CString Focus(CDialog& dialog, int controlId);
 // Each popup on the way is announced with WM_INITMENUPOPUP first; a grayed
 // or disabled item cannot be chosen.
 CString ChooseMenuItem(CDialog& dialog, const CString& path);
+// Chooses an item by its mnemonics, one key a level ("TX": the popup whose
+// mnemonic is T, then its item X), as Alt and the keys do; an item without a
+// mnemonic of its own (an owner-drawn one) is found through the dialog's
+// WM_MENUCHAR. Popups are announced as with ChooseMenuItem.
+CString ChooseMenuByKeys(CDialog& dialog, const CString& keys);
 // With `shift` the Shift key is held (Shift+Tab goes backwards). An arrow
 // key on a radio button that no window took before the dialog manager moves
 // to the next (Down, Right) or previous (Up, Left) radio button of its group,

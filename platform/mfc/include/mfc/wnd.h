@@ -263,6 +263,10 @@ class CWnd : public CCmdTarget {
   // The model of this window (null when it has none).
   WindowModel* Model() const { return ModelOf(m_hWnd); }
 
+  // Whether the message map (or a base class's) has a handler for the
+  // command `id` (a button click or a menu item).
+  BOOL HasCommandHandler(UINT id) const;
+
  protected:
   DECLARE_MESSAGE_MAP()
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -5,7 +5,7 @@
 //   dialog 146                 the dialog that must be showing for the next steps (0: any)
 //   click 1004                 text 1107 "NEW NAME"       focus 1104
 //   select 1062 2              select 1062 "TREE"         dblclick 1000 0
-//   tree 1163 "CAT/FEATURE"    menu "Template Database/New"
+//   tree 1163 "CAT/FEATURE"    menu "Template Database/New"    menukeys "TN" (by mnemonics)
 //   expand 1163 "CAT"          collapse 1163 "CAT"        (a tree branch's button)
 //   key enter|escape|tab|shift+tab|space|f2 ...
 //   wait 300                   close                      (the close box)
@@ -35,6 +35,7 @@ struct ScriptStep {
     ExpandTree,
     CollapseTree,
     ChooseMenu,
+    ChooseMenuKeys,
     Focus,
     Key,
     Wait,

@@ -56,6 +56,7 @@ class ScriptedDriver : public CUiDriver {
   ScriptedDriver& SelectTree(int control, const CString& path);
   ScriptedDriver& ExpandTree(int control, const CString& path, bool expand = true);
   ScriptedDriver& ChooseMenu(const CString& path);
+  ScriptedDriver& ChooseMenuKeys(const CString& keys);  // by mnemonics, one key a level
   ScriptedDriver& Focus(int control);
   ScriptedDriver& Key(UINT virtualKey, bool shift = false);
   ScriptedDriver& Wait(unsigned milliseconds);
