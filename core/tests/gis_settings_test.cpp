@@ -1,3 +1,8 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "core/gis_settings.h"
 #include "core/module_settings.h"
 #include "host_fixture.h"
@@ -89,4 +94,41 @@ TEST_F(GisSettings, AFileThatCannotBeReadIsNotReplaced) {
   std::filesystem::create_directory(Gps());
   EXPECT_FALSE(SetGisSettingLine(Gps(), 1, "x"));
   EXPECT_TRUE(std::filesystem::is_directory(Gps()));
+}
+
+// The password of a connect text in gps.ini reaches neither the module's
+// settings nor the caller; gps.ini keeps it.
+TEST_F(GisSettings, GetLeavesThePasswordOfAConnectTextInGpsIni) {
+  const std::string gps = "is_database=\ngisoutfile=ODBC;DSN=out;UID=jane;PWD=secret\ngismdbfile=\n";
+  WriteFile(Gps(), gps);
+  CString value;
+  GetGisSetting(2, value);
+  EXPECT_EQ(value, "ODBC;DSN=out;UID=jane;");
+  EXPECT_EQ(ReadModuleSetting(2), "ODBC;DSN=out;UID=jane;");
+  EXPECT_EQ(ReadFile(Ini()).find("secret"), std::string::npos);
+  EXPECT_EQ(ReadFile(Gps()), gps);
+}
+
+TEST_F(GisSettings, ProcessesSettingBothDatabasesAtOnceKeepBoth) {
+  WriteFile(Gps(), kNewFile);
+  std::vector<pid_t> children;
+  for (int id : {1, 2}) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool all = true;
+      for (int round = 0; round < 40; ++round)
+        all = SetGisSettingLine(Gps(), id, CString(("/db" + std::to_string(id) + "-" + std::to_string(round)).c_str())) &&
+              all;
+      _exit(all ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(ReadGisSettingLine(Gps(), 1), "/db1-39");
+  EXPECT_EQ(ReadGisSettingLine(Gps(), 2), "/db2-39");
 }
