@@ -1,8 +1,3 @@
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <vector>
-
 #include "core/gis_settings.h"
 #include "core/module_settings.h"
 #include "host_fixture.h"
@@ -111,24 +106,14 @@ TEST_F(GisSettings, GetLeavesThePasswordOfAConnectTextInGpsIni) {
 
 TEST_F(GisSettings, ProcessesSettingBothDatabasesAtOnceKeepBoth) {
   WriteFile(Gps(), kNewFile);
-  std::vector<pid_t> children;
-  for (int id : {1, 2}) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      bool all = true;
-      for (int round = 0; round < 40; ++round)
-        all = SetGisSettingLine(Gps(), id, CString(("/db" + std::to_string(id) + "-" + std::to_string(round)).c_str())) &&
-              all;
-      _exit(all ? 0 : 1);
-    }
-    children.push_back(child);
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_TRUE(RunInProcesses(2, [&](int writer) {
+    const int id = writer + 1;
+    bool all = true;
+    for (int round = 0; round < 40; ++round)
+      all = SetGisSettingLine(Gps(), id, CString(("/db" + std::to_string(id) + "-" + std::to_string(round)).c_str())) &&
+            all;
+    return all;
+  }));
   EXPECT_EQ(ReadGisSettingLine(Gps(), 1), "/db1-39");
   EXPECT_EQ(ReadGisSettingLine(Gps(), 2), "/db2-39");
 }

@@ -1,8 +1,5 @@
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 #include "core/module_settings.h"
 #include "host_fixture.h"
@@ -129,23 +126,12 @@ TEST_F(ModuleSettings, ARewriteKeepsThePermissionsAndLeavesNoTemporaryFile) {
 TEST_F(ModuleSettings, ProcessesWritingAtOnceLoseNoSetting) {
   WriteFile(Ini(), "#1start\n");
   constexpr int WRITERS = 4, ROUNDS = 25;
-  std::vector<pid_t> children;
-  for (int writer = 0; writer < WRITERS; ++writer) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      bool all = true;
-      for (int round = 0; round < ROUNDS; ++round)
-        all = WriteModuleSettingTo(Ini(), CString(("v" + std::to_string(round)).c_str()), 11 + writer) && all;
-      _exit(all ? 0 : 1);
-    }
-    children.push_back(child);
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_TRUE(RunInProcesses(WRITERS, [&](int writer) {
+    bool all = true;
+    for (int round = 0; round < ROUNDS; ++round)
+      all = WriteModuleSettingTo(Ini(), CString(("v" + std::to_string(round)).c_str()), 11 + writer) && all;
+    return all;
+  }));
   for (int writer = 0; writer < WRITERS; ++writer)
     EXPECT_EQ(ReadModuleSettingFrom(Ini(), 11 + writer), "v" + std::to_string(ROUNDS - 1)) << writer;
   EXPECT_EQ(ReadModuleSettingFrom(Ini(), 1), "start");
