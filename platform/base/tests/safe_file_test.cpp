@@ -4,7 +4,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -140,4 +143,24 @@ TEST_F(SafeFile, WritersAtOnceLeaveOneWholeFile) {
   }
   first.join();
   EXPECT_EQ(Names(), std::vector<std::string>{"drawing.dxf"});
+}
+
+// Writers killed in the middle leave their temporary files; none of them is
+// held any longer, so the next write (once they are not new) removes them.
+TEST_F(SafeFile, WritersKilledMidwayLeaveNothingAfterTheNextWrite) {
+  const std::string big(4 << 20, 'k');
+  for (int kill = 0; kill < 10; ++kill) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) base::ReplaceFileSafely(path_, big);
+    }
+    usleep(2000 + 1000 * kill);
+    ::kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  for (const auto& entry : fs::directory_iterator(folder_)) MakeOld(entry.path());
+  EXPECT_TRUE(base::ReplaceFileSafely(path_, "after"));
+  EXPECT_EQ(Names(), std::vector<std::string>{"drawing.dxf"});
+  EXPECT_EQ(Read(path_), "after");
 }
