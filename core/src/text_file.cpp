@@ -20,10 +20,11 @@ int LockForChange(const std::string& path, bool& created) {
   for (;;) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     created = fd >= 0;
-    if (!created) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno == ENOENT) continue;  // removed between the two opens
-      return -1;
+    if (!created) {
+      if (errno != EEXIST) return -1;
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) continue;  // removed between the two opens
+      if (fd < 0) return -1;
     }
     struct stat locked, named;
     if (::flock(fd, LOCK_EX) != 0) {

@@ -137,3 +137,9 @@ TEST_F(ModuleSettings, ProcessesWritingAtOnceLoseNoSetting) {
   EXPECT_EQ(ReadModuleSettingFrom(Ini(), 1), "start");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1) << "no temporary file stays";
 }
+
+TEST_F(ModuleSettings, AFolderThatIsMissingTakesNoWrite) {
+  const std::string missing = folder_ + "/no-folder/geoatt.ini";
+  EXPECT_FALSE(WriteModuleSettingTo(missing, "x", 1));
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/no-folder"));
+}
