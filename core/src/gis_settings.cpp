@@ -6,6 +6,7 @@
 #include "core/module_settings.h"
 #include "core/paths.h"
 #include "core/text_file.h"
+#include "dao/dao.h"
 
 namespace {
 
@@ -70,19 +71,19 @@ void CreateGisSettingsFileIfMissing(const std::string& path) {
 bool SetGisSettingLine(const std::string& path, int id, const CString& value) {
   const char* key = KeyOfSetting(id);
   if (!key || value.FindOneOf("\r\n") >= 0) return false;
-  std::vector<TextFileLine> lines;
-  if (ReadTextFileLines(path, lines) == TextFileRead::Unreadable) return false;
-
-  DropLaterDuplicates(lines, key);
-  std::string newText = (key + value).str();
-  int existing = FirstLineWith(lines, key);
-  if (existing != NOT_FOUND) {
-    lines[static_cast<size_t>(existing)].text = newText;
-  } else {
-    size_t at = InsertionPointFor(lines, id);
-    lines.insert(lines.begin() + static_cast<long>(at), {newText, "\n"});
-  }
-  return WriteFileReplacing(path, JoinTextFileLines(lines));
+  return UpdateTextFileLines(path, [&](std::vector<TextFileLine>& lines, TextFileRead read) {
+    if (read == TextFileRead::Unreadable) return false;
+    DropLaterDuplicates(lines, key);
+    std::string newText = (key + value).str();
+    int existing = FirstLineWith(lines, key);
+    if (existing != NOT_FOUND) {
+      lines[static_cast<size_t>(existing)].text = newText;
+    } else {
+      size_t at = InsertionPointFor(lines, id);
+      lines.insert(lines.begin() + static_cast<long>(at), {newText, "\n"});
+    }
+    return true;
+  });
 }
 
 CString ReadGisSettingLine(const std::string& path, int id) {
@@ -105,7 +106,9 @@ void GetGisSetting(int id, CString& value) {
   if (KeyOfSetting(id)) {
     std::string path = GisSettingsPath();
     if (path.empty()) return;
-    found = ReadGisSettingLine(path, id);
+    // A connect text's password stays in gps.ini: neither the module's
+    // settings nor the caller get it.
+    found = dao::ConnectWithoutPassword(ReadGisSettingLine(path, id));
     WriteModuleSetting(found, id);
   } else {
     found = ReadModuleSetting(id);

@@ -87,23 +87,23 @@ CString ReadModuleSettingFrom(const std::string& path, int id) {
 bool WriteModuleSettingTo(const std::string& path, const CString& value, int id) {
   if (!CanBeStored(value, id)) return false;
   const std::string newLine = (kSettingTags[id] + value).str();
-  std::vector<TextFileLine> lines;
-  TextFileRead read = ReadTextFileLines(path, lines);
-  if (read == TextFileRead::Unreadable) return false;
-
-  bool replaced = false;
-  std::vector<TextFileLine> written;
-  for (auto& line : lines) {
-    if (SettingOfLine(Trimmed(line.text)) != id) {
-      written.push_back(std::move(line));
-    } else if (!replaced) {
-      written.push_back({newLine, line.end});
-      replaced = true;
+  return UpdateTextFileLines(path, [&](std::vector<TextFileLine>& lines, TextFileRead read) {
+    if (read == TextFileRead::Unreadable) return false;
+    bool replaced = false;
+    std::vector<TextFileLine> written;
+    for (auto& line : lines) {
+      if (SettingOfLine(Trimmed(line.text)) != id) {
+        written.push_back(std::move(line));
+      } else if (!replaced) {
+        written.push_back({newLine, line.end});
+        replaced = true;
+      }
+      // Later lines of the same setting would hide the value just written.
     }
-    // Later lines of the same setting would hide the value just written.
-  }
-  if (!replaced) written.push_back({newLine, "\n"});
-  return WriteFileReplacing(path, JoinTextFileLines(written));
+    if (!replaced) written.push_back({newLine, "\n"});
+    lines = std::move(written);
+    return true;
+  });
 }
 
 CString ReadModuleSetting(int id) {

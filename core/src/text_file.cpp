@@ -1,30 +1,41 @@
 #include "core/text_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+
+#include "base/safe_file.h"
+
 namespace {
 
-bool WriteAll(int fd, const std::string& content) {
-  const char* data = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    ssize_t written = write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    left -= static_cast<size_t>(written);
+// The file at `path` opened (made empty when missing: `created`) and locked
+// for a change; -1 when that fails. A file replaced while this waited for the
+// lock is given up for the one that replaced it, so that every change starts
+// from the newest content.
+int LockForChange(const std::string& path, bool& created) {
+  for (;;) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fd >= 0;
+    if (!created) {
+      if (errno != EEXIST) return -1;
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) continue;  // removed between the two opens
+      if (fd < 0) return -1;
+    }
+    struct stat locked, named;
+    if (::flock(fd, LOCK_EX) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+        locked.st_ino == named.st_ino)
+      return fd;
+    ::close(fd);
   }
-  return true;
-}
-
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -61,32 +72,23 @@ std::string JoinTextFileLines(const std::vector<TextFileLine>& lines) {
   return content;
 }
 
-// The content in a new file beside `path`; its name, or empty on failure.
-static std::string WriteTemporaryBeside(const std::string& path, const std::string& content, mode_t mode) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return {};
-  bool written = fchmod(fd, mode) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
-  if (close(fd) == 0 && written) return temporary;
-  unlink(temporary.c_str());
-  return {};
-}
-
 bool WriteFileReplacing(const std::string& path, const std::string& content) {
-  struct stat existing;
-  mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode();
-  std::string temporary = WriteTemporaryBeside(path, content, mode);
-  if (temporary.empty()) return false;
-  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
+  return base::ReplaceFileSafely(path, content);
 }
 
 bool CreateFileIfMissing(const std::string& path, const std::string& content) {
-  std::string temporary = WriteTemporaryBeside(path, content, NewFileMode());
-  if (temporary.empty()) return false;
-  // link, unlike rename, fails when a file appeared at `path` meanwhile.
-  bool created = link(temporary.c_str(), path.c_str()) == 0;
-  unlink(temporary.c_str());
-  return created;
+  return base::CreateFileSafely(path, content);
+}
+
+bool UpdateTextFileLines(const std::string& path,
+                         const std::function<bool(std::vector<TextFileLine>& lines, TextFileRead read)>& change) {
+  bool created = false;
+  int fd = LockForChange(path, created);
+  if (fd < 0) return false;
+  std::vector<TextFileLine> lines;
+  TextFileRead read = created ? TextFileRead::Missing : ReadTextFileLines(path, lines);
+  bool written = change(lines, read) && WriteFileReplacing(path, JoinTextFileLines(lines));
+  if (!written && created) ::unlink(path.c_str());
+  ::close(fd);
+  return written;
 }

@@ -90,3 +90,30 @@ TEST_F(GisSettings, AFileThatCannotBeReadIsNotReplaced) {
   EXPECT_FALSE(SetGisSettingLine(Gps(), 1, "x"));
   EXPECT_TRUE(std::filesystem::is_directory(Gps()));
 }
+
+// The password of a connect text in gps.ini reaches neither the module's
+// settings nor the caller; gps.ini keeps it.
+TEST_F(GisSettings, GetLeavesThePasswordOfAConnectTextInGpsIni) {
+  const std::string gps = "is_database=\ngisoutfile=ODBC;DSN=out;UID=jane;PWD=secret\ngismdbfile=\n";
+  WriteFile(Gps(), gps);
+  CString value;
+  GetGisSetting(2, value);
+  EXPECT_EQ(value, "ODBC;DSN=out;UID=jane;");
+  EXPECT_EQ(ReadModuleSetting(2), "ODBC;DSN=out;UID=jane;");
+  EXPECT_EQ(ReadFile(Ini()).find("secret"), std::string::npos);
+  EXPECT_EQ(ReadFile(Gps()), gps);
+}
+
+TEST_F(GisSettings, ProcessesSettingBothDatabasesAtOnceKeepBoth) {
+  WriteFile(Gps(), kNewFile);
+  EXPECT_TRUE(RunInProcesses(2, [&](int writer) {
+    const int id = writer + 1;
+    bool all = true;
+    for (int round = 0; round < 40; ++round)
+      all = SetGisSettingLine(Gps(), id, CString(("/db" + std::to_string(id) + "-" + std::to_string(round)).c_str())) &&
+            all;
+    return all;
+  }));
+  EXPECT_EQ(ReadGisSettingLine(Gps(), 1), "/db1-39");
+  EXPECT_EQ(ReadGisSettingLine(Gps(), 2), "/db2-39");
+}

@@ -3,14 +3,36 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "arx/ads.h"
 #include "arx/host.h"
+
+// Runs `work` in `count` processes at once, each given its number; true
+// when every one of them answered true.
+template <typename Work>
+bool RunInProcesses(int count, Work work) {
+  std::vector<pid_t> children;
+  for (int number = 0; number < count; ++number) {
+    pid_t child = fork();
+    if (child == 0) _exit(work(number) ? 0 : 1);
+    if (child > 0) children.push_back(child);
+  }
+  bool all = static_cast<int>(children.size()) == count;
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    all = all && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return all;
+}
 
 class HostFixture : public ::testing::Test {
  protected:

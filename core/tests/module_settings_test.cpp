@@ -120,3 +120,26 @@ TEST_F(ModuleSettings, ARewriteKeepsThePermissionsAndLeavesNoTemporaryFile) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 }
+
+// Processes that write settings of one file at once each keep every write:
+// the read-modify-write holds a lock on the file.
+TEST_F(ModuleSettings, ProcessesWritingAtOnceLoseNoSetting) {
+  WriteFile(Ini(), "#1start\n");
+  constexpr int WRITERS = 4, ROUNDS = 25;
+  EXPECT_TRUE(RunInProcesses(WRITERS, [&](int writer) {
+    bool all = true;
+    for (int round = 0; round < ROUNDS; ++round)
+      all = WriteModuleSettingTo(Ini(), CString(("v" + std::to_string(round)).c_str()), 11 + writer) && all;
+    return all;
+  }));
+  for (int writer = 0; writer < WRITERS; ++writer)
+    EXPECT_EQ(ReadModuleSettingFrom(Ini(), 11 + writer), "v" + std::to_string(ROUNDS - 1)) << writer;
+  EXPECT_EQ(ReadModuleSettingFrom(Ini(), 1), "start");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1) << "no temporary file stays";
+}
+
+TEST_F(ModuleSettings, AFolderThatIsMissingTakesNoWrite) {
+  const std::string missing = folder_ + "/no-folder/geoatt.ini";
+  EXPECT_FALSE(WriteModuleSettingTo(missing, "x", 1));
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/no-folder"));
+}

@@ -42,6 +42,9 @@ bool EvaluateInput(lisp::Evaluator& evaluator, const std::vector<lisp::Form>& fo
     } catch (const lisp::LispError& error) {
       PrintError(error.what());
       return true;
+    } catch (const std::exception& failure) {  // out of memory among them: the session goes on
+      PrintError(FailureText(failure));
+      return true;
     }
   }
   return true;
@@ -118,7 +121,7 @@ bool ConsoleInput::ReadLine(const std::string& prompt, std::string& answer) {
       answer = EvaluateAnswer(evaluator_, answer);
       return true;
     } catch (const std::exception& error) {  // nothing may unwind through the caller of the prompt
-      PrintError(error.what());
+      PrintError(FailureText(error));
     }
   }
 }

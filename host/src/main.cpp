@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   tavo::InstallInterruptHandler();
-  std::unique_ptr<tavo::LineReader> console = tavo::MakeStandardInputReader(tavo::UserFolder() + "history");
+  const std::string userFolder = tavo::UserFolder();
+  std::unique_ptr<tavo::LineReader> console =
+      tavo::MakeStandardInputReader(userFolder.empty() ? std::string() : userFolder + "history");
   return tavo::RunSession(options, *console);
 }

@@ -1,5 +1,7 @@
 #include "tavo/prompt_output.h"
 
+#include <new>
+
 #include "arx/ads.h"
 #include "arx/host.h"
 #include "lisp/printer.h"
@@ -35,6 +37,11 @@ void PrintResult(const lisp::Value& value) {
 void PrintError(const std::string& message) {
   StartNewLine();
   acutPrintf("; error: %s\n", message.c_str());
+}
+
+std::string FailureText(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return "insufficient memory";
+  return failure.what();
 }
 
 }  // namespace tavo

@@ -89,7 +89,7 @@ bool ScriptInput::ReadLine(const std::string& prompt, std::string& answer) {
     answer = EvaluateAnswer(evaluator_, given.text);
     return true;
   } catch (const std::exception& error) {  // nothing may unwind through the caller of the prompt
-    PrintError(error.what());
+    PrintError(FailureText(error));
     if (!failedAnswerLine_) failedAnswerLine_ = given.line;
     return false;
   }
@@ -123,6 +123,11 @@ bool RunScript(lisp::Evaluator& evaluator, std::string_view text, const std::str
       PrintResult(value);
     } catch (const lisp::LispError& error) {
       ReportStop(error.what(), name, step.line);
+      return false;
+    } catch (const lisp::QuitRequest&) {
+      throw;
+    } catch (const std::exception& failure) {  // out of memory among them: the script stops here
+      ReportStop(FailureText(failure), name, step.line);
       return false;
     }
     if (std::string problem = input.Problem(); !problem.empty()) {

@@ -95,7 +95,10 @@ bool RunScriptOrQuit(lisp::Evaluator& evaluator, const std::string& path) {
 
 std::string UserFolder() {
   std::string config = Environment("XDG_CONFIG_HOME");
-  if (config.empty()) config = Environment("HOME") + "/.config";
+  if (config.empty() && !Environment("HOME").empty()) config = Environment("HOME") + "/.config";
+  // Without a home the user has no folder of their own, and none is made
+  // elsewhere (such as at the root).
+  if (config.empty()) return {};
   fs::path folder = fs::path(config) / "tavo";
   std::error_code error;
   fs::create_directories(folder, error);
@@ -107,7 +110,7 @@ void SetHostVariables() {
   std::string temporary = Environment("TMPDIR");
   PutString("exedir$", programFolder);
   PutString("lspdir$", programFolder);
-  PutString("usrdir$", UserFolder());
+  if (std::string userFolder = UserFolder(); !userFolder.empty()) PutString("usrdir$", userFolder);
   PutString("tmpdir$", AsFolder(temporary.empty() ? "/tmp" : temporary));
 }
 

@@ -66,6 +66,21 @@ TEST_F(SessionTest, RunsTheScriptOnTheDrawingAndSavesIt) {
   EXPECT_TRUE(arx::OpenDocuments().empty());
 }
 
+// Without a home there is no user folder: none is made (at the root or
+// anywhere) and usrdir$ stays unset, so the module's settings stay silent.
+TEST_F(SessionTest, WithoutAHomeNoUserFolderIsMade) {
+  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  EXPECT_EQ(tavo::UserFolder(), "");
+  tavo::HostOptions options;
+  options.script = WriteScript("(princ (if usrdir$ \"set\" \"unset\"))\n");
+  int status = Run(options);
+  if (!home.empty()) setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(status, 0) << arx::Transcript();
+  EXPECT_NE(arx::Transcript().find("unset"), std::string::npos) << arx::Transcript();
+}
+
 TEST_F(SessionTest, AScriptThatFailsSavesNothing) {
   tavo::HostOptions options;
   options.script = WriteScript("(setq a 1)\n(car 1)\n");

@@ -17,12 +17,13 @@
 
 namespace {
 
+// The feature's rows name it in three cases, as a hand-made file may.
 const char* const FOREIGN_TEMPLATE =
     "CREATE TABLE KGIS_SMART_PROMPTING (NO_GIS INTEGER PRIMARY KEY, GIS_NAME TEXT, FIELD_NAME TEXT,"
     " FIELD_PROMPT TEXT, DEFAULT_VALUE TEXT, LIST_VALUES TEXT);"
     "CREATE TABLE KGIS_CAT (INDEX_CAT_GIS INTEGER, CAT_GIS_NAME TEXT, GIS_NAME TEXT);"
     "INSERT INTO KGIS_SMART_PROMPTING (GIS_NAME, FIELD_NAME, FIELD_PROMPT) VALUES"
-    " ('TREE', 'NAME', 'Name'), ('TREE', '.AGE', 'Age'), ('TREE', '..HEIGHT', 'Height'), ('Shrub', 'NAME', 'Name');";
+    " ('TREE', 'NAME', 'Name'), ('Tree', '.AGE', 'Age'), ('tree', '..HEIGHT', 'Height'), ('Shrub', 'NAME', 'Name');";
 
 const char* const FOREIGN_OUTPUT =
     "CREATE TABLE TREE (PT_ID TEXT, GIS_KEY TEXT, NAME TEXT, AGE INTEGER, HEIGHT REAL);"

@@ -250,9 +250,7 @@ int FeatureExistsInTemplate() {
     session.database.Open(SmartPromptArgs.templatePath);
     if (!Contains(UserTableNames(session.database), kTemplatePromptTable)) return -2;
     CDaoRecordset features(&session.database);
-    // Upper-cased on both sides: a template that another program made may
-    // compare its texts with their case.
-    features.Open(dbOpenDynaset, "SELECT GIS_NAME FROM [KGIS_SMART_PROMPTING] WHERE UCASE(GIS_NAME) = ?",
+    features.Open(dbOpenDynaset, "SELECT GIS_NAME FROM [KGIS_SMART_PROMPTING] WHERE GIS_NAME = ?",
                   {COleVariant(feature)});
     return features.IsEOF() ? 0 : 1;
   } catch (CDaoException* e) {

@@ -9,6 +9,7 @@
 #include "core/module_settings.h"
 #include "core/paths.h"
 #include "core/text_file.h"
+#include "dao/dao.h"
 
 namespace {
 
@@ -46,24 +47,25 @@ GisSettingsValues ReadGisSettingsValues(const std::string& path) {
 // The object-data line after the dialog: "is_objdata=0" unless the stored
 // value already agrees with the chosen format. True when the file changed.
 bool UpdateObjectDataLine(const std::string& path, int dataFormat) {
-  std::vector<TextFileLine> lines;
-  if (ReadTextFileLines(path, lines) != TextFileRead::Read) return false;
-  int last = -1;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (StartsWith(lines[i].text, GPS_KEY_OBJECT_DATA)) last = static_cast<int>(i);
-  }
-  const size_t keyLength = std::char_traits<char>::length(GPS_KEY_OBJECT_DATA);
-  const std::string_view stored =
-      last < 0 ? std::string_view("0") : std::string_view(lines[static_cast<size_t>(last)].text).substr(keyLength);
-  const bool agrees = dataFormat == 0 ? stored == "0" : stored == "1";
-  if (agrees) return false;
-  const std::string line = std::string(GPS_KEY_OBJECT_DATA) + "0";
-  if (last < 0) {
-    lines.push_back({line, "\n"});
-  } else {
-    lines[static_cast<size_t>(last)].text = line;
-  }
-  return WriteFileReplacing(path, JoinTextFileLines(lines));
+  return UpdateTextFileLines(path, [&](std::vector<TextFileLine>& lines, TextFileRead read) {
+    if (read != TextFileRead::Read) return false;
+    int last = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (StartsWith(lines[i].text, GPS_KEY_OBJECT_DATA)) last = static_cast<int>(i);
+    }
+    const size_t keyLength = std::char_traits<char>::length(GPS_KEY_OBJECT_DATA);
+    const std::string_view stored =
+        last < 0 ? std::string_view("0") : std::string_view(lines[static_cast<size_t>(last)].text).substr(keyLength);
+    const bool agrees = dataFormat == 0 ? stored == "0" : stored == "1";
+    if (agrees) return false;
+    const std::string line = std::string(GPS_KEY_OBJECT_DATA) + "0";
+    if (last < 0) {
+      lines.push_back({line, "\n"});
+    } else {
+      lines[static_cast<size_t>(last)].text = line;
+    }
+    return true;
+  });
 }
 
 bool NamesExistingFile(const CString& path) { return !path.IsEmpty() && FileExists(path); }
@@ -138,7 +140,8 @@ void CGeoSettingsDlg::SaveChosenDatabases() {
   }
   m_outputEdit.GetWindowText(text);
   if (!text.IsEmpty()) {
-    WriteModuleSetting(text, SETTING_OUTPUT_DB);
+    // The module's settings never keep the password of a connect text.
+    WriteModuleSetting(dao::ConnectWithoutPassword(text), SETTING_OUTPUT_DB);
     m_outputDatabase = text;
   }
 }

@@ -145,3 +145,17 @@ TEST_F(GisSettingsDialogTest, CancelWritesNothing) {
 }
 
 }  // namespace
+
+// Exit copies the output database into the module's settings without the
+// password of its connect text; gps.ini keeps the text as it was.
+TEST_F(GisSettingsDialogTest, ExitKeepsAConnectTextsPasswordOutOfTheModuleSettings) {
+  Touch(PathOf("tpl.mdb"));
+  const std::string gps =
+      "is_database=\ngisoutfile=ODBC;DSN=SURVEY;UID=jane;PWD=secret\ngismdbfile=" + PathOf("tpl.mdb") + "\n";
+  WriteFile(GpsIni(), gps);
+  driver_.In(IDD_GIS_SETTINGS).Click(IDOK);
+  RunCommand();
+  EXPECT_EQ(ReadModuleSetting(SETTING_OUTPUT_DB), "ODBC;DSN=SURVEY;UID=jane;");
+  EXPECT_EQ(ReadFile(PathOf("geoatt.ini")).find("secret"), std::string::npos);
+  EXPECT_EQ(ReadFile(GpsIni()), gps);
+}

@@ -3,6 +3,7 @@
 // renamed over the old one, so a failed write never loses what was there.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,3 +30,11 @@ bool WriteFileReplacing(const std::string& path, const std::string& content);
 
 // Creates `path` holding `content` only when no file is there yet.
 bool CreateFileIfMissing(const std::string& path, const std::string& content);
+
+// Reads the lines of `path`, lets `change` edit them and writes them back
+// when it answers true, all under an advisory lock on the file, so that
+// processes changing one file at once lose none of their changes. While a
+// missing file is changed an empty one holds the lock; it goes again when
+// nothing is written. False when nothing was written.
+bool UpdateTextFileLines(const std::string& path,
+                         const std::function<bool(std::vector<TextFileLine>& lines, TextFileRead read)>& change);

@@ -3,6 +3,7 @@
 // message. All of it goes through the host's command line (acutPrintf).
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "lisp/value.h"
@@ -19,5 +20,8 @@ void PrintPrompt(const std::string& prompt);
 void MarkLineStart();
 void PrintResult(const lisp::Value& value);
 void PrintError(const std::string& message);
+// What a failure that is no LISP error says as one: running out of memory,
+// or any other standard exception that reached the prompt or the script.
+std::string FailureText(const std::exception& failure);
 
 }  // namespace tavo

@@ -13,6 +13,7 @@ namespace tavo {
 // the temporary folder ($TMPDIR or /tmp/).
 void SetHostVariables();
 // The user's settings folder, with the "/" at its end; created when missing.
+// Empty when the environment names no home (usrdir$ is then left unset).
 std::string UserFolder();
 
 // The exit status: 0 when everything ran, 1 when something failed (the

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "arx/host.h"
+#include "base/safe_file.h"
 #include "db_internal.h"
 
 namespace {
@@ -278,21 +279,5 @@ bool AcDbDatabase::readDxf(const std::string& path, std::string* error) {
 }
 
 bool AcDbDatabase::writeDxf(const std::string& path, std::string* error) const {
-  std::string ignored;
-  if (!error) error = &ignored;
-  std::string text = arx::db::WriteDxfText(*drawing_);
-  std::string temporary = path + ".tmp~";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (!out) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  written = (std::fclose(out) == 0) && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return base::ReplaceFileSafely(path, arx::db::WriteDxfText(*drawing_), error);
 }

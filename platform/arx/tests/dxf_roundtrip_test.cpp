@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -370,6 +371,28 @@ TEST_F(DxfFiles, LooseGroupsOfOtherWritersAreKept) {
   EXPECT_EQ(handles[0], "A1");
   EXPECT_NE(handles[1], "A1");
   EXPECT_NE(handles[2], handles[1]);
+}
+
+// The save replaces the drawing safely: a link planted where the temporary
+// file used to be is not followed, and the drawing keeps its permissions.
+TEST_F(DxfFiles, ASaveFollowsNoPlantedLinkAndKeepsTheDrawingsMode) {
+  std::string path = Save("private.dxf");
+  std::string victim = TempPath("victim");
+  written_.push_back(victim);
+  std::ofstream(victim) << "precious";
+  ASSERT_EQ(symlink(victim.c_str(), (path + ".tmp~").c_str()), 0);
+  written_.push_back(path + ".tmp~");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  ads_point p{1, 1, 0};
+  ads_name e;
+  Make(acutBuildList(RTDXF0, "POINT", 10, p, 0), e);
+  Save("private.dxf");
+  EXPECT_EQ(ReadAll(victim), "precious");
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  Reload(path);
+  EXPECT_EQ(Describe().size(), 1u);
 }
 
 TEST_F(DxfFiles, InsertFlaggedWithAttributesThatNeverFollow) {

@@ -149,6 +149,45 @@ FieldDef InferField(const std::string& name, const std::string& declared, bool n
   return field;
 }
 
+// Texts compare without regard to case. The engine's own tables say so in
+// their columns; a table that another program made compares with case, so
+// every text literal and parameter of a statement carries the collation
+// itself (a COLLATE that the statement gives after it still wins).
+std::string WithTextsWithoutCase(const std::string& sql) {
+  constexpr const char* NO_CASE = " COLLATE NOCASE";
+  std::string out;
+  out.reserve(sql.size() + 32);
+  for (size_t i = 0; i < sql.size();) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      size_t end = i + 1;
+      while (end < sql.size()) {
+        if (sql[end] != c) {
+          ++end;
+        } else if (end + 1 < sql.size() && sql[end + 1] == c) {
+          end += 2;  // a doubled quote inside
+        } else {
+          ++end;
+          break;
+        }
+      }
+      out.append(sql, i, end - i);
+      if (c == '\'') out += NO_CASE;
+      i = end;
+    } else if (c == '?') {
+      size_t end = i + 1;
+      while (end < sql.size() && std::isdigit(static_cast<unsigned char>(sql[end]))) ++end;
+      out.append(sql, i, end - i);
+      out += NO_CASE;
+      i = end;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
 long SizeOf(short type, long size) {
   switch (type) {
     case dbBoolean:
@@ -243,7 +282,10 @@ class SqliteConnection : public Connection {
       Throw(kErrorBadArgument, "The name '" + identifier + "' holds the character ']', which names may not hold.");
     return "[" + identifier + "]";
   }
-  std::string Translate(const std::string& jetSql) const override { return TranslateJetSql(jetSql, "\"", "\"", 0); }
+  std::string Translate(const std::string& jetSql) const override {
+    std::string sql = TranslateJetSql(jetSql, "\"", "\"", 0);
+    return IsSchemaStatement(sql) ? sql : WithTextsWithoutCase(sql);
+  }
 
   long Execute(const std::string& sql, const std::vector<COleVariant>& parameters) override {
     if (IsSchemaStatement(sql)) fieldCache_.clear();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -28,7 +29,11 @@ bool CDaoException::GetErrorMessage(char* buffer, unsigned bufferSize) const {
 CString dao::ConnectWithoutPassword(const char* connect) {
   std::string text = connect ? connect : "";
   if (!detail::StartsWithNoCase(text, "ODBC;")) return CString(text);
-  return CString("ODBC;" + detail::JoinConnect(detail::ParseConnect(text), false));
+  // A text without a password stays as it was written.
+  std::vector<detail::ConnectItem> items = detail::ParseConnect(text);
+  if (std::none_of(items.begin(), items.end(), [](const detail::ConnectItem& item) { return detail::IsSecretKey(item.key); }))
+    return CString(text);
+  return CString("ODBC;" + detail::JoinConnect(items, false));
 }
 
 CString dao::OdbcLookUpName(const char* connect) {

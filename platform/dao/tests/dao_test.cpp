@@ -193,6 +193,17 @@ TEST_F(ForeignFile, FieldsTakeTheirDaoFactsFromTheSchema) {
   EXPECT_EQ(rs.GetFieldValue("PT_ID").vt, VT_BSTR);
   EXPECT_EQ(rs.GetFieldValue("HEIGHT").ToDouble(), 1234567.891);
   EXPECT_EQ(rs.GetFieldValue("AGE").ToLong(), 30);
+  rs.Close();
+
+  // Texts compare without regard to case here too, whatever the schema says.
+  rs.Open(dbOpenDynaset, "SELECT * FROM TREE WHERE GIS_KEY = 'tree' AND SPECIES LIKE 'o%'");
+  EXPECT_FALSE(rs.IsEOF());
+  rs.Close();
+  rs.Open(dbOpenDynaset, "SELECT * FROM TREE WHERE SPECIES = ?", {COleVariant("oak")});
+  EXPECT_FALSE(rs.IsEOF());
+  rs.Close();
+  rs.Open(dbOpenDynaset, "SELECT * FROM TREE WHERE SPECIES = 'oak' COLLATE BINARY");
+  EXPECT_TRUE(rs.IsEOF()) << "a collation the statement gives wins";
 }
 
 // Records change without a trace of the engine; its metadata comes only with

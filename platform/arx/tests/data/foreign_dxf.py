@@ -9,6 +9,8 @@ import subprocess
 import sys
 
 import ezdxf
+from ezdxf.math import Vec2
+from ezdxf.render import forms, mleader
 
 
 def make_ezdxf(version, path):
@@ -44,11 +46,39 @@ def make_ezdxf(version, path):
         doc.appids.add("KGIS_GIS_2000")
         line = msp.add_line((0, 0), (1, 1))
         line.set_xdata("KGIS_GIS_2000", [(1002, "{"), (1000, "t.mdb"), (1000, "TREES"), (1002, "}")])
+        add_objects_of_later_versions(doc, msp)
         doc.layouts.new("Sheet 2").add_line((0, 0), (1, 1))
         # Given the dictionary itself as owner, ezdxf writes a text where the
         # owner's handle belongs, as loose writers do.
         doc.objects.add_dictionary_var(doc.rootdict, "GEOATT_NOTE").value = "kept"
     doc.saveas(path)
+
+
+def add_objects_of_later_versions(doc, msp):
+    mesh = msp.add_mesh()
+    with mesh.edit_data() as data:
+        cube = forms.cube()
+        data.vertices = list(cube.vertices)
+        data.faces = list(cube.faces)
+    msp.add_polyface().append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
+    polymesh = msp.add_polymesh((3, 3))
+    for m in range(3):
+        for n in range(3):
+            polymesh.set_mesh_vertex((m, n), (m, n, 0))
+    msp.add_mline([(0, 0), (5, 5), (10, 0)])
+    image = doc.add_image_def("photo.jpg", size_in_pixel=(640, 480))
+    msp.add_image(image, insert=(0, 0), size_in_units=(6.4, 4.8))
+    msp.add_wipeout([(0, 0), (2, 0), (2, 2)])
+    leader = msp.add_multileader_mtext("Standard")
+    leader.set_content("leader")
+    leader.add_leader_line(mleader.ConnectionSide.left, [Vec2(0, 0)])
+    leader.build(insert=Vec2(5, 5))
+    colored = msp.add_line((0, 0), (1, 1), dxfattribs={"true_color": 0x123456, "transparency": 0x02000080})
+    extended = msp.add_line((0, 0), (2, 2))
+    extended.new_extension_dict()
+    doc.groups.new("G1").extend([colored, extended])
+    msp.add_radius_dim((0, 0), radius=3, angle=45).render()
+    msp.add_angular_dim_2l(base=(5, 5), line1=((0, 0), (5, 0)), line2=((0, 0), (0, 5))).render()
 
 
 def make_gdal(folder, path):
