@@ -8,6 +8,8 @@
 #include "core/geometry/polygon_pick.h"
 #include "core/geometry/record_viewer.h"
 #include "dispatcher.h"
+#include "links/link_audit.h"
+#include "links/links_from_blocks.h"
 #include "prompting/smart_prompting.h"
 
 namespace {
@@ -26,6 +28,8 @@ GisCommandTable LinkedGisCommands() {
   commands.selectGisObject = RunRecordViewer;
   commands.callFormsDll = CallFormsDll;
   commands.callAutomationFromLisp = CallAutomationFromLisp;
+  commands.createLinksFromBlocks = CreateLinksFromBlocks;
+  commands.auditGisLinks = AuditGisLinks;
   return commands;
 }
 

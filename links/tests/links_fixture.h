@@ -1,0 +1,204 @@
+// Link-command tests: the dialog fixture (document, user folder, key store,
+// module resources, scripted driver) with a template and an output database
+// in the test's folder, blocks with attributes, and the selection sets of
+// operations 4 and 8.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/dispatch.h"
+#include "core/gis_settings.h"
+#include "core/link_data.h"
+#include "core/module_settings.h"
+#include "dao/dao.h"
+#include "dialog_fixture.h"
+#include "geometry_fixture.h"
+
+// The data source LINKS (the SQLite ODBC driver over a file of its own),
+// shared by every test of the process; removed when it ends.
+inline const std::filesystem::path& LinksDataSource() {
+  static const std::filesystem::path file = [] {
+    auto folder = std::filesystem::temp_directory_path() / ("links_odbc_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "odbcinst.ini") << "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n";
+    std::ofstream(folder / "odbc.ini") << "[LINKS]\nDriver=SQLite3\nDatabase=" << (folder / "links.db").string()
+                                       << "\n";
+    ::setenv("ODBCSYSINI", folder.c_str(), 1);
+    ::setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
+    static struct Remover {
+      std::filesystem::path folder;
+      ~Remover() { std::filesystem::remove_all(folder); }
+    } remover{folder};
+    return folder / "links.db";
+  }();
+  return file;
+}
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;  // tag, value
+
+class LinksFixture : public DialogFixture {
+ protected:
+  void SetUp() override {
+    DialogFixture::SetUp();
+    templatePath_ = PathOf("template.mdb");
+    outputPath_ = PathOf("output.mdb");
+    ASSERT_TRUE(dialog_test::MakeDatabase(templatePath_, true));
+    ASSERT_TRUE(dialog_test::MakeDatabase(outputPath_, false));
+    WriteModuleSetting(templatePath_.c_str(), SETTING_TEMPLATE_MDB);
+    WriteModuleSetting(outputPath_.c_str(), SETTING_OUTPUT_DB);
+    WriteFile(GpsIni(), "is_database=\ngisoutfile=" + outputPath_ + "\ngismdbfile=" + templatePath_ + "\n");
+    arx::SetInputSource(&input_);
+  }
+
+  void TearDown() override {
+    arx::SetInputSource(nullptr);
+    for (long* set : {g_selectionSet, g_auditSelectionSet}) {
+      acedSSFree(set);
+      set[0] = set[1] = 0;
+    }
+    DialogFixture::TearDown();
+  }
+
+  static void Execute(const std::string& path, const std::string& sql, const std::vector<COleVariant>& values = {}) {
+    CDaoDatabase db;
+    db.Open(path.c_str(), FALSE, FALSE, path.rfind("ODBC;", 0) == 0 ? path.c_str() : "");
+    db.Execute(sql.c_str(), values);
+    db.Close();
+  }
+
+  // A feature of the template (one field row) and, unless `table` is empty,
+  // a table of that name in `output` with text PT_ID and GIS_KEY columns
+  // and the records of `ids`.
+  void AddFeature(const std::string& feature) {
+    Execute(templatePath_, "INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) VALUES (?, ?, ?)",
+            {COleVariant(feature.c_str()), COleVariant("DEPTH"), COleVariant("Depth")});
+  }
+  using Columns = std::vector<std::pair<const char*, short>>;
+  static void AddTable(const std::string& output, const std::string& table, const std::vector<std::string>& ids,
+                       const Columns& columns = {{"PT_ID", dbText}, {"GIS_KEY", dbText}}) {
+    CDaoDatabase db;
+    db.Open(output.c_str(), FALSE, FALSE, output.rfind("ODBC;", 0) == 0 ? output.c_str() : "");
+    CDaoTableDef definition(&db);
+    definition.Create(table.c_str());
+    for (const auto& [column, type] : columns) {
+      CDaoFieldInfo info;
+      info.m_strName = column;
+      info.m_nType = type;
+      info.m_lSize = type == dbText ? 255 : 8;
+      info.m_bAllowZeroLength = type == dbText;
+      definition.CreateField(info);
+    }
+    definition.Append();
+    definition.Close();
+    for (const std::string& id : ids)
+      db.Execute(("INSERT INTO [" + table + "] ([PT_ID]) VALUES (?)").c_str(), {COleVariant(id.c_str())});
+    db.Close();
+  }
+  void AddLinkTable(const std::string& table, const std::vector<std::string>& ids) {
+    AddFeature(table);
+    AddTable(outputPath_, table, ids);
+  }
+
+  // A block definition with one attribute definition per tag.
+  static void DefineBlock(const std::string& name, const std::vector<std::string>& tags) {
+    GroupList begin("BLOCK");
+    begin.Text(2, name).Point(10, 0, 0).Short(70, 2);
+    ASSERT_EQ(begin.Make(), RTNORM);
+    for (const std::string& tag : tags) {
+      GroupList definition("ATTDEF");
+      definition.Point(10, 0, 0).Real(40, 1.0).Text(1, "").Text(3, tag).Text(2, tag).Short(70, 0);
+      ASSERT_EQ(definition.Make(), RTNORM);
+    }
+    GroupList end("ENDBLK");
+    ASSERT_EQ(end.Make(), RTNORM);
+  }
+
+  // A reference of the block with its attributes, added to `set`.
+  static void InsertBlock(const std::string& name, const Attributes& attributes, ads_name set, ads_name entity,
+                          const std::string& layer = "0") {
+    GroupList insert("INSERT");
+    insert.Text(8, layer).Text(2, name).Point(10, 1, 2, 0);
+    if (!attributes.empty()) insert.Short(66, 1);
+    ASSERT_EQ(insert.Make(), RTNORM);
+    for (const auto& [tag, value] : attributes) {
+      GroupList attribute("ATTRIB");
+      attribute.Text(8, layer).Point(10, 1, 2, 0).Real(40, 1.0).Text(1, value).Text(2, tag).Short(70, 0);
+      ASSERT_EQ(attribute.Make(), RTNORM);
+    }
+    if (!attributes.empty()) {
+      GroupList end("SEQEND");
+      end.Text(8, layer);
+      ASSERT_EQ(end.Make(), RTNORM);
+    }
+    ASSERT_EQ(acdbEntLast(entity), RTNORM);
+    AddToSet(entity, set);
+  }
+
+  static void AddToSet(const ads_name entity, ads_name set) {
+    ads_name result;
+    if (set[0] == 0) {
+      ASSERT_EQ(acedSSAdd(entity, nullptr, set), RTNORM);
+    } else {
+      ASSERT_EQ(acedSSAdd(entity, set, result), RTNORM);
+    }
+  }
+
+  static void MakeLayer(const char* name, bool off, bool frozen) {
+    AcDbLayerTable* layers = nullptr;
+    ASSERT_EQ(arx::CurrentDatabase()->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+    auto* record = new AcDbLayerTableRecord();
+    record->setName(name);
+    ASSERT_EQ(layers->add(record), Acad::eOk);
+    layers->close();
+    record->setIsOff(off);
+    record->setIsFrozen(frozen);
+    record->close();
+  }
+
+  static long SetLength(const ads_name set) {
+    long length = 0;
+    acedSSLength(set, &length);
+    return length;
+  }
+
+  // Every item after the application name under `application`, as text.
+  static std::vector<std::string> DataOf(const ads_name entity, const char* application = GIS_LINK_APPLICATION) {
+    resbuf* applications = acutBuildList(RTSTR, application, 0);
+    resbuf* definition = acdbEntGetX(entity, applications);
+    acutRelRb(applications);
+    std::vector<std::string> items;
+    bool inside = false;
+    for (const resbuf* item = definition; item; item = item->rbnext) {
+      if (item->restype == 1001) {
+        inside = true;
+        continue;
+      }
+      if (inside && item->resval.rstring && acutValueKind(item->restype) == ResbufValueKind::String)
+        items.push_back(item->resval.rstring);
+    }
+    acutRelRb(definition);
+    return items;
+  }
+
+  std::vector<std::string> LinkOf(const std::string& feature, const std::string& key) const {
+    return {"{", templatePath_, outputPath_, feature, "PT_ID", key, "}"};
+  }
+
+  static CString HandleOf(const ads_name entity) {
+    resbuf* data = acdbEntGet(entity);
+    CString handle;
+    for (const resbuf* item = data; item; item = item->rbnext)
+      if (item->restype == 5) handle = item->resval.rstring;
+    acutRelRb(data);
+    return handle;
+  }
+
+  std::string templatePath_;
+  std::string outputPath_;
+  arx::QueuedInput input_;
+};
