@@ -142,8 +142,7 @@ bool ConvertCollectorLinks(const CollectorPoints& points, const ads_name set, st
     if (!ConvertEntity(entity, databases, feature->second, identifier)) continue;
     ads_name ignored;
     acedSSAdd(entity, set, ignored);
-    AddToLinkGroup(groups, LinkGroupKey({databases.templatePath, databases.outputDatabase, feature->second}),
-                   {entity[0], entity[1]});
+    AddToLinkGroup(groups, databases.templatePath, databases.outputDatabase, feature->second, {entity[0], entity[1]});
   }
   acutPrintf("\r\n");
   return true;

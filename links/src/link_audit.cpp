@@ -74,7 +74,7 @@ void GroupLinks(const ads_name set, std::vector<AuditLinkGroup>& groups, Collect
     meter.Advance();
     LinkPaths paths;
     const bool linked = ReadLinkPaths(member, paths);
-    if (linked) AddToLinkGroup(groups, LinkGroupKey(paths), {member[0], member[1]});
+    if (linked) AddToLinkGroup(groups, paths.templatePath, paths.outputDatabase, paths.feature, {member[0], member[1]});
     const CString identifier = FirstApplicationText(member, COLLECTOR_LINK_APPLICATION);
     if (!identifier.IsEmpty()) collectorPoints.Note(Upper(identifier), EntityHandle(member));
     // A removed member's place is taken by the one after it.
@@ -149,10 +149,9 @@ void ApplyRequest(const AuditLinkGroup& group) {
 bool AuditGroup(CAuditLinksDlg& dialog, const AuditLinkGroup& group) {
   ++g_auditGroupIndex;
   g_auditFix = g_auditErase = g_auditQuit = 0;
-  const LinkPaths paths = SplitLinkGroupKey(group.key);
-  g_auditTemplate = paths.templatePath;
-  g_auditOutput = paths.outputDatabase;
-  g_auditFeature = paths.feature;
+  g_auditTemplate = group.templatePath;
+  g_auditOutput = group.outputDatabase;
+  g_auditFeature = Upper(group.feature);
   g_auditTemplateFound = group.status[0] == '1';
   g_auditOutputFound = group.status[1] == '1';
   g_auditTableFound = group.status[2] == '1';
@@ -170,14 +169,16 @@ bool AuditGroup(CAuditLinksDlg& dialog, const AuditLinkGroup& group) {
 
 }  // namespace
 
-void AddToLinkGroup(std::vector<AuditLinkGroup>& groups, const CString& key, const EntityName& entity) {
+void AddToLinkGroup(std::vector<AuditLinkGroup>& groups, const CString& templatePath, const CString& outputDatabase,
+                    const CString& feature, const EntityName& entity) {
+  const CString key = LinkGroupKey({templatePath, outputDatabase, feature});
   for (AuditLinkGroup& group : groups) {
     if (group.key == key) {
       group.members.push_back(entity);
       return;
     }
   }
-  groups.push_back({key, CString(), {entity}});
+  groups.push_back({key, templatePath, outputDatabase, feature, CString(), {entity}});
 }
 
 int CheckConvertedLink(const CString& templatePath, const CString& outputDatabase, const CString& feature) {
@@ -226,12 +227,11 @@ void AuditGisLinks() {
   CAuditLinksDlg dialog(CWnd::FromHandle(adsw_acadMainWnd()));
   g_auditGroupCount = 0;
   for (AuditLinkGroup& group : groups) {
-    const LinkPaths paths = SplitLinkGroupKey(group.key);
-    if (paths.templatePath.IsEmpty() || paths.outputDatabase.IsEmpty() || paths.feature.IsEmpty()) continue;
-    group.status = STATUS_TEXTS[CheckConvertedLink(paths.templatePath, paths.outputDatabase, paths.feature)];
+    if (group.templatePath.IsEmpty() || group.outputDatabase.IsEmpty() || group.feature.IsEmpty()) continue;
+    group.status = STATUS_TEXTS[CheckConvertedLink(group.templatePath, group.outputDatabase, group.feature)];
     if (group.status.IsEmpty()) continue;
     ++g_auditGroupCount;
-    dialog.m_remainingTables += (dialog.m_remainingTables.IsEmpty() ? "" : ", ") + paths.feature;
+    dialog.m_remainingTables += (dialog.m_remainingTables.IsEmpty() ? "" : ", ") + Upper(group.feature);
   }
   g_auditGroupIndex = 0;
   g_auditTables.RemoveAll();

@@ -91,24 +91,6 @@ CString LinkGroupKey(const LinkPaths& paths) {
   return Upper(paths.templatePath) + "|" + Upper(paths.outputDatabase) + "|" + Upper(paths.feature);
 }
 
-LinkPaths SplitLinkGroupKey(const CString& key) {
-  LinkPaths paths;
-  const int first = key.Find('|');
-  if (first < 0) {
-    paths.templatePath = key;
-    return paths;
-  }
-  paths.templatePath = key.Left(first);
-  const int second = key.Find('|', first + 1);
-  if (second < 0) {
-    paths.outputDatabase = key.Mid(first + 1);
-    return paths;
-  }
-  paths.outputDatabase = key.Mid(first + 1, second - first - 1);
-  paths.feature = key.Mid(second + 1);
-  return paths;
-}
-
 bool ReplaceLinkPaths(const ads_name entity, const LinkPaths& paths) {
   resbuf* data = TakeApplicationData(EntityWithApplication(entity, GIS_LINK_APPLICATION));
   resbuf* texts[LINK_PATH_COUNT];

@@ -27,8 +27,6 @@ bool ReadLinkPaths(const ads_name entity, LinkPaths& paths);
 
 // "TEMPLATE|OUTPUT|FEATURE", each upper-cased.
 CString LinkGroupKey(const LinkPaths& paths);
-// The three parts of a key; the feature takes whatever follows the second "|".
-LinkPaths SplitLinkGroupKey(const CString& key);
 
 // Replaces the first three texts of the entity's link (key field and value
 // stay) and writes it back; false when the entity has no readable link or

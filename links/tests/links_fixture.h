@@ -16,6 +16,7 @@
 #include "core/link_data.h"
 #include "core/module_settings.h"
 #include "dao/dao.h"
+#include "../src/link_entities.h"
 #include "dialog_fixture.h"
 #include "geometry_fixture.h"
 
@@ -197,6 +198,8 @@ class LinksFixture : public DialogFixture {
     acutRelRb(data);
     return handle;
   }
+
+  std::string gonePath() const { return PathOf("gone.mdb"); }
 
   std::string templatePath_;
   std::string outputPath_;
