@@ -137,9 +137,13 @@ CString DropFirstTable(const CString& tables) {
   return separator < 0 ? CString() : tables.Mid(separator + 2);
 }
 
+// A member whose link changed since the first pass (a converted
+// data-collector link) no longer belongs to the group.
 void ApplyRequest(const AuditLinkGroup& group) {
   for (const EntityName& member : group.members) {
     const ads_name entity = {member[0], member[1]};
+    LinkPaths paths;
+    if (!ReadLinkPaths(entity, paths) || LinkGroupKey(paths) != group.key) continue;
     if (g_auditFix) ReplaceLinkPaths(entity, {g_auditTemplate, g_auditOutput, g_auditFeature});
     else if (g_auditErase) RemoveApplicationData(entity, GIS_LINK_APPLICATION);
   }
