@@ -13,14 +13,6 @@ constexpr const char* OUTPUT_FOUND = "Output database:";
 constexpr const char* TABLE_FOUND = "Current Table:";
 constexpr const char* MDB_FILTER = "Microsoft Access Databases (*.mdb)|*.mdb||";
 
-void CloseQuietly(CDaoDatabase& database) {
-  try {
-    if (database.IsOpen()) database.Close();
-  } catch (CDaoException* e) {
-    e->Delete();
-  }
-}
-
 // The distinct non-empty features of the template, upper-cased.
 std::vector<CString> TemplateFeatures(CDaoDatabase& templateDb) {
   std::vector<CString> features;
@@ -37,20 +29,6 @@ std::vector<CString> TemplateFeatures(CDaoDatabase& templateDb) {
     records.Close();
   }
   return features;
-}
-
-bool HasTextPtIdField(CDaoDatabase& output, const CString& table) {
-  CDaoTableDef definition(&output);
-  definition.Open(QualifyOdbcTableName(table, &output));
-  bool found = false;
-  const short fields = definition.GetFieldCount();
-  for (int i = 0; i < fields; ++i) {
-    CDaoFieldInfo info;
-    definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
-    found = found || (Upper(info.m_strName) == "PT_ID" && info.m_nType == dbText);
-  }
-  definition.Close();
-  return found;
 }
 
 const char* TableLabelFor(bool inTemplate, bool inOutput) {
@@ -134,7 +112,7 @@ void CAuditLinksDlg::RefreshAuditTables() {
       if (!outputPath.IsEmpty()) {
         OpenOutputDatabase(database, outputPath);
         for (const CString& table : UserTableNames(database)) {
-          if (!HasTextPtIdField(database, table)) continue;
+          if (CountTextFields(database, table, {"PT_ID"}) == 0) continue;
           if (table == g_auditFeature) inOutput = true;
           if (std::find(features.begin(), features.end(), table) == features.end()) continue;
           m_tableList.AddString(table);

@@ -12,39 +12,6 @@ constexpr int SOURCE_NONE = 0;
 constexpr int SOURCE_ATTRIBUTE = 1;
 constexpr int SOURCE_TABLE = 2;
 
-// A table can receive links when it keeps PT_ID and GIS_KEY as text.
-bool HasTextKeyColumns(CDaoDatabase& output, const CString& table) {
-  CDaoTableDef definition(&output);
-  definition.Open(QualifyOdbcTableName(table, &output));
-  int count = 0;
-  const short fields = definition.GetFieldCount();
-  for (int i = 0; i < fields; ++i) {
-    CDaoFieldInfo info;
-    definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
-    const CString name = Upper(info.m_strName);
-    if ((name == "PT_ID" || name == "GIS_KEY") && info.m_nType == dbText) ++count;
-  }
-  definition.Close();
-  return count == 2;
-}
-
-bool IsTemplateFeature(CDaoDatabase& templateDb, const CString& name) {
-  CDaoRecordset records(&templateDb);
-  records.Open(dbOpenSnapshot, "SELECT [GIS_NAME] FROM [KGIS_SMART_PROMPTING] WHERE [GIS_NAME] = ?",
-               {COleVariant(name)});
-  const bool found = !records.IsEOF();
-  records.Close();
-  return found;
-}
-
-void CloseQuietly(CDaoDatabase& database) {
-  try {
-    if (database.IsOpen()) database.Close();
-  } catch (CDaoException* e) {
-    e->Delete();
-  }
-}
-
 // Moves the text at `index` out of the list and returns it.
 CString TakeItem(CListBox& list, int index) {
   CString text;
@@ -113,7 +80,7 @@ void CCreateLinksDlg::ListQualifiedTables() {
     OpenOutputDatabase(output, outputPath);
     templateDb.Open(templatePath, FALSE, FALSE, "");
     for (const CString& name : UserTableNames(output)) {
-      if (HasTextKeyColumns(output, name) && IsTemplateFeature(templateDb, name)) {
+      if (CountTextFields(output, name, {"PT_ID", "GIS_KEY"}) == 2 && IsTemplateFeature(templateDb, name)) {
         m_tableList.AddString(name);
         g_linkCandidates.AddTail(name);
       }

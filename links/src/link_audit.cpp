@@ -82,34 +82,12 @@ void GroupLinks(const ads_name set, std::vector<AuditLinkGroup>& groups, Collect
   }
 }
 
-bool IsTemplateFeature(const CString& templatePath, const CString& feature) {
+bool TemplateDefines(const CString& templatePath, const CString& feature) {
   CDaoDatabase database;
   database.Open(templatePath, FALSE, FALSE, "");
-  bool defined = false;
-  for (const CString& table : UserTableNames(database)) {
-    if (table != "KGIS_SMART_PROMPTING") continue;
-    CDaoRecordset records(&database);
-    records.Open(dbOpenSnapshot, "SELECT [GIS_NAME] FROM [KGIS_SMART_PROMPTING] WHERE [GIS_NAME] = ?",
-                 {COleVariant(feature)});
-    defined = !records.IsEOF();
-    records.Close();
-  }
+  const bool defined = IsTemplateFeature(database, feature);
   database.Close();
   return defined;
-}
-
-bool HasTextPtId(CDaoDatabase& output, const CString& table) {
-  CDaoTableDef definition(&output);
-  definition.Open(QualifyOdbcTableName(table, &output));
-  bool found = false;
-  const short fields = definition.GetFieldCount();
-  for (int i = 0; i < fields; ++i) {
-    CDaoFieldInfo info;
-    definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
-    found = found || (Upper(info.m_strName) == "PT_ID" && info.m_nType == dbText);
-  }
-  definition.Close();
-  return found;
 }
 
 bool OutputHasLinkTable(const CString& outputDatabase, const CString& feature) {
@@ -117,7 +95,7 @@ bool OutputHasLinkTable(const CString& outputDatabase, const CString& feature) {
   OpenOutputDatabase(database, outputDatabase);
   bool passes = false;
   for (const CString& table : UserTableNames(database)) {
-    if (table.CompareNoCase(feature) == 0) passes = HasTextPtId(database, table);
+    if (table.CompareNoCase(feature) == 0) passes = CountTextFields(database, table, {"PT_ID"}) > 0;
   }
   database.Close();
   return passes;
@@ -195,7 +173,7 @@ int CheckConvertedLink(const CString& templatePath, const CString& outputDatabas
   AfxDaoInit();
   bool sound = false;
   try {
-    sound = IsTemplateFeature(templatePath, feature) && OutputHasLinkTable(outputDatabase, feature);
+    sound = TemplateDefines(templatePath, feature) && OutputHasLinkTable(outputDatabase, feature);
   } catch (CDaoException* e) {
     ShowDaoError(e);
   }

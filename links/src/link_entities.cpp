@@ -1,5 +1,7 @@
 #include "link_entities.h"
 
+#include <algorithm>
+
 #include "core/db/dbcheck.h"
 #include "core/db/dbodbc.h"
 #include "core/link_data.h"
@@ -147,4 +149,39 @@ void ShowDatabaseError(CDaoException* e, CWnd* owner) {
   box.flags = MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST;
   AfxGetUiDriver().ShowMessageBox(box);
   e->Delete();
+}
+
+int CountTextFields(CDaoDatabase& database, const CString& table, std::initializer_list<const char*> names) {
+  CDaoTableDef definition(&database);
+  definition.Open(QualifyOdbcTableName(table, &database));
+  int count = 0;
+  const short fields = definition.GetFieldCount();
+  for (int i = 0; i < fields; ++i) {
+    CDaoFieldInfo info;
+    definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
+    const CString name = Upper(info.m_strName);
+    if (info.m_nType == dbText && std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; }))
+      ++count;
+  }
+  definition.Close();
+  return count;
+}
+
+bool IsTemplateFeature(CDaoDatabase& templateDb, const CString& feature) {
+  const std::vector<CString> tables = UserTableNames(templateDb);
+  if (std::find(tables.begin(), tables.end(), "KGIS_SMART_PROMPTING") == tables.end()) return false;
+  CDaoRecordset records(&templateDb);
+  records.Open(dbOpenSnapshot, "SELECT [GIS_NAME] FROM [KGIS_SMART_PROMPTING] WHERE [GIS_NAME] = ?",
+               {COleVariant(feature)});
+  const bool defined = !records.IsEOF();
+  records.Close();
+  return defined;
+}
+
+void CloseQuietly(CDaoDatabase& database) {
+  try {
+    if (database.IsOpen()) database.Close();
+  } catch (CDaoException* e) {
+    e->Delete();
+  }
 }

@@ -3,6 +3,7 @@
 // application's data, and the output database as a file or a data source.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "arx/ads.h"
@@ -49,6 +50,15 @@ bool IsOutputDatabasePresent(const CString& outputDatabase);
 
 // "\nPlease install DAO 3.6..." and false when the engine is not registered.
 bool DaoEngineReady();
+
+// The number of text fields of the table whose upper-cased names are among `names`.
+int CountTextFields(CDaoDatabase& database, const CString& table, std::initializer_list<const char*> names);
+
+// TRUE when the open template defines the feature (a KGIS_SMART_PROMPTING row).
+bool IsTemplateFeature(CDaoDatabase& templateDb, const CString& feature);
+
+// Closes the database if it is open; an error on closing is dropped.
+void CloseQuietly(CDaoDatabase& database);
 
 // Upper-cased copy.
 CString Upper(CString text);

@@ -133,11 +133,7 @@ void LoadPtIdCache(const CString& databasePath, const CString& table) {
   } catch (CDaoException* e) {
     ShowDaoError(e);
   }
-  try {
-    if (database.IsOpen()) database.Close();
-  } catch (CDaoException* e) {
-    e->Delete();
-  }
+  CloseQuietly(database);
   AfxDaoTerm();
 }
 

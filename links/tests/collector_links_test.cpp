@@ -159,7 +159,7 @@ TEST_F(CollectorLinksTest, MissingDatabasesOpenTheSettingsAndACancelledFileEndsT
   EXPECT_EQ(DataOf(entity, COLLECTOR_LINK_APPLICATION), std::vector<std::string>{"12"});
 
   // An ODBC data source counts as an output database; the file dialog is cancelled.
-  WriteFile(GpsIni(), "is_database=\ngisoutfile=ODBC;DSN=LINKS\ngismdbfile=" + templatePath_ + "\n");
+  WriteFile(GpsIni(), "is_database=\ngisoutfile=ODBC;DSN=SURVEY\ngismdbfile=" + templatePath_ + "\n");
   input_ = arx::QueuedInput();
   input_.Push("Yes");
   AddToSet(entity, g_auditSelectionSet);  // the first pass took it out of the set

@@ -49,9 +49,8 @@ TEST_F(LinkAuditTest, StatusOfALinkFromItsDatabasesAndTable) {
   AddFeature("NUMERIC");
   AddTable(outputPath_, "NUMERIC", {}, {{"PT_ID", dbDouble}});
   AddTable(outputPath_, "NOFEATURE", {});
-  LinksDataSource();
-  const std::string odbc = "ODBC;DSN=LINKS";
-  std::filesystem::remove(LinksDataSource());
+  std::filesystem::remove(SurveyDataSource());
+  const std::string odbc = "ODBC;DSN=SURVEY";
   AddTable(odbc, "MANHOLES", {});
   const std::string gone = PathOf("gone.mdb");
   struct Case {

@@ -4,8 +4,6 @@
 // operations 4 and 8.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,26 +17,7 @@
 #include "../src/link_entities.h"
 #include "dialog_fixture.h"
 #include "geometry_fixture.h"
-
-// The data source LINKS (the SQLite ODBC driver over a file of its own),
-// shared by every test of the process; removed when it ends.
-inline const std::filesystem::path& LinksDataSource() {
-  static const std::filesystem::path file = [] {
-    auto folder = std::filesystem::temp_directory_path() / ("links_odbc_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "odbcinst.ini") << "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n";
-    std::ofstream(folder / "odbc.ini") << "[LINKS]\nDriver=SQLite3\nDatabase=" << (folder / "links.db").string()
-                                       << "\n";
-    ::setenv("ODBCSYSINI", folder.c_str(), 1);
-    ::setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
-    static struct Remover {
-      std::filesystem::path folder;
-      ~Remover() { std::filesystem::remove_all(folder); }
-    } remover{folder};
-    return folder / "links.db";
-  }();
-  return file;
-}
+#include "prompting_fixture.h"  // the data source SURVEY
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;  // tag, value
 
