@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "links/collector_links.h"
 #include "links/link_audit.h"
 #include "links_fixture.h"
@@ -61,12 +59,7 @@ class CollectorLinksTest : public LinksFixture {
 
   // A point carrying the collector's link of `identifier`, in the audit's set.
   ads_name& CollectorPoint(const std::string& identifier) {
-    entities_.emplace_back();
-    ads_name& entity = entities_.back().name;
-    GroupList point("POINT");
-    point.Point(10, 1, 1);
-    EXPECT_EQ(point.Make(), RTNORM);
-    acdbEntLast(entity);
+    ads_name& entity = MakePoint();
     resbuf* change = acutBuildList(-1, entity, -3, 1001, COLLECTOR_LINK_APPLICATION, 1000, identifier.c_str(), 0);
     EXPECT_EQ(acdbEntMod(change), RTNORM);
     acutRelRb(change);
@@ -74,17 +67,6 @@ class CollectorLinksTest : public LinksFixture {
     return entity;
   }
 
-  void Run() {
-    AuditGisLinks();
-    EXPECT_TRUE(driver_.Errors().empty()) << driver_.ErrorText();
-    EXPECT_EQ(driver_.PendingSteps(), 0u);
-    EXPECT_EQ(input_.Pending(), 0u);
-  }
-
-  struct Entity {
-    ads_name name = {0, 0};
-  };
-  std::deque<Entity> entities_;
   std::string notePath_;
 };
 
@@ -108,7 +90,7 @@ TEST_F(CollectorLinksTest, TheAnswerDecidesWhetherLinksAreConverted) {
     if (c.answer) input_.Push(c.answer);
     else input_.PushCancel();
     if (c.converted) driver.AnswerFile(notePath_.c_str());
-    Run();
+    RunAudit();
     EXPECT_TRUE(driver.Errors().empty()) << driver.ErrorText();
     ASSERT_EQ(input_.Prompts().size(), 1u);
     EXPECT_EQ(input_.Prompts()[0],
@@ -137,7 +119,7 @@ TEST_F(CollectorLinksTest, TheLaterPointOfAnIdentifierIsConvertedOverItsModuleLi
   // The module's link it had is a group of missing databases; erasing
   // it leaves the converted link alone.
   driver_.AnswerFile(notePath_.c_str()).In(IDD_AUDIT_LINKS).Click(CAuditLinksDlg::IDC_ERASE);
-  Run();
+  RunAudit();
   EXPECT_EQ(driver_.Dialogs().size(), 1u);
   EXPECT_TRUE(DataOf(earlier).empty());
   EXPECT_EQ(DataOf(earlier, COLLECTOR_LINK_APPLICATION), std::vector<std::string>{"12"});
@@ -154,7 +136,7 @@ TEST_F(CollectorLinksTest, MissingDatabasesOpenTheSettingsAndACancelledFileEndsT
   WriteFile(GpsIni(), "is_database=\ngisoutfile=\ngismdbfile=" + templatePath_ + "\n");
   input_.Push("Yes");
   driver_.In(IDD_GIS_SETTINGS).Click(IDOK);
-  Run();
+  RunAudit();
   EXPECT_EQ(driver_.Dialogs().size(), 1u);
   EXPECT_EQ(DataOf(entity, COLLECTOR_LINK_APPLICATION), std::vector<std::string>{"12"});
 
@@ -166,7 +148,7 @@ TEST_F(CollectorLinksTest, MissingDatabasesOpenTheSettingsAndACancelledFileEndsT
   ui::ScriptedDriver driver;
   CUiDriverScope scope(driver);
   driver.CancelFile();
-  Run();
+  RunAudit();
   EXPECT_TRUE(driver.Errors().empty()) << driver.ErrorText();
   EXPECT_TRUE(driver.Dialogs().empty());
   ASSERT_EQ(driver.FileDialogs().size(), 1u);

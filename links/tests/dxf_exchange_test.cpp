@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "links/link_audit.h"
 #include "links_fixture.h"
 
 namespace {
@@ -63,8 +62,7 @@ doc.saveas("collector.dxf")
   AddToSet(point, g_auditSelectionSet);
   input_.Push("Yes");
   driver_.AnswerFile(PathOf("field.vtt").c_str()).In(IDD_AUDIT_LINKS).Click(CAuditLinksDlg::IDC_OTHER_TABLE);
-  AuditGisLinks();
-  EXPECT_TRUE(driver_.Errors().empty()) << driver_.ErrorText();
+  RunAudit();
   EXPECT_NE(arx::Transcript().find("Converting"), std::string::npos);
   EXPECT_EQ(DataOf(point, COLLECTOR_LINK_APPLICATION), std::vector<std::string>{"12"});
   EXPECT_EQ(DataOf(point), (std::vector<std::string>{"{", "a", "b", "OLD", "PT_ID", "12"}));
@@ -72,11 +70,7 @@ doc.saveas("collector.dxf")
 }
 
 TEST_F(DxfExchangeTest, AnotherReaderSeesTheLinksOfTheSavedDrawing) {
-  ads_name entity;
-  GroupList point("POINT");
-  point.Point(10, 4, 5);
-  ASSERT_EQ(point.Make(), RTNORM);
-  acdbEntLast(entity);
+  ads_name& entity = MakePoint();
   ASSERT_EQ(WriteGisXData(entity, templatePath_.c_str(), outputPath_.c_str(), "MANHOLES", "PT_ID", "M1"), RTNORM);
   std::string error;
   ASSERT_TRUE(arx::SaveDocument(document_, PathOf("linked.dxf"), &error)) << error;

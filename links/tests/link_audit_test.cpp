@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "links/link_audit.h"
 #include "links_fixture.h"
 
@@ -14,22 +12,11 @@ class LinkAuditTest : public LinksFixture {
   // A point on layer 0 linked to `feature` of the two databases, in the audit's set.
   ads_name& Linked(const std::string& templatePath, const std::string& output, const std::string& feature,
                    const std::string& key = "P1") {
-    entities_.emplace_back();
-    ads_name& entity = entities_.back().name;
-    GroupList point("POINT");
-    point.Point(10, 1, 1);
-    EXPECT_EQ(point.Make(), RTNORM);
-    acdbEntLast(entity);
+    ads_name& entity = MakePoint();
     EXPECT_EQ(WriteGisXData(entity, templatePath.c_str(), output.c_str(), feature.c_str(), "PT_ID", key.c_str()),
               RTNORM);
     AddToSet(entity, g_auditSelectionSet);
     return entity;
-  }
-
-  void Run() {
-    AuditGisLinks();
-    EXPECT_TRUE(driver_.Errors().empty()) << driver_.ErrorText();
-    EXPECT_EQ(driver_.PendingSteps(), 0u);
   }
 
   std::vector<std::string> Link(const std::string& templatePath, const std::string& output, const std::string& feature,
@@ -37,10 +24,6 @@ class LinkAuditTest : public LinksFixture {
     return {"{", templatePath, output, feature, "PT_ID", key, "}"};
   }
 
-  struct Entity {
-    ads_name name = {0, 0};
-  };
-  std::deque<Entity> entities_;
 };
 
 TEST_F(LinkAuditTest, StatusOfALinkFromItsDatabasesAndTable) {
@@ -86,7 +69,7 @@ TEST_F(LinkAuditTest, SoundLinksShowNothingAndUnlinkedEntitiesLeaveTheSet) {
   ads_name lineName;
   acdbEntLast(lineName);
   AddToSet(lineName, g_auditSelectionSet);
-  Run();
+  RunAudit();
   EXPECT_TRUE(driver_.Dialogs().empty());
   EXPECT_EQ(SetLength(g_auditSelectionSet), 2);
   EXPECT_EQ(arx::Transcript(), "");
@@ -112,7 +95,7 @@ TEST_F(LinkAuditTest, FixEraseAndOtherTableActOnTheWholeGroup) {
       .Click(Dlg::IDC_ERASE)
       .In(IDD_AUDIT_LINKS)
       .Click(Dlg::IDC_OTHER_TABLE);
-  Run();
+  RunAudit();
   ASSERT_EQ(driver_.Dialogs().size(), 3u);
   const auto fixed = Link(templatePath_, outputPath_, "MANHOLES", "A");
   EXPECT_EQ(DataOf(a), fixed);
@@ -179,7 +162,7 @@ TEST_F(LinkAuditTest, QuitAsksWithTheTablesStillToComeAndNoKeepsTheDialog) {
       .AnswerMessageBox(IDNO, question)
       .Click(IDCANCEL)
       .AnswerMessageBox(IDYES, question);
-  Run();
+  RunAudit();
   EXPECT_EQ(driver_.Dialogs().size(), 2u) << "the third group is not shown";
   ASSERT_EQ(driver_.MessageBoxes().size(), 2u);
   EXPECT_EQ(driver_.MessageBoxes()[0].caption, "Alert");
@@ -200,7 +183,7 @@ TEST_F(LinkAuditTest, ALaterGroupOfTheSameDatabasesOpensOnTheReplacementPaths) {
       .Click(IDOK)
       .In(IDD_AUDIT_LINKS)
       .Click(IDOK);  // already found: Fix at once
-  Run();
+  RunAudit();
   EXPECT_EQ(DataOf(first), Link(templatePath_, outputPath_, "MANHOLES"));
   EXPECT_EQ(DataOf(second), Link(templatePath_, outputPath_, "VALVES"));
 }
@@ -210,7 +193,7 @@ TEST_F(LinkAuditTest, ALargeSelectionShowsTheProgressMeter) {
   for (int i = 0; i < 400; ++i) Linked(templatePath_, outputPath_, "MANHOLES");
   std::vector<arx::ProgressMeter> seen;
   arx::SetProgressMeterHook([&](const arx::ProgressMeter& meter) { seen.push_back(meter); });
-  Run();
+  RunAudit();
   arx::SetProgressMeterHook(nullptr);
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen.front().label, "Processing entities...");

@@ -4,6 +4,7 @@
 // operations 4 and 8.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "core/link_data.h"
 #include "core/module_settings.h"
 #include "dao/dao.h"
+#include "links/link_audit.h"
 #include "../src/link_entities.h"
 #include "dialog_fixture.h"
 #include "geometry_fixture.h"
@@ -21,13 +23,10 @@
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;  // tag, value
 
-class LinksFixture : public DialogFixture {
+class LinksFixture : public PromptingFixture {
  protected:
   void SetUp() override {
-    DialogFixture::SetUp();
-    templatePath_ = PathOf("template.mdb");
-    outputPath_ = PathOf("output.mdb");
-    ASSERT_TRUE(dialog_test::MakeDatabase(templatePath_, true));
+    PromptingFixture::SetUp();
     ASSERT_TRUE(dialog_test::MakeDatabase(outputPath_, false));
     WriteModuleSetting(templatePath_.c_str(), SETTING_TEMPLATE_MDB);
     WriteModuleSetting(outputPath_.c_str(), SETTING_OUTPUT_DB);
@@ -41,43 +40,21 @@ class LinksFixture : public DialogFixture {
       acedSSFree(set);
       set[0] = set[1] = 0;
     }
-    DialogFixture::TearDown();
-  }
-
-  static void Execute(const std::string& path, const std::string& sql, const std::vector<COleVariant>& values = {}) {
-    CDaoDatabase db;
-    db.Open(path.c_str(), FALSE, FALSE, path.rfind("ODBC;", 0) == 0 ? path.c_str() : "");
-    db.Execute(sql.c_str(), values);
-    db.Close();
+    PromptingFixture::TearDown();
   }
 
   // A feature of the template (one field row) and, unless `table` is empty,
   // a table of that name in `output` with text PT_ID and GIS_KEY columns
   // and the records of `ids`.
   void AddFeature(const std::string& feature) {
-    Execute(templatePath_, "INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) VALUES (?, ?, ?)",
-            {COleVariant(feature.c_str()), COleVariant("DEPTH"), COleVariant("Depth")});
+    AddField(feature.c_str(), "DEPTH", "Depth");
   }
   using Columns = std::vector<std::pair<const char*, short>>;
   static void AddTable(const std::string& output, const std::string& table, const std::vector<std::string>& ids,
                        const Columns& columns = {{"PT_ID", dbText}, {"GIS_KEY", dbText}}) {
-    CDaoDatabase db;
-    db.Open(output.c_str(), FALSE, FALSE, output.rfind("ODBC;", 0) == 0 ? output.c_str() : "");
-    CDaoTableDef definition(&db);
-    definition.Create(table.c_str());
-    for (const auto& [column, type] : columns) {
-      CDaoFieldInfo info;
-      info.m_strName = column;
-      info.m_nType = type;
-      info.m_lSize = type == dbText ? 255 : 8;
-      info.m_bAllowZeroLength = type == dbText;
-      definition.CreateField(info);
-    }
-    definition.Append();
-    definition.Close();
+    MakeTable(output, table.c_str(), columns);
     for (const std::string& id : ids)
-      db.Execute(("INSERT INTO [" + table + "] ([PT_ID]) VALUES (?)").c_str(), {COleVariant(id.c_str())});
-    db.Close();
+      Execute(output, ("INSERT INTO [" + table + "] ([PT_ID]) VALUES (?)").c_str(), {COleVariant(id.c_str())});
   }
   void AddLinkTable(const std::string& table, const std::vector<std::string>& ids) {
     AddFeature(table);
@@ -178,9 +155,32 @@ class LinksFixture : public DialogFixture {
     return handle;
   }
 
+  // A point in the drawing, kept for the test's life.
+  ads_name& MakePoint() {
+    points_.emplace_back();
+    ads_name& entity = points_.back().name;
+    GroupList point("POINT");
+    point.Point(10, 1, 1);
+    EXPECT_EQ(point.Make(), RTNORM);
+    acdbEntLast(entity);
+    return entity;
+  }
+
+  // Operation 8 on its set, every scripted step and answer used.
+  void RunAudit() {
+    AuditGisLinks();
+    EXPECT_TRUE(driver_.Errors().empty()) << driver_.ErrorText();
+    EXPECT_EQ(driver_.PendingSteps(), 0u);
+    EXPECT_EQ(input_.Pending(), 0u);
+  }
+
   std::string gonePath() const { return PathOf("gone.mdb"); }
 
-  std::string templatePath_;
-  std::string outputPath_;
   arx::QueuedInput input_;
+
+ private:
+  struct Point {
+    ads_name name = {0, 0};
+  };
+  std::deque<Point> points_;  // references to its items stay valid
 };

@@ -144,11 +144,7 @@ TEST_F(LinksDialogsQtTest, AuditShowsTheGroupTheTablesOfferedAndWhatIsMissing) {
   AddLinkTable("MANHOLES", {});
   AddLinkTable("VALVES", {});
   AddFeature("CATCH BASINS");
-  ads_name entity;
-  GroupList point("POINT");
-  point.Point(10, 1, 1);
-  ASSERT_EQ(point.Make(), RTNORM);
-  acdbEntLast(entity);
+  ads_name& entity = MakePoint();
   ASSERT_EQ(WriteGisXData(entity, templatePath_.c_str(), outputPath_.c_str(), "CATCH BASINS", "PT_ID", "7"), RTNORM);
   AddToSet(entity, g_auditSelectionSet);
   WhenShown([](QWidget& window, CDialog& dialog) {
