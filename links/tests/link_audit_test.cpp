@@ -34,7 +34,7 @@ TEST_F(LinkAuditTest, StatusOfALinkFromItsDatabasesAndTable) {
   AddTable(outputPath_, "NOFEATURE", {});
   std::filesystem::remove(SurveyDataSource());
   const std::string odbc = "ODBC;DSN=SURVEY";
-  AddTable(odbc, "MANHOLES", {});
+  Execute(odbc, "CREATE TABLE [MANHOLES] ([PT_ID] VARCHAR(255), [GIS_KEY] VARCHAR(255))");
   const std::string gone = PathOf("gone.mdb");
   struct Case {
     const char* label;

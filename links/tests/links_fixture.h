@@ -49,6 +49,7 @@ class LinksFixture : public PromptingFixture {
   void AddFeature(const std::string& feature) {
     AddField(feature.c_str(), "DEPTH", "Depth");
   }
+  // `output` is a database file.
   using Columns = std::vector<std::pair<const char*, short>>;
   static void AddTable(const std::string& output, const std::string& table, const std::vector<std::string>& ids,
                        const Columns& columns = {{"PT_ID", dbText}, {"GIS_KEY", dbText}}) {
