@@ -66,7 +66,9 @@ struct ReferenceKeys {
   CString feature;
 };
 
-// The key value and the table of one reference, from its attributes.
+// The key value and the table of one reference, from its attributes. The
+// walk ends at the first entity that is no attribute (the SEQEND), so that a
+// reference whose attributes are missing reads none of the next one's.
 ReferenceKeys ReadReferenceKeys(const ads_name reference, const CCreateLinksDlg& choice) {
   ReferenceKeys keys;
   if (!choice.m_secondKeyIsAttribute) keys.feature = choice.m_secondKey;
@@ -74,15 +76,15 @@ ReferenceKeys ReadReferenceKeys(const ads_name reference, const CCreateLinksDlg&
   ads_name next;
   while (acdbEntNext(current, next) == RTNORM) {
     resbuf* definition = acdbEntGet(next);
-    const CString type = GroupText(definition, 0);
-    if (type.CompareNoCase("ATTRIB") == 0) {
+    const bool isAttribute = GroupText(definition, 0).CompareNoCase("ATTRIB") == 0;
+    if (isAttribute) {
       const CString value = Upper(GroupText(definition, 1));
       const CString tag = GroupText(definition, 2);
       if (tag == choice.m_firstKeyTag) keys.keyValue = value;
       else if (choice.m_secondKeyIsAttribute && tag == choice.m_secondKey) keys.feature = value;
     }
     acutRelRb(definition);
-    if (type.CompareNoCase("SEQEND") == 0 || type.IsEmpty()) break;
+    if (!isAttribute) break;
     current[0] = next[0];
     current[1] = next[1];
   }
