@@ -198,4 +198,39 @@
     (prompt-tree)
     (edit-tree-feature))
   (princ "The module geoatt.arx is not loaded (it is not built yet)."))
+
+;; ---- drawing links: operations 4 and 8 ---------------------------------------
+;; Links from blocks offer the output tables that bear the name of a feature
+;; of the template, so the template gets a feature MANHOLES (operation 19
+;; appends its field row). Operation 4 then links the manholes picked, points 1
+;; and 2, in bulk; "Create GIS Links" opens on the choice it remembers
+;; (setting 15, written here by operation 2: block TAVPNO1, first key PT#,
+;; table MANHOLES). Only manhole 1 has a record in MANHOLES (appended above),
+;; so only it is linked. Operation 8 audits the links of the whole drawing and
+;; shows point 3's, whose feature TREE has no table of that name in its output
+;; database ("Audit GIS Links from Current Drawing", passed by).
+
+(defun prepare-manhole-links ()
+  (show "Feature MANHOLES added to the template"
+        (kf:gis_smart_prompting 19 template
+          1 "KGIS_SMART_PROMPTING" "GIS_NAME" "MANHOLES" "FIELD_NAME" "~MH_ID" "FIELD_PROMPT" "Manhole number"))
+  (kf:gis_smart_prompting 2 15 "TAVPNO1|PT#|2MANHOLES"))
+
+;; The operation on the objects picked; without the module the same answer
+;; goes to a plain selection.
+(defun link-operation (operation)
+  (if (member "geoatt.arx" (arx))
+    (kf:gis_smart_prompting operation)
+    (ssget)))
+
+(defun show-link (number / point)
+  (setq point (point-numbered number))
+  (show (strcat "Link on point " number) (cdr (assoc -3 (entget point '("KGIS_GIS_2000"))))))
+
+(if (member "geoatt.arx" (arx)) (prepare-manhole-links))
+(link-operation 4)
+> 38 3C
+(link-operation 8)
+> ALL
+(if (member "geoatt.arx" (arx)) (foreach number '("1" "2") (show-link number)))
 (princ)

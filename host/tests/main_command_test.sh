@@ -45,6 +45,9 @@ if [ -f "$build_dir/lib/geoatt.arx" ]; then
   expect "Prompting point 3 (TREE): 1"
   expect "Output database created from LISP: yes"
   expect "Link on point 3: ((\"KGIS_GIS_2000\" (1002 . \"{\") (1000 . \"$data/sample-template.mdb\") (1000 . \"$data/sample-new-output.mdb\") (1000 . \"TREE\") (1000 . \"PT_ID\") (1000 . \"3\") (1002 . \"}\")))"
+  expect "Links created     : 1"
+  expect "Link on point 1: ((\"KGIS_GIS_2000\" (1002 . \"{\") (1000 . \"$data/sample-template.mdb\") (1000 . \"$data/sample-output.mdb\") (1000 . \"MANHOLES\") (1000 . \"PT_ID\") (1000 . \"1\") (1002 . \"}\")))"
+  expect "Link on point 2: nil"
   # The database files are SQLite files; Debian's python reads them.
   rows() {
     /usr/bin/python3 -c 'import sqlite3, sys
@@ -81,9 +84,10 @@ reopened=$(printf '(cdr (assoc 1 (entget (entlast))))\n' |
   "$build_dir/bin/tavo" "$saved" 2>&1) || { echo "$reopened"; echo "the saved drawing does not open"; exit 1; }
 grep -qF '"Surveyed by A. Surveyor"' <<<"$reopened" || { echo "$reopened"; echo "the new label was not saved"; exit 1; }
 if [ -f "$build_dir/lib/geoatt.arx" ]; then
-  # The one linked entity of the saved drawing is point 3, whose first attribute is its number.
-  linked=$(printf '(cdr (assoc 1 (entget (entnext (ssname (ssget "X" (quote ((-3 ("KGIS_GIS_2000"))))) 0)))))\n' |
+  # The linked entities of the saved drawing are manhole 1 and point 3, whose first attributes
+  # are their numbers.
+  linked=$(printf '(setq linked (ssget "X" (quote ((-3 ("KGIS_GIS_2000"))))) i 0 numbers "")\n(repeat (sslength linked) (setq numbers (strcat numbers " " (cdr (assoc 1 (entget (entnext (ssname linked i)))))) i (1+ i)))\nnumbers\n' |
     "$build_dir/bin/tavo" "$saved" 2>&1)
-  grep -qx '"3"' <<<"$linked" || { echo "$linked"; echo "the link of point 3 was not saved"; exit 1; }
+  grep -qx '" 1 3"' <<<"$linked" || { echo "$linked"; echo "the links of points 1 and 3 were not saved"; exit 1; }
 fi
 echo "main command: ok"

@@ -9,6 +9,8 @@
 #include "core/geometry/record_viewer.h"
 #include "dbutil/database_utilities.h"
 #include "dispatcher.h"
+#include "links/link_audit.h"
+#include "links/links_from_blocks.h"
 #include "prompting/smart_prompting.h"
 #include "template/template_editor.h"
 
@@ -31,6 +33,8 @@ GisCommandTable LinkedGisCommands() {
   commands.callFormsDll = CallFormsDll;
   commands.callAutomationFromLisp = CallAutomationFromLisp;
   commands.runDatabaseFileUtilities = RunDatabaseFileUtilities;
+  commands.createLinksFromBlocks = CreateLinksFromBlocks;
+  commands.auditGisLinks = AuditGisLinks;
   return commands;
 }
 
