@@ -9,6 +9,7 @@
 #include "core/geometry/record_viewer.h"
 #include "dispatcher.h"
 #include "prompting/smart_prompting.h"
+#include "shapefile/shp_export.h"
 
 namespace {
 void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gisSettingsCommand}); }
@@ -26,6 +27,8 @@ GisCommandTable LinkedGisCommands() {
   commands.selectGisObject = RunRecordViewer;
   commands.callFormsDll = CallFormsDll;
   commands.callAutomationFromLisp = CallAutomationFromLisp;
+  commands.exportShpCommand = ExportShpCommand;
+  commands.exportShapefile = ExportShapefile;
   return commands;
 }
 

@@ -1,0 +1,164 @@
+// The shape of each exported entity: the insertion point of a point block,
+// the chord-densified vertices of an arc, the closed clockwise ring of a
+// polygon.
+#include <cmath>
+
+#include "core/lisp.h"
+#include "export_internal.h"
+#include "shapefile/shp_export.h"
+
+namespace shp_export {
+namespace {
+
+constexpr double COORDINATE_GUARD = 1e30;  // the host's "no value" coordinates
+constexpr double SAME_POINT = 0.0;
+
+CString TypeOf(const resbuf* entity) {
+  const resbuf* type = FindResbuf(entity, 0);
+  return type && type->resval.rstring ? CString(type->resval.rstring) : CString();
+}
+
+const double* PointOfGroup(const resbuf* entity, int code) {
+  const resbuf* item = FindResbuf(entity, code);
+  return item ? item->resval.rpoint : nullptr;
+}
+
+double Distance(double ax, double ay, double az, double bx, double by, double bz) {
+  ads_point a = {ax, ay, az}, b = {bx, by, bz};
+  return acutDistance(a, b);
+}
+
+void AddVertex(ExportShape& shape, double x, double y, double z) {
+  shape.x.push_back(x);
+  shape.y.push_back(y);
+  shape.z.push_back(z);
+}
+
+// The values of the block's PT# and DESC2 attributes, which follow it up to
+// its SEQEND.
+void ReadPointAttributes(const ads_name insert, ExportShape& shape) {
+  ads_name current = {insert[0], insert[1]}, next;
+  while (acdbEntNext(current, next) == RTNORM) {
+    resbuf* attribute = acdbEntGet(next);
+    bool isAttribute = attribute && TypeOf(attribute).CompareNoCase("ATTRIB") == 0;
+    if (isAttribute) {
+      const resbuf* tag = FindResbuf(attribute, 2);
+      const resbuf* value = FindResbuf(attribute, 1);
+      CString tagText = tag && tag->resval.rstring ? tag->resval.rstring : "";
+      const char* valueText = value && value->resval.rstring ? value->resval.rstring : "";
+      if (tagText.CompareNoCase("PT#") == 0) shape.pointNumber = valueText;
+      else if (tagText.CompareNoCase("DESC2") == 0) shape.description = valueText;
+    }
+    acutRelRb(attribute);
+    if (!isAttribute) break;
+    current[0] = next[0];
+    current[1] = next[1];
+  }
+}
+
+bool BuildPoint(int shapeType, const ads_name name, const resbuf* entity, ExportShape& shape) {
+  const double* at = PointOfGroup(entity, 10);
+  if (!at || TypeOf(entity).CompareNoCase("INSERT") != 0) return false;
+  bool withZ = shapeType == 11;
+  if (std::fabs(at[0]) >= COORDINATE_GUARD || std::fabs(at[1]) >= COORDINATE_GUARD ||
+      (withZ && std::fabs(at[2]) >= COORDINATE_GUARD))
+    return false;
+  AddVertex(shape, at[0], at[1], withZ ? at[2] : 0.0);
+  ReadPointAttributes(name, shape);
+  return true;
+}
+
+int VertexListKind(const CString& type) {
+  if (type.CompareNoCase("LWPOLYLINE") == 0) return VERTEX_LIST_LIGHTWEIGHT;
+  if (type.CompareNoCase("POLYLINE") == 0) return VERTEX_LIST_VERTEX_ENTITIES;
+  return -1;
+}
+
+// The vertices of the list into the shape, z kept or flattened.
+void CopyVertices(const VertexNode* list, bool withZ, ExportShape& shape) {
+  for (; list; list = list->next) AddVertex(shape, list->x, list->y, withZ ? list->z : 0.0);
+}
+
+double PathLength(const ExportShape& shape) {
+  double length = 0.0;
+  for (size_t i = 1; i < shape.x.size(); ++i)
+    length += Distance(shape.x[i - 1], shape.y[i - 1], shape.z[i - 1], shape.x[i], shape.y[i], shape.z[i]);
+  return length;
+}
+
+bool BuildArc(int shapeType, const ads_name name, const resbuf* entity, double cutoff, ExportShape& shape) {
+  bool withZ = shapeType == 13;
+  CString type = TypeOf(entity);
+  if (type.CompareNoCase("LINE") == 0) {
+    const double* start = PointOfGroup(entity, 10);
+    const double* end = PointOfGroup(entity, 11);
+    if (!start || !end) return false;
+    AddVertex(shape, start[0], start[1], withZ ? start[2] : 0.0);
+    AddVertex(shape, end[0], end[1], withZ ? end[2] : 0.0);
+  } else {
+    int kind = VertexListKind(type);
+    if (kind < 0) return false;
+    VertexNode* list = BuildVertexList(name, kind);
+    if (list) DensifyBulges(list, cutoff);
+    CopyVertices(list, withZ, shape);
+    FreeVertexList(list);
+  }
+  shape.measure = PathLength(shape);
+  return shape.x.size() >= 2;
+}
+
+bool BuildPolygon(int shapeType, const ads_name name, const resbuf* entity, double cutoff, ExportShape& shape) {
+  int kind = VertexListKind(TypeOf(entity));
+  if (kind < 0) return false;
+  VertexNode* list = BuildVertexList(name, kind);
+  if (!list) return false;
+  VertexNode* last = LastVertex(list);
+  bool closed = Distance(list->x, list->y, list->z, last->x, last->y, last->z) <= SAME_POINT;
+  if (!closed && !InsertVertexAfter(last, list->x, list->y, list->z, 0.0)) {
+    FreeVertexList(list);
+    return false;
+  }
+  DensifyBulges(list, cutoff);
+  shape.measure = VertexListArea(list);
+  RingVertex* ring = CopyVertexChainForRing(list);
+  FreeVertexList(list);
+  if (ring && RingOrientation(ring, 0) == RING_COUNTER_CLOCKWISE) ring = ReverseRing(ring);
+  bool withZ = shapeType == 15;
+  for (const RingVertex* v = ring; v; v = v->next) AddVertex(shape, v->x, v->y, withZ ? v->z : 0.0);
+  FreeRingVertices(ring);
+  return shape.x.size() >= 2;
+}
+
+}  // namespace
+
+bool IsPointType(int shapeType) { return shapeType == 1 || shapeType == 11; }
+bool IsArcType(int shapeType) { return shapeType == 3 || shapeType == 13; }
+bool IsPolygonType(int shapeType) { return shapeType == 5 || shapeType == 15; }
+
+bool BuildShape(int shapeType, const ads_name name, const resbuf* entity, double cutoff, ExportShape& shape) {
+  if (IsPointType(shapeType)) return BuildPoint(shapeType, name, entity, shape);
+  if (IsArcType(shapeType)) return BuildArc(shapeType, name, entity, cutoff, shape);
+  if (IsPolygonType(shapeType)) return BuildPolygon(shapeType, name, entity, cutoff, shape);
+  return false;
+}
+
+}  // namespace shp_export
+
+RingVertex* CopyVertexChainForRing(const VertexNode* list) {
+  RingVertex* head = nullptr;
+  RingVertex** tail = &head;
+  for (; list; list = list->next) {
+    RingVertex* vertex = NewRingVertex();
+    if (!vertex) {
+      FreeRingVertices(head);
+      return nullptr;
+    }
+    vertex->x = list->x;
+    vertex->y = list->y;
+    vertex->z = list->z;
+    vertex->bulge = list->bulge;
+    *tail = vertex;
+    tail = &vertex->next;
+  }
+  return head;
+}
