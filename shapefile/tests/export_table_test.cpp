@@ -70,9 +70,11 @@ TEST_F(ExportTableTest, DrawingNumbersTooWideForTheirColumnWidenIt) {
 TEST_F(ExportTableTest, ColumnKindsAndWidthsComeFromTheValues) {
   MakeTable(Db(), "POLE",
             {{"PT_ID", dbText}, {"COUNT", dbLong}, {"MIXED", dbText}, {"WORDS", dbText}, {"ZEROS", dbLong},
-             {"WIDE", dbLong}, {"BIG", dbDouble}, {"HUGE", dbText}, {"FINE", dbDouble}, {"SHORT", dbInteger}},
-            {{"1", 7L, "7", "12", 0L, 123456789L, 12345678901.5, "123456789012345678901234567", 0.123456, short(3)},
-             {"2", 2L, "2.5", "ABC", 0L, -5L, -1.0, "1", 0.0, short(-2)}});
+             {"WIDE", dbLong}, {"BIG", dbDouble}, {"HUGE", dbText}, {"FINE", dbDouble}, {"SHORT", dbInteger},
+             {"BEYOND", dbText}},
+            {{"1", 7L, "7", "12", 0L, 123456789L, 12345678901.5, "123456789012345678901234567", 0.123456, short(3),
+              "7"},
+             {"2", 2L, "2.5", "ABC", 0L, -5L, -1.0, "1", 0.0, short(-2), "-3000000000"}});
   for (const char* key : {"1", "2"}) {
     Lightweight({{0, 0}, {1, 1}});
     LinkLast(Db(), "POLE", key);
@@ -81,7 +83,8 @@ TEST_F(ExportTableTest, ColumnKindsAndWidthsComeFromTheValues) {
   EXPECT_EQ(Columns("poles.shp"),
             (Lines{"PT_ID String 32 0", "GIS_KEY String 50 0", "COUNT Integer 8 0", "MIXED Real 12 4",
                    "WORDS String 50 0", "ZEROS Integer 8 0", "WIDE Integer 9 0", "BIG Real 16 4",
-                   "HUGE String 50 0", "FINE Real 12 6", "SHORT Integer 8 0"}));
+                   "HUGE String 50 0", "FINE Real 12 6", "SHORT Integer 8 0", "BEYOND Real 16 4"}));
+  EXPECT_EQ(Value("poles.shp", 1, "BEYOND"), Lines{"-3000000000.0"});
   EXPECT_EQ(Value("poles.shp", 0, "WIDE"), Lines{"123456789"});
   EXPECT_EQ(Value("poles.shp", 0, "ZEROS"), Lines{"0"});
   EXPECT_EQ(Value("poles.shp", 0, "BIG"), Lines{"12345678901.5"});
