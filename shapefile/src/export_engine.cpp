@@ -21,7 +21,7 @@ bool IsExportShapeType(int shapeType) { return IsPointType(shapeType) || IsArcTy
 // The entities of the selection with their link keys, and the shapes of
 // those the shape type takes.
 void ReadSelection(int shapeType, const ads_name selection, std::vector<ExportEntity>& entities,
-                   std::vector<LinkedTable>& tables, std::vector<ExportShape>& shapes) {
+                   LinkKeyReader& links, std::vector<ExportShape>& shapes) {
   long length = 0;
   if (acedSSLength(selection, &length) != RTNORM) return;
   resbuf* applications = acutBuildList(RTSTR, GIS_LINK_APPLICATION, 0);
@@ -31,7 +31,7 @@ void ReadSelection(int shapeType, const ads_name selection, std::vector<ExportEn
     if (acedSSName(selection, i, entity.name) != RTNORM) continue;
     resbuf* definition = acdbEntGetX(entity.name, applications);
     if (!definition) continue;
-    entity.linkKey = LinkKeyOf(definition, tables);
+    entity.linkKey = links.KeyOf(definition);
     ExportShape shape;
     shape.entity = entities.size();
     if (BuildShape(shapeType, entity.name, definition, g_offsetCutoff, shape)) shapes.push_back(std::move(shape));
@@ -76,12 +76,9 @@ class AttributeWriter {
     auto found = records_.byKey.find(linkKey);
     if (found == records_.byKey.end()) return;
     // Walked from the last record read, so that the first one read decides.
-    for (auto record_ = found->second.rbegin(); record_ != found->second.rend(); ++record_) {
-      for (const auto& [field, value] : *record_) {
-        auto column = bySource_.find(field);
-        if (column == bySource_.end() || field == "PT_ID") continue;
-        Text(record, column->second, value);
-      }
+    for (auto cached = found->second.rbegin(); cached != found->second.rend(); ++cached) {
+      const std::vector<const Column*>& columns = ColumnsOf(*cached->fields);
+      for (size_t i = 0; i < columns.size(); ++i) Text(record, columns[i], cached->values[i]);
     }
   }
 
@@ -94,6 +91,19 @@ class AttributeWriter {
   // A number column reads the text as the number it spells.
   void Text(int record, const Column* column, const std::string& value) {
     if (column && column->field >= 0) DbfWriteStringAttribute(table_, record, column->field, value.c_str());
+  }
+
+  // The column of each field of a table; null for a field without one.
+  const std::vector<const Column*>& ColumnsOf(const TableFieldList& fields) {
+    auto known = tableColumns_.find(&fields);
+    if (known != tableColumns_.end()) return known->second;
+    std::vector<const Column*> columns;
+    for (const std::string& field : fields) {
+      auto column = bySource_.find(field);
+      bool fromRecords = column != bySource_.end() && !IsWrittenByShapeType(shapeType_, field);
+      columns.push_back(fromRecords ? column->second : nullptr);
+    }
+    return tableColumns_.emplace(&fields, std::move(columns)).first->second;
   }
 
   void Number(int record, const Column* column, double value) {
@@ -116,6 +126,7 @@ class AttributeWriter {
   bool drawingValues_;
   const LinkedRecords& records_;
   std::unordered_map<std::string, const Column*> bySource_, byName_;
+  std::unordered_map<const TableFieldList*, std::vector<const Column*>> tableColumns_;
 };
 
 // Throws away what a created table holds, leaving any old table as it was.
@@ -177,11 +188,11 @@ int ExportShapefile(int shapeType, const char* fileName, const ads_name selectio
   if (!IsExportShapeType(shapeType) || !fileName || !*fileName) return 0;
   const std::string base = DropLastExtension(fileName);
   std::vector<ExportEntity> entities;
-  std::vector<LinkedTable> tables;
+  LinkKeyReader links;
   std::vector<ExportShape> shapes;
-  ReadSelection(shapeType, selection, entities, tables, shapes);
+  ReadSelection(shapeType, selection, entities, links, shapes);
   LinkedRecords records;
-  ReadLinkedTables(tables, records);
+  ReadLinkedTables(links.Tables(), records);
   NumberShapes(shapeType, entities, shapes);
   std::vector<Column> columns = PlanColumns(shapeType, g_shpGeometryFields != 0, records, shapes);
   if (!WriteSet(base, shapeType, columns, shapes, entities, records)) return 0;

@@ -2,6 +2,9 @@
 // the chord-densified vertices of an arc, the closed clockwise ring of a
 // polygon.
 #include <cmath>
+#include <memory>
+
+#include "arx/dbobjects.h"
 
 #include "core/lisp.h"
 #include "export_internal.h"
@@ -34,26 +37,22 @@ void AddVertex(ExportShape& shape, double x, double y, double z) {
   shape.z.push_back(z);
 }
 
-// The values of the block's PT# and DESC2 attributes, which follow it up to
-// its SEQEND.
+// The values of the block's PT# and DESC2 attributes, the ATTRIB entities
+// that follow it up to its SEQEND.
 void ReadPointAttributes(const ads_name insert, ExportShape& shape) {
-  ads_name current = {insert[0], insert[1]}, next;
-  while (acdbEntNext(current, next) == RTNORM) {
-    resbuf* attribute = acdbEntGet(next);
-    bool isAttribute = attribute && TypeOf(attribute).CompareNoCase("ATTRIB") == 0;
-    if (isAttribute) {
-      const resbuf* tag = FindResbuf(attribute, 2);
-      const resbuf* value = FindResbuf(attribute, 1);
-      CString tagText = tag && tag->resval.rstring ? tag->resval.rstring : "";
-      const char* valueText = value && value->resval.rstring ? value->resval.rstring : "";
-      if (tagText.CompareNoCase("PT#") == 0) shape.pointNumber = valueText;
-      else if (tagText.CompareNoCase("DESC2") == 0) shape.description = valueText;
-    }
-    acutRelRb(attribute);
-    if (!isAttribute) break;
-    current[0] = next[0];
-    current[1] = next[1];
+  AcDbObjectId id;
+  AcDbBlockReference* block = nullptr;
+  if (acdbGetObjectId(id, insert) != Acad::eOk || acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk) return;
+  std::unique_ptr<AcDbObjectIterator> attributes(block->attributeIterator());
+  for (attributes->start(); !attributes->done(); attributes->step()) {
+    AcDbAttribute* attribute = nullptr;
+    if (acdbOpenObject(attribute, attributes->objectId(), AcDb::kForRead) != Acad::eOk) continue;
+    CString tag = attribute->tag().c_str();
+    if (tag.CompareNoCase("PT#") == 0) shape.pointNumber = attribute->textString();
+    else if (tag.CompareNoCase("DESC2") == 0) shape.description = attribute->textString();
+    attribute->close();
   }
+  block->close();
 }
 
 bool BuildPoint(int shapeType, const ads_name name, const resbuf* entity, ExportShape& shape) {

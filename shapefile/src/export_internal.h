@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <string>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "arx/ads.h"
@@ -29,9 +31,27 @@ struct LinkedTable {
 // The text of the link key after its first "$$".
 std::string KeyValueOfLinkKey(const std::string& linkKey);
 
-// The link key of an entity list read with its link data; adds the entity's
-// table to `tables` when it is new.
-std::string LinkKeyOf(const resbuf* entity, std::vector<LinkedTable>& tables);
+// Reads the link keys of entity lists read with their link data, and
+// collects the tables they link to, each once, in order of first appearance.
+class LinkKeyReader {
+ public:
+  std::string KeyOf(const resbuf* entity);
+  const std::vector<LinkedTable>& Tables() const { return tables_; }
+
+ private:
+  bool DatabaseExists(const std::string& path);
+  // The table that the link texts name, "" for none; noted for the next
+  // entity, which mostly links alike.
+  const std::string& TableOf(const char* database, const char* feature, const char* keyField);
+
+  struct LastLink {
+    std::string database, feature, keyField, table;
+    bool known = false;
+  } last_;
+  std::vector<LinkedTable> tables_;
+  std::unordered_set<std::string> tableKeys_;            // upper-cased database "||" table
+  std::unordered_map<std::string, bool> databaseFound_;  // by the path as linked
+};
 
 // ---- shapes --------------------------------------------------------------------------
 
@@ -65,9 +85,16 @@ struct FieldStats {
   void Add(const std::string& value);
 };
 
-using CachedRecord = std::vector<std::pair<std::string, std::string>>;  // field, value text
+// The cached fields of one table, in table order.
+using TableFieldList = std::vector<std::string>;
+
+struct CachedRecord {
+  const TableFieldList* fields;
+  std::vector<std::string> values;  // one per field
+};
 
 struct LinkedRecords {
+  std::vector<std::unique_ptr<TableFieldList>> tableFields;
   // TABLE + "$$" + PT_ID: the records in the order read; the first one decides.
   std::unordered_map<std::string, std::vector<CachedRecord>> byKey;
   std::vector<std::string> extraFields;  // upper case, in order of first appearance
@@ -93,6 +120,9 @@ struct Column {
   int decimals = 0;
   int field = -1;      // the table's field, -1 when it could not be declared
 };
+
+// Names whose values the shape type writes from the drawing, never from records.
+bool IsWrittenByShapeType(int shapeType, const std::string& name);
 
 // Unique names of at most `limit` characters for `sources`, in order.
 std::vector<std::string> UniqueColumnNames(const std::vector<std::string>& sources, size_t limit = 10);

@@ -1,8 +1,10 @@
 // The link keys of the exported entities and the records of their linked
 // tables, read once per export into a cache that the attribute rows draw on.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 
 #include "core/db/dbcheck.h"
 #include "core/db/dberror.h"
@@ -31,10 +33,6 @@ std::string Trimmed(const char* text) {
   return trimmed.str();
 }
 
-bool SameTable(const LinkedTable& a, const LinkedTable& b) {
-  return a.table == b.table && Upper(a.database) == Upper(b.database);
-}
-
 // Fields the export reads: numbers and texts, but not the image and label
 // columns of the prompting dialog.
 bool IsExportedField(const CDaoFieldInfo& info) {
@@ -54,14 +52,25 @@ bool IsDrawingField(const std::string& field) {
 }
 
 std::string RealText(double value) {
-  char text[512];
-  std::snprintf(text, sizeof text, "%f", value);
-  std::string result = text;
+  char text[400];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+  std::string result(text, error == std::errc() ? end : text);
   if (result.find('.') != std::string::npos) {
     result.erase(result.find_last_not_of('0') + 1);
     if (result.back() == '.') result.pop_back();
   }
   return result == "-0" ? "0" : result;
+}
+
+// The characters of a number text before its decimal point, sign included.
+int IntegerDigits(const std::string& value, double number) {
+  if (value.find_first_of("eE") != std::string::npos) {
+    char digits[512];
+    return std::snprintf(digits, sizeof digits, "%.0f", std::trunc(std::fabs(number))) + (number < 0 ? 1 : 0);
+  }
+  size_t start = value.find_first_not_of(" \t\n\v\f\r+");
+  size_t end = std::min(value.find('.'), value.find_last_not_of(" \t\n\v\f\r") + 1);
+  return start < end ? static_cast<int>(end - start) : 1;
 }
 
 // The key value of a record: its PT_ID text, or an integer PT_ID in decimal.
@@ -121,21 +130,29 @@ void ReadTableRecords(CDaoDatabase& database, const TableFields& table, LinkedRe
   CDaoRecordset recordset(&database);
   recordset.Open(dbOpenDynaset, CString("SELECT * FROM ") + database.QuoteIdentifier(table.name.c_str()));
   const int keyColumn = RecordsetField(recordset, LINK_KEY_FIELD);
-  std::vector<std::pair<std::string, int>> cached;  // field and its recordset index
-  for (const std::string& field : table.fields)
-    if (!IsDrawingField(field) && field != LINK_KEY_FIELD) cached.emplace_back(field, RecordsetField(recordset, field));
+  auto fields = std::make_unique<TableFieldList>();
+  std::vector<int> columns;
+  std::vector<FieldStats*> stats;
+  for (const std::string& field : table.fields) {
+    if (IsDrawingField(field) || field == LINK_KEY_FIELD) continue;
+    fields->push_back(field);
+    columns.push_back(RecordsetField(recordset, field));
+    stats.push_back(&records.fields[field]);
+  }
+  records.byKey.reserve(records.byKey.size() + static_cast<size_t>(std::max(0L, recordset.GetRecordCount())));
   for (; keyColumn >= 0 && !recordset.IsEOF(); recordset.MoveNext()) {
     std::string keyValue = RecordKeyValue(recordset.GetFieldValue(keyColumn));
     if (keyValue.empty()) continue;
-    CachedRecord record;
-    for (const auto& [field, index] : cached) {
-      std::string value = index >= 0 ? ValueText(recordset.GetFieldValue(index)) : std::string();
-      records.fields[field].Add(value);
-      record.emplace_back(field, std::move(value));
+    CachedRecord record{fields.get(), {}};
+    record.values.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+      record.values.push_back(columns[i] >= 0 ? ValueText(recordset.GetFieldValue(columns[i])) : std::string());
+      stats[i]->Add(record.values.back());
     }
     records.byKey[table.name + KEY_SEPARATOR + keyValue].push_back(std::move(record));
   }
   recordset.Close();
+  records.tableFields.push_back(std::move(fields));
 }
 
 }  // namespace
@@ -145,20 +162,34 @@ std::string KeyValueOfLinkKey(const std::string& linkKey) {
   return separator == std::string::npos ? std::string() : linkKey.substr(separator + 2);
 }
 
-std::string LinkKeyOf(const resbuf* entity, std::vector<LinkedTable>& tables) {
+bool LinkKeyReader::DatabaseExists(const std::string& path) {
+  auto found = databaseFound_.find(path);
+  if (found == databaseFound_.end()) found = databaseFound_.emplace(path, FileExists(path.c_str())).first;
+  return found->second;
+}
+
+const std::string& LinkKeyReader::TableOf(const char* database, const char* feature, const char* keyField) {
+  if (last_.known && last_.database == database && last_.feature == feature && last_.keyField == keyField)
+    return last_.table;
+  last_ = LastLink{database, feature, keyField, std::string(), true};
+  LinkedTable table{Trimmed(database), Upper(Trimmed(feature))};
+  if (table.table.empty() || Upper(Trimmed(keyField)) != LINK_KEY_FIELD || !DatabaseExists(table.database))
+    return last_.table;
+  if (tableKeys_.insert(Upper(table.database) + "||" + table.table).second) tables_.push_back(table);
+  last_.table = table.table;
+  return last_.table;
+}
+
+std::string LinkKeyReader::KeyOf(const resbuf* entity) {
   const resbuf* data = FindResbuf(entity, XDATA_SENTINEL);
-  std::vector<const char*> texts;
-  for (const resbuf* item = data; item && texts.size() < 5; item = item->rbnext)
-    if (item->restype == XDATA_TEXT) texts.push_back(item->resval.rstring ? item->resval.rstring : "");
-  if (texts.size() < 4) return std::string();
-  LinkedTable table{Trimmed(texts[1]), Upper(Trimmed(texts[2]))};
-  if (table.table.empty() || Upper(Trimmed(texts[3])) != LINK_KEY_FIELD || !FileExists(table.database.c_str()))
-    return std::string();
-  bool known = false;
-  for (const LinkedTable& t : tables) known = known || SameTable(t, table);
-  if (!known) tables.push_back(table);
-  if (texts.size() < 5) return std::string();
-  return table.table + KEY_SEPARATOR + texts[4];
+  const char* texts[5] = {};
+  size_t count = 0;
+  for (const resbuf* item = data; item && count < 5; item = item->rbnext)
+    if (item->restype == XDATA_TEXT) texts[count++] = item->resval.rstring ? item->resval.rstring : "";
+  if (count < 4) return std::string();
+  const std::string& table = TableOf(texts[1], texts[2], texts[3]);
+  if (table.empty() || count < 5) return std::string();
+  return table + KEY_SEPARATOR + texts[4];
 }
 
 std::string ValueText(const COleVariant& value) {
@@ -185,9 +216,7 @@ void FieldStats::Add(const std::string& value) {
     textWidth = std::max(textWidth, value.size());
     return;
   }
-  char digits[512];
-  int length = std::snprintf(digits, sizeof digits, "%.0f", std::trunc(std::fabs(number)));
-  integerDigits = std::max(integerDigits, length + (number < 0 ? 1 : 0));
+  integerDigits = std::max(integerDigits, IntegerDigits(value, number));
   size_t point = value.find('.');
   if (point != std::string::npos && value.find_first_of("eE") == std::string::npos) {
     size_t end = value.find_last_of("0123456789");

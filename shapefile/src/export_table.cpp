@@ -39,15 +39,6 @@ std::vector<std::string> StandardNames(int shapeType) {
   }
 }
 
-// Names whose values the shape type writes from the drawing.
-bool IsWrittenByShapeType(int shapeType, const std::string& name) {
-  if (IsPointType(shapeType))
-    return name == "NORTHING" || name == "EASTING" || name == "ELEVATION" || name == "DESCRIPTION" ||
-           name == "DESCRIPTIO";
-  if (IsArcType(shapeType)) return name == "LENGTH_DWG";
-  return name == "AREA_DWG";
-}
-
 std::vector<std::string> SourceNames(int shapeType, bool drawingValues, const LinkedRecords& records) {
   std::vector<std::string> sources{"PT_ID", "GIS_KEY"};
   std::vector<std::string> standard = StandardNames(shapeType);
@@ -97,6 +88,14 @@ Column FieldColumn(const FieldStats* stats) {
 }
 
 }  // namespace
+
+bool IsWrittenByShapeType(int shapeType, const std::string& name) {
+  if (IsPointType(shapeType))
+    return name == "NORTHING" || name == "EASTING" || name == "ELEVATION" || name == "DESCRIPTION" ||
+           name == "DESCRIPTIO";
+  if (IsArcType(shapeType)) return name == "LENGTH_DWG";
+  return name == "AREA_DWG";
+}
 
 std::vector<std::string> UniqueColumnNames(const std::vector<std::string>& sources, size_t limit) {
   std::vector<std::string> names;
