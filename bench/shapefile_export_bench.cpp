@@ -194,20 +194,18 @@ void WriteWithLibrary(const std::string& base, int shapeType, const MemorySet& s
   DbfClose(dbf);
 }
 
-void BM_LibraryPoints(benchmark::State& state) {
+// The library writing what the export wrote for `shapeType` from `selection`.
+void LibraryWriting(benchmark::State& state, int shapeType, const ads_name selection, const char* name, int count) {
   BenchDrawing& drawing = Drawing();
-  ExportShapefile(1, drawing.File("points.shp").c_str(), drawing.points);
-  const MemorySet set = ReadBack(drawing.File("points"));
-  for (auto _ : state) WriteWithLibrary(drawing.File("library_points"), 1, set);
-  state.SetItemsProcessed(state.iterations() * kPoints);
+  ExportShapefile(shapeType, drawing.File(std::string(name) + ".shp").c_str(), selection);
+  const MemorySet set = ReadBack(drawing.File(name));
+  for (auto _ : state) WriteWithLibrary(drawing.File(std::string("library_") + name), shapeType, set);
+  state.SetItemsProcessed(state.iterations() * count);
 }
 
+void BM_LibraryPoints(benchmark::State& state) { LibraryWriting(state, 1, Drawing().points, "points", kPoints); }
 void BM_LibraryPolylines(benchmark::State& state) {
-  BenchDrawing& drawing = Drawing();
-  ExportShapefile(3, drawing.File("pipes.shp").c_str(), drawing.polylines);
-  const MemorySet set = ReadBack(drawing.File("pipes"));
-  for (auto _ : state) WriteWithLibrary(drawing.File("library_pipes"), 3, set);
-  state.SetItemsProcessed(state.iterations() * kPolylines);
+  LibraryWriting(state, 3, Drawing().polylines, "pipes", kPolylines);
 }
 
 }  // namespace

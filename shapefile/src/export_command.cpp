@@ -80,32 +80,25 @@ void ClassifySelection(const ads_name selection) {
 
 // The first entry still to export; false when none is left.
 bool NextSet(CString& kind, CString& feature) {
-  for (POSITION at = g_exportEntityList.GetHeadPosition(); at;) {
-    kind = g_exportEntityList.GetNext(at);
-    if (!at) return false;
-    g_exportEntityList.GetNext(at);
-    if (!at) return false;
-    feature = g_exportEntityList.GetNext(at);
-    if (kind != EXPORT_KIND_NONE) return true;
-  }
-  return false;
+  bool found = false;
+  ForEachExportEntry([&](POSITION, const CString& entryKind, const CString&, const CString& entryFeature) {
+    if (found || entryKind == EXPORT_KIND_NONE) return;
+    kind = entryKind;
+    feature = entryFeature;
+    found = true;
+  });
+  return found;
 }
 
 // The entities of one kind and feature in a new set; their entries are done.
 void TakeSet(const CString& kind, const CString& feature, ads_name set) {
   acedSSAdd(nullptr, nullptr, set);
-  for (POSITION at = g_exportEntityList.GetHeadPosition(); at;) {
-    POSITION kindAt = at;
-    const CString entryKind = g_exportEntityList.GetNext(at);
-    if (!at) return;
-    const CString handle = g_exportEntityList.GetNext(at);
-    if (!at) return;
-    const CString& entryFeature = g_exportEntityList.GetNext(at);
-    if (entryKind != kind || entryFeature != feature) continue;
+  ForEachExportEntry([&](POSITION kindAt, const CString& entryKind, const CString& handle, const CString& entryFeature) {
+    if (entryKind != kind || entryFeature != feature) return;
     ads_name entity;
     if (acdbHandEnt(handle, entity) == RTNORM) acedSSAdd(entity, set, set);
     g_exportEntityList.SetAt(kindAt, EXPORT_KIND_NONE);
-  }
+  });
 }
 
 // Base + infix + feature, kept apart from every name this export used before:

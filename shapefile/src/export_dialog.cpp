@@ -68,17 +68,12 @@ BOOL CExportShpDlg::OnInitDialog() {
   m_offsetCutoff.SetWindowText("0.1");
   g_exportIncludeZ = 0;
   long points = 0, open = 0, closed = 0;
-  for (POSITION at = g_exportEntityList.GetHeadPosition(); at;) {
-    const CString& kind = g_exportEntityList.GetNext(at);
-    if (!at) break;
-    g_exportEntityList.GetNext(at);
-    if (!at) break;
-    const CString& feature = g_exportEntityList.GetNext(at);
+  ForEachExportEntry([&](POSITION, const CString& kind, const CString&, const CString& feature) {
     CListBox* list = ListOfKind(kind);
-    if (!list) continue;
+    if (!list) return;
     AddFeatureOnce(*list, feature);
     (list == &m_pointFeatures ? points : list == &m_openFeatures ? open : closed) += 1;
-  }
+  });
   CString label;
   label.Format("%s Points: %ld", PRODUCT_NAME, points);
   m_pointsLabel.SetWindowText(label);
@@ -109,18 +104,11 @@ void CExportShpDlg::OnOK() {
   CString cutoff;
   m_offsetCutoff.GetWindowText(cutoff);
   g_offsetCutoff = CutoffOfText(cutoff);
-  for (POSITION at = g_exportEntityList.GetHeadPosition(); at;) {
-    POSITION kindAt = at;
-    const CString kind = g_exportEntityList.GetNext(at);
-    if (!at) break;
-    g_exportEntityList.GetNext(at);
-    if (!at) break;
-    const CString& feature = g_exportEntityList.GetNext(at);
+  ForEachExportEntry([&](POSITION kindAt, const CString& kind, const CString&, const CString& feature) {
     CListBox* list = ListOfKind(kind);
-    if (!list) continue;
-    int index = list->FindStringExact(-1, feature);
+    int index = list ? list->FindStringExact(-1, feature) : LB_ERR;
     if (index != LB_ERR && !list->GetSel(index)) g_exportEntityList.SetAt(kindAt, EXPORT_KIND_NONE);
-  }
+  });
   selectedCount = m_pointFeatures.GetSelCount() + m_openFeatures.GetSelCount() + m_closedFeatures.GetSelCount();
   CIconDialog::OnOK();
 }

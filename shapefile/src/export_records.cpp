@@ -21,12 +21,6 @@ constexpr int XDATA_TEXT = 1000;
 constexpr const char* KEY_SEPARATOR = "$$";
 constexpr const char* LINK_KEY_FIELD = "PT_ID";
 
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 std::string Trimmed(const char* text) {
   CString trimmed(text ? text : "");
   trimmed.Trim();

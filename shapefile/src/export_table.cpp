@@ -16,12 +16,6 @@ constexpr int DEFAULT_INTEGER_WIDTH = 8;
 constexpr int DEFAULT_REAL_WIDTH = 12;
 constexpr int DEFAULT_DECIMALS = 4;
 
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 // The first `limit` bytes of `text`, not splitting a UTF-8 character.
 std::string CutName(const std::string& text, size_t limit) {
   if (text.size() <= limit) return text;

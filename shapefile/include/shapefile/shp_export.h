@@ -21,6 +21,21 @@ extern double g_offsetCutoff;
 // Operation 9 writes the shape types with elevations (11, 13, 15).
 extern int g_exportIncludeZ;
 
+// Calls `visit` for each whole entry of g_exportEntityList, with the place of
+// its kind (to change it) and its three texts.
+template <class Visit>
+void ForEachExportEntry(Visit visit) {
+  for (POSITION at = g_exportEntityList.GetHeadPosition(); at;) {
+    POSITION kindAt = at;
+    const CString& kind = g_exportEntityList.GetNext(at);
+    if (!at) return;
+    const CString& handle = g_exportEntityList.GetNext(at);
+    if (!at) return;
+    const CString& feature = g_exportEntityList.GetNext(at);
+    visit(kindAt, kind, handle, feature);
+  }
+}
+
 constexpr double DEFAULT_OFFSET_CUTOFF = 0.1;
 
 constexpr const char* EXPORT_KIND_POINT = "INSERT";
