@@ -153,7 +153,8 @@ void WriteShapes(ShpHandle* pair, int shapeType, const std::vector<ExportShape>&
 bool WriteSet(const std::string& base, int shapeType, std::vector<Column>& columns,
               const std::vector<ExportShape>& shapes, const std::vector<ExportEntity>& entities,
               const LinkedRecords& records) {
-  DbfHandle* table = DbfCreate((base + ".dbf").c_str());
+  DbfHandle* table =
+      DbfCreateWithCodePage((base + ".dbf").c_str(), TableCodePage(columns, records, shapes, entities));
   if (!table) {
     acutPrintf("Cannot create dbf file!");
     return false;

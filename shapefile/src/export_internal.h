@@ -143,6 +143,11 @@ std::vector<Column> PlanColumns(int shapeType, bool drawingValues, const LinkedR
 // integer part; false when no number column can (it must be text).
 bool SizeNumberColumn(int integerDigits, int decimals, int& width, int& columnDecimals);
 
+// The code page of the table: Windows-1252, which every GIS program reads,
+// unless some text of the table has characters it lacks; UTF-8 then.
+const char* TableCodePage(const std::vector<Column>& columns, const LinkedRecords& records,
+                          const std::vector<ExportShape>& shapes, const std::vector<ExportEntity>& entities);
+
 constexpr int NUMBER_WIDTH_LIMIT = 20;  // the widest dBASE number
 constexpr int TEXT_WIDTH_LIMIT = 254;
 

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include <iconv.h>
+
 #include "export_internal.h"
+#include "shapefile/dbase_table.h"
 
 namespace shp_export {
 namespace {
@@ -154,6 +157,33 @@ std::vector<Column> PlanColumns(int shapeType, bool drawingValues, const LinkedR
     columns.push_back(column);
   }
   return columns;
+}
+
+const char* TableCodePage(const std::vector<Column>& columns, const LinkedRecords& records,
+                          const std::vector<ExportShape>& shapes, const std::vector<ExportEntity>& entities) {
+  iconv_t converter = iconv_open("CP1252", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "UTF-8";
+  auto fits = [&](const std::string& text) {
+    bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return true;
+    std::string in = text, out(text.size() * 2 + 4, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    size_t fromLeft = in.size(), toLeft = out.size();
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    return iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1);
+  };
+  bool allFit = true;
+  for (const Column& column : columns) allFit = allFit && fits(column.name);
+  for (const ExportShape& shape : shapes) {
+    allFit = allFit && fits(shape.pointId) && fits(shape.description);
+    auto linked = records.byKey.find(entities[shape.entity].linkKey);
+    if (linked == records.byKey.end()) continue;
+    for (const CachedRecord& record : linked->second)
+      for (const std::string& value : record.values) allFit = allFit && fits(value);
+  }
+  iconv_close(converter);
+  return allFit ? DBF_DEFAULT_CODE_PAGE : "UTF-8";
 }
 
 }  // namespace shp_export

@@ -205,3 +205,33 @@ TEST_F(ExportTableTest, ADatabaseErrorIsShownAndTheExportGoesOnWithWhatWasRead) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExportTableTest, TextsBeyondWindows1252MakeAUtf8TableSoNothingIsLost) {
+  MakeTable(Db(), "SIGN", {{"PT_ID", dbText}, {"TEXT", dbText}}, {{"1", "Ωμέγα 北京"}, {"2", "Café"}});
+  Point(1, 1, 0);
+  LinkLast(Db(), "SIGN", "1");
+  ASSERT_EQ(Export(1, "wide"), 1);
+  EXPECT_EQ(ReadFile(PathOf("wide.cpg")), "UTF-8");
+  EXPECT_EQ(Value("wide.shp", 0, "TEXT"), Lines{"Ωμέγα 北京"});
+
+  acedSSFree(selection_);
+  acedSSAdd(nullptr, nullptr, selection_);
+  Point(2, 2, 0);
+  LinkLast(Db(), "SIGN", "2");
+  ASSERT_EQ(Export(1, "latin"), 1);
+  EXPECT_EQ(ReadFile(PathOf("latin.cpg")), "1252");
+  EXPECT_EQ(Value("latin.shp", 0, "TEXT"), Lines{"Café"});
+}
+
+TEST_F(ExportTableTest, ASelectionWithoutEntitiesOfTheTypeGivesAnEmptySetThatReadsClean) {
+  Point(1, 1, 0, "1");
+  ASSERT_EQ(Export(5, "empty"), 1);
+  EXPECT_EQ(GdalLines(PathOf("empty.shp"), "type "), Lines{"Polygon"});
+  EXPECT_EQ(GdalLines(PathOf("empty.shp"), "feature ").size(), 0u);
+  EXPECT_EQ(Columns("empty.shp").size(), 3u);
+  EXPECT_EQ(ValidationComplaints(PathOf("empty.shp")), "");
+}
+
+}  // namespace
