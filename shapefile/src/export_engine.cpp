@@ -18,6 +18,34 @@ constexpr const char* UNLINKED_KEY = "UNKNOWN";
 
 bool IsExportShapeType(int shapeType) { return IsPointType(shapeType) || IsArcType(shapeType) || IsPolygonType(shapeType); }
 
+AcDbBlockReference* OpenBlockReference(const ads_name name) {
+  AcDbObjectId id;
+  AcDbBlockReference* block = nullptr;
+  if (acdbGetObjectId(id, name) != Acad::eOk || acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk) return nullptr;
+  return block;
+}
+
+// The link key of one entity and its shape for the shape type; false when it
+// gives no shape. Point blocks, the bulk of most drawings, are read through
+// their view; other entities as their lists.
+bool ReadEntity(int shapeType, const resbuf* applications, LinkKeyReader& links, ExportEntity& entity,
+                ExportShape& shape) {
+  if (AcDbBlockReference* block = OpenBlockReference(entity.name)) {
+    resbuf* link = block->xData(GIS_LINK_APPLICATION);
+    entity.linkKey = links.KeyOfLinkData(link);
+    acutRelRb(link);
+    bool built = BuildPointShape(shapeType, *block, shape);
+    block->close();
+    return built;
+  }
+  resbuf* definition = acdbEntGetX(entity.name, applications);
+  if (!definition) return false;
+  entity.linkKey = links.KeyOf(definition);
+  bool built = BuildShape(shapeType, entity.name, definition, g_offsetCutoff, shape);
+  acutRelRb(definition);
+  return built;
+}
+
 // The entities of the selection with their link keys, and the shapes of
 // those the shape type takes.
 void ReadSelection(int shapeType, const ads_name selection, std::vector<ExportEntity>& entities,
@@ -29,54 +57,62 @@ void ReadSelection(int shapeType, const ads_name selection, std::vector<ExportEn
   for (long i = 0; i < length; ++i) {
     ExportEntity entity;
     if (acedSSName(selection, i, entity.name) != RTNORM) continue;
-    resbuf* definition = acdbEntGetX(entity.name, applications);
-    if (!definition) continue;
-    entity.linkKey = links.KeyOf(definition);
     ExportShape shape;
     shape.entity = entities.size();
-    if (BuildShape(shapeType, entity.name, definition, g_offsetCutoff, shape)) shapes.push_back(std::move(shape));
-    acutRelRb(definition);
+    if (ReadEntity(shapeType, applications, links, entity, shape)) shapes.push_back(std::move(shape));
     entities.push_back(std::move(entity));
   }
   acutRelRb(applications);
 }
 
-// The PT_ID cell of each shape: the link's key value, else a point block's
-// number or the running number of the unlinked polylines.
-void NumberShapes(int shapeType, const std::vector<ExportEntity>& entities, std::vector<ExportShape>& shapes) {
+// The PT_ID cell of each shape, the link's key value, else a point block's
+// number or the running number of the unlinked polylines; and the records of
+// its link.
+void ResolveShapes(int shapeType, const std::vector<ExportEntity>& entities, const LinkedRecords& records,
+                   std::vector<ExportShape>& shapes) {
   long unlinked = 0;
   for (ExportShape& shape : shapes) {
     const std::string& linkKey = entities[shape.entity].linkKey;
-    if (!linkKey.empty()) shape.pointId = KeyValueOfLinkKey(linkKey);
-    else if (IsPointType(shapeType)) shape.pointId = shape.pointNumber;
-    else shape.pointId = std::to_string(++unlinked);
+    if (!linkKey.empty()) {
+      shape.pointId = KeyValueOfLinkKey(linkKey);
+      auto found = records.byKey.find(linkKey);
+      if (found != records.byKey.end()) shape.records = &found->second;
+    } else if (IsPointType(shapeType)) {
+      shape.pointId = shape.pointNumber;
+    } else {
+      shape.pointId = std::to_string(++unlinked);
+    }
   }
 }
 
 class AttributeWriter {
  public:
-  AttributeWriter(DbfHandle* table, int shapeType, bool drawingValues, const std::vector<Column>& columns,
-                  const LinkedRecords& records)
-      : table_(table), shapeType_(shapeType), drawingValues_(drawingValues), records_(records) {
+  AttributeWriter(DbfHandle* table, int shapeType, bool drawingValues, const std::vector<Column>& columns)
+      : table_(table), shapeType_(shapeType), drawingValues_(drawingValues) {
     for (const Column& column : columns) {
       bySource_.emplace(column.source, &column);  // the first column of a source takes its values
       byName_.emplace(column.name, &column);
     }
+    pointId_ = Named("PT_ID");
+    gisKey_ = Named("GIS_KEY");
+    northing_ = Named("NORTHING");
+    easting_ = Named("EASTING");
+    elevation_ = shapeType == 11 ? Named("ELEVATION") : nullptr;
+    description_ = Named("DESCRIPTIO");
+    measure_ = Named(IsArcType(shapeType) ? "LENGTH_DWG" : "AREA_DWG");
   }
 
-  void Write(int record, const ExportShape& shape, const std::string& linkKey) {
+  void Write(int record, const ExportShape& shape, bool linked) {
     // The row exists from its first cell on, so every shape gets one.
-    const Column* key = Named("PT_ID");
-    DbfWriteStringAttribute(table_, record, key ? key->field : 0, shape.pointId.c_str());
+    DbfWriteStringAttribute(table_, record, pointId_ ? pointId_->field : 0, shape.pointId.c_str());
     if (drawingValues_) WriteDrawingValues(record, shape);
-    if (linkKey.empty()) {
-      Text(record, Named("GIS_KEY"), UNLINKED_KEY);
+    if (!linked) {
+      Text(record, gisKey_, UNLINKED_KEY);
       return;
     }
-    auto found = records_.byKey.find(linkKey);
-    if (found == records_.byKey.end()) return;
+    if (!shape.records) return;
     // Walked from the last record read, so that the first one read decides.
-    for (auto cached = found->second.rbegin(); cached != found->second.rend(); ++cached) {
+    for (auto cached = shape.records->rbegin(); cached != shape.records->rend(); ++cached) {
       const std::vector<const Column*>& columns = ColumnsOf(*cached->fields);
       for (size_t i = 0; i < columns.size(); ++i) Text(record, columns[i], cached->values[i]);
     }
@@ -112,20 +148,20 @@ class AttributeWriter {
 
   void WriteDrawingValues(int record, const ExportShape& shape) {
     if (IsPointType(shapeType_)) {
-      Number(record, Named("NORTHING"), shape.y.front());
-      Number(record, Named("EASTING"), shape.x.front());
-      if (shapeType_ == 11) Number(record, Named("ELEVATION"), shape.z.front());
-      Text(record, Named("DESCRIPTIO"), shape.description);
+      Number(record, northing_, shape.y.front());
+      Number(record, easting_, shape.x.front());
+      Number(record, elevation_, shape.z.front());
+      Text(record, description_, shape.description);
     } else {
-      Number(record, Named(IsArcType(shapeType_) ? "LENGTH_DWG" : "AREA_DWG"), shape.measure);
+      Number(record, measure_, shape.measure);
     }
   }
 
   DbfHandle* table_;
   int shapeType_;
   bool drawingValues_;
-  const LinkedRecords& records_;
   std::unordered_map<std::string, const Column*> bySource_, byName_;
+  const Column *pointId_, *gisKey_, *northing_, *easting_, *elevation_, *description_, *measure_;
   std::unordered_map<const TableFieldList*, std::vector<const Column*>> tableColumns_;
 };
 
@@ -146,15 +182,13 @@ void WriteShapes(ShpHandle* pair, int shapeType, const std::vector<ExportShape>&
     object->measuresWritten = false;
     int record = ShpWriteObject(pair, -1, object);
     ShpDestroyObject(object);
-    if (record >= 0) attributes.Write(record, shape, entities[shape.entity].linkKey);
+    if (record >= 0) attributes.Write(record, shape, !entities[shape.entity].linkKey.empty());
   }
 }
 
 bool WriteSet(const std::string& base, int shapeType, std::vector<Column>& columns,
-              const std::vector<ExportShape>& shapes, const std::vector<ExportEntity>& entities,
-              const LinkedRecords& records) {
-  DbfHandle* table =
-      DbfCreateWithCodePage((base + ".dbf").c_str(), TableCodePage(columns, records, shapes, entities));
+              const std::vector<ExportShape>& shapes, const std::vector<ExportEntity>& entities) {
+  DbfHandle* table = DbfCreateWithCodePage((base + ".dbf").c_str(), TableCodePage(columns, shapes));
   if (!table) {
     acutPrintf("Cannot create dbf file!");
     return false;
@@ -167,7 +201,7 @@ bool WriteSet(const std::string& base, int shapeType, std::vector<Column>& colum
   }
   for (Column& column : columns)
     column.field = DbfAddField(table, column.name.c_str(), column.type, column.width, column.decimals);
-  AttributeWriter attributes(table, shapeType, g_shpGeometryFields != 0, columns, records);
+  AttributeWriter attributes(table, shapeType, g_shpGeometryFields != 0, columns);
   WriteShapes(pair, shapeType, shapes, entities, attributes);
   if (!ShpClose(pair)) {
     DiscardTable(table);
@@ -194,9 +228,9 @@ int ExportShapefile(int shapeType, const char* fileName, const ads_name selectio
   ReadSelection(shapeType, selection, entities, links, shapes);
   LinkedRecords records;
   ReadLinkedTables(links.Tables(), records);
-  NumberShapes(shapeType, entities, shapes);
+  ResolveShapes(shapeType, entities, records, shapes);
   std::vector<Column> columns = PlanColumns(shapeType, g_shpGeometryFields != 0, records, shapes);
-  if (!WriteSet(base, shapeType, columns, shapes, entities, records)) return 0;
+  if (!WriteSet(base, shapeType, columns, shapes, entities)) return 0;
   WriteProjectionFile(base);
   return 1;
 }

@@ -39,11 +39,8 @@ void AddVertex(ExportShape& shape, double x, double y, double z) {
 
 // The values of the block's PT# and DESC2 attributes, the ATTRIB entities
 // that follow it up to its SEQEND.
-void ReadPointAttributes(const ads_name insert, ExportShape& shape) {
-  AcDbObjectId id;
-  AcDbBlockReference* block = nullptr;
-  if (acdbGetObjectId(id, insert) != Acad::eOk || acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk) return;
-  std::unique_ptr<AcDbObjectIterator> attributes(block->attributeIterator());
+void ReadPointAttributes(const AcDbBlockReference& block, ExportShape& shape) {
+  std::unique_ptr<AcDbObjectIterator> attributes(block.attributeIterator());
   for (attributes->start(); !attributes->done(); attributes->step()) {
     AcDbAttribute* attribute = nullptr;
     if (acdbOpenObject(attribute, attributes->objectId(), AcDb::kForRead) != Acad::eOk) continue;
@@ -52,19 +49,6 @@ void ReadPointAttributes(const ads_name insert, ExportShape& shape) {
     else if (tag.CompareNoCase("DESC2") == 0) shape.description = attribute->textString();
     attribute->close();
   }
-  block->close();
-}
-
-bool BuildPoint(int shapeType, const ads_name name, const resbuf* entity, ExportShape& shape) {
-  const double* at = PointOfGroup(entity, 10);
-  if (!at || TypeOf(entity).CompareNoCase("INSERT") != 0) return false;
-  bool withZ = shapeType == 11;
-  if (std::fabs(at[0]) >= COORDINATE_GUARD || std::fabs(at[1]) >= COORDINATE_GUARD ||
-      (withZ && std::fabs(at[2]) >= COORDINATE_GUARD))
-    return false;
-  AddVertex(shape, at[0], at[1], withZ ? at[2] : 0.0);
-  ReadPointAttributes(name, shape);
-  return true;
 }
 
 int VertexListKind(const CString& type) {
@@ -130,12 +114,24 @@ bool BuildPolygon(int shapeType, const ads_name name, const resbuf* entity, doub
 
 }  // namespace
 
+bool BuildPointShape(int shapeType, const AcDbBlockReference& block, ExportShape& shape) {
+  if (!IsPointType(shapeType)) return false;
+  const AcGePoint3d at = block.position();
+  bool withZ = shapeType == 11;
+  if (std::fabs(at.x) >= COORDINATE_GUARD || std::fabs(at.y) >= COORDINATE_GUARD ||
+      (withZ && std::fabs(at.z) >= COORDINATE_GUARD))
+    return false;
+  AddVertex(shape, at.x, at.y, withZ ? at.z : 0.0);
+  ReadPointAttributes(block, shape);
+  return true;
+}
+
 bool IsPointType(int shapeType) { return shapeType == 1 || shapeType == 11; }
 bool IsArcType(int shapeType) { return shapeType == 3 || shapeType == 13; }
 bool IsPolygonType(int shapeType) { return shapeType == 5 || shapeType == 15; }
 
 bool BuildShape(int shapeType, const ads_name name, const resbuf* entity, double cutoff, ExportShape& shape) {
-  if (IsPointType(shapeType)) return BuildPoint(shapeType, name, entity, shape);
+  if (IsPointType(shapeType)) return false;  // only point blocks, which BuildPointShape reads
   if (IsArcType(shapeType)) return BuildArc(shapeType, name, entity, cutoff, shape);
   if (IsPolygonType(shapeType)) return BuildPolygon(shapeType, name, entity, cutoff, shape);
   return false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arx/ads.h"
+#include "arx/dbobjects.h"
 #include "dao/variant.h"
 #include "mfc/cstring.h"
 
@@ -42,7 +43,9 @@ std::string KeyValueOfLinkKey(const std::string& linkKey);
 // collects the tables they link to, each once, in order of first appearance.
 class LinkKeyReader {
  public:
+  // From an entity list with its extended data, or from the link data alone.
   std::string KeyOf(const resbuf* entity);
+  std::string KeyOfLinkData(const resbuf* data);
   const std::vector<LinkedTable>& Tables() const { return tables_; }
 
  private:
@@ -67,12 +70,15 @@ struct ExportShape {
   std::vector<double> x, y, z;
   double measure = 0.0;      // length of an arc, area of a polygon
   std::string pointId;       // what its PT_ID cell shows
+  const std::vector<struct CachedRecord>* records = nullptr;  // of its link, first read first
   std::string pointNumber;   // point blocks: the PT# attribute
   std::string description;   // point blocks: the DESC2 attribute
 };
 
 // The shape of one entity for the shape type; false when the entity gives none.
 bool BuildShape(int shapeType, const ads_name name, const resbuf* entity, double cutoff, ExportShape& shape);
+// The same for a point block, read through its view.
+bool BuildPointShape(int shapeType, const AcDbBlockReference& block, ExportShape& shape);
 
 bool IsPointType(int shapeType);
 bool IsArcType(int shapeType);
@@ -145,8 +151,7 @@ bool SizeNumberColumn(int integerDigits, int decimals, int& width, int& columnDe
 
 // The code page of the table: Windows-1252, which every GIS program reads,
 // unless some text of the table has characters it lacks; UTF-8 then.
-const char* TableCodePage(const std::vector<Column>& columns, const LinkedRecords& records,
-                          const std::vector<ExportShape>& shapes, const std::vector<ExportEntity>& entities);
+const char* TableCodePage(const std::vector<Column>& columns, const std::vector<ExportShape>& shapes);
 
 constexpr int NUMBER_WIDTH_LIMIT = 20;  // the widest dBASE number
 constexpr int TEXT_WIDTH_LIMIT = 254;

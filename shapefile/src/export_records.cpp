@@ -174,8 +174,9 @@ const std::string& LinkKeyReader::TableOf(const char* database, const char* feat
   return last_.table;
 }
 
-std::string LinkKeyReader::KeyOf(const resbuf* entity) {
-  const resbuf* data = FindResbuf(entity, XDATA_SENTINEL);
+std::string LinkKeyReader::KeyOf(const resbuf* entity) { return KeyOfLinkData(FindResbuf(entity, XDATA_SENTINEL)); }
+
+std::string LinkKeyReader::KeyOfLinkData(const resbuf* data) {
   const char* texts[5] = {};
   size_t count = 0;
   for (const resbuf* item = data; item && count < 5; item = item->rbnext)

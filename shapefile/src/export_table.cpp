@@ -159,8 +159,7 @@ std::vector<Column> PlanColumns(int shapeType, bool drawingValues, const LinkedR
   return columns;
 }
 
-const char* TableCodePage(const std::vector<Column>& columns, const LinkedRecords& records,
-                          const std::vector<ExportShape>& shapes, const std::vector<ExportEntity>& entities) {
+const char* TableCodePage(const std::vector<Column>& columns, const std::vector<ExportShape>& shapes) {
   iconv_t converter = iconv_open("CP1252", "UTF-8");
   if (converter == reinterpret_cast<iconv_t>(-1)) return "UTF-8";
   auto fits = [&](const std::string& text) {
@@ -177,9 +176,8 @@ const char* TableCodePage(const std::vector<Column>& columns, const LinkedRecord
   for (const Column& column : columns) allFit = allFit && fits(column.name);
   for (const ExportShape& shape : shapes) {
     allFit = allFit && fits(shape.pointId) && fits(shape.description);
-    auto linked = records.byKey.find(entities[shape.entity].linkKey);
-    if (linked == records.byKey.end()) continue;
-    for (const CachedRecord& record : linked->second)
+    if (!shape.records) continue;
+    for (const CachedRecord& record : *shape.records)
       for (const std::string& value : record.values) allFit = allFit && fits(value);
   }
   iconv_close(converter);
