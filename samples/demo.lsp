@@ -179,6 +179,17 @@
   (show "Output database created from LISP" (if (findfile new-output) "yes" "no"))
   (show "Link on point 3" (cdr (assoc -3 (entget point '("KGIS_GIS_2000"))))))
 
+;; Operation 10: the point blocks, point 3 with the record that operation 1
+;; saved, and the closed boundaries, as shapefile sets beside the sample
+;; databases in the build folder.
+(defun export-shapefiles (/ folder)
+  (setq folder (substr new-output 1 (- (strlen new-output) (strlen "sample-new-output.mdb"))))
+  (show "Point blocks exported"
+        (kf:gis_smart_prompting 10 (strcat folder "sample-points") (ssget "X" '((0 . "INSERT") (2 . "TAVPNO1"))) 11))
+  (show "Boundaries exported"
+        (kf:gis_smart_prompting 10 (strcat folder "sample-boundaries") (ssget "X" '((0 . "LWPOLYLINE") (70 . 1))) 5))
+  (show "Shapefiles written" (strcat folder "sample-points.shp and " folder "sample-boundaries.shp")))
+
 (if (member "geoatt.arx" (arx))
   (progn
     (princ "The module geoatt.arx is loaded.")
@@ -189,6 +200,7 @@
     (show-polygon-pick '(1060.0 5030.0))
     (append-manhole)
     (show-forms)
-    (prompt-tree))
+    (prompt-tree)
+    (export-shapefiles))
   (princ "The module geoatt.arx is not loaded (it is not built yet)."))
 (princ)

@@ -34,6 +34,7 @@ struct ExportEntity {
 struct LinkedTable {
   std::string database;  // the path as the link stores it, trimmed
   std::string table;     // the feature, upper-cased
+  std::string templatePath;  // of the first link to it: names the feature's table when it has another name
 };
 
 // The text of the link key after its first "$$".
@@ -52,7 +53,8 @@ class LinkKeyReader {
   bool DatabaseExists(const std::string& path);
   // The table that the link texts name, "" for none; noted for the next
   // entity, which mostly links alike.
-  const std::string& TableOf(const char* database, const char* feature, const char* keyField);
+  const std::string& TableOf(const char* templatePath, const char* database, const char* feature,
+                             const char* keyField);
 
   struct LastLink {
     std::string database, feature, keyField, table;

@@ -10,6 +10,7 @@
 #include "core/db/dberror.h"
 #include "core/lisp.h"
 #include "core/paths.h"
+#include "prompting/feature.h"
 #include "export_internal.h"
 #include "shapefile/name_number_checks.h"
 
@@ -120,7 +121,27 @@ void AddExtraFields(const TableFields& table, LinkedRecords& records) {
   }
 }
 
-void ReadTableRecords(CDaoDatabase& database, const TableFields& table, LinkedRecords& records) {
+// The table that the template's KGIS_LINKS names for the feature, when it
+// has one of another name; empty otherwise. A template that cannot be read
+// names none.
+std::string TableNamedByTemplate(const LinkedTable& table) {
+  if (table.templatePath.empty() || !FileExists(table.templatePath.c_str())) return std::string();
+  try {
+    CDaoDatabase templateDb;
+    templateDb.Open(table.templatePath.c_str(), FALSE, TRUE);
+    std::vector<CString> tables = UserTableNames(templateDb);
+    if (std::find(tables.begin(), tables.end(), CString("KGIS_LINKS")) == tables.end()) return std::string();
+    std::string named = Upper(LinkedTableName(templateDb, table.table.c_str()).str());
+    return named == table.table ? std::string() : named;
+  } catch (CDaoException* e) {
+    e->Delete();
+    return std::string();
+  }
+}
+
+// The records are cached under the feature, so that links to it find them.
+void ReadTableRecords(CDaoDatabase& database, const TableFields& table, const std::string& feature,
+                      LinkedRecords& records) {
   CDaoRecordset recordset(&database);
   recordset.Open(dbOpenDynaset, CString("SELECT * FROM ") + database.QuoteIdentifier(table.name.c_str()));
   const int keyColumn = RecordsetField(recordset, LINK_KEY_FIELD);
@@ -143,7 +164,7 @@ void ReadTableRecords(CDaoDatabase& database, const TableFields& table, LinkedRe
       record.values.push_back(columns[i] >= 0 ? ValueText(recordset.GetFieldValue(columns[i])) : std::string());
       stats[i]->Add(record.values.back());
     }
-    records.byKey[table.name + KEY_SEPARATOR + keyValue].push_back(std::move(record));
+    records.byKey[feature + KEY_SEPARATOR + keyValue].push_back(std::move(record));
   }
   recordset.Close();
   records.tableFields.push_back(std::move(fields));
@@ -162,11 +183,12 @@ bool LinkKeyReader::DatabaseExists(const std::string& path) {
   return found->second;
 }
 
-const std::string& LinkKeyReader::TableOf(const char* database, const char* feature, const char* keyField) {
+const std::string& LinkKeyReader::TableOf(const char* templatePath, const char* database, const char* feature,
+                                          const char* keyField) {
   if (last_.known && last_.database == database && last_.feature == feature && last_.keyField == keyField)
     return last_.table;
   last_ = LastLink{database, feature, keyField, std::string(), true};
-  LinkedTable table{Trimmed(database), Upper(Trimmed(feature))};
+  LinkedTable table{Trimmed(database), Upper(Trimmed(feature)), Trimmed(templatePath)};
   if (table.table.empty() || Upper(Trimmed(keyField)) != LINK_KEY_FIELD || !DatabaseExists(table.database))
     return last_.table;
   if (tableKeys_.insert(Upper(table.database) + "||" + table.table).second) tables_.push_back(table);
@@ -182,7 +204,7 @@ std::string LinkKeyReader::KeyOfLinkData(const resbuf* data) {
   for (const resbuf* item = data; item && count < 5; item = item->rbnext)
     if (item->restype == XDATA_TEXT) texts[count++] = item->resval.rstring ? item->resval.rstring : "";
   if (count < 4) return std::string();
-  const std::string& table = TableOf(texts[1], texts[2], texts[3]);
+  const std::string& table = TableOf(texts[0], texts[1], texts[2], texts[3]);
   if (table.empty() || count < 5) return std::string();
   return table + KEY_SEPARATOR + texts[4];
 }
@@ -237,9 +259,15 @@ void ReadLinkedTables(const std::vector<LinkedTable>& tables, LinkedRecords& rec
           openPath = Upper(table.database);
         }
         TableFields fields;
-        if (!FindTableFields(database, table.table, fields)) continue;
+        if (!FindTableFields(database, table.table, fields)) {
+          // The prompting stores the records of a feature in the table that
+          // the template names for it.
+          std::string named = TableNamedByTemplate(table);
+          fields = TableFields();
+          if (named.empty() || !FindTableFields(database, named, fields)) continue;
+        }
         AddExtraFields(fields, records);
-        ReadTableRecords(database, fields, records);
+        ReadTableRecords(database, fields, table.table, records);
       }
     } catch (CDaoException* e) {
       ShowDaoError(e);

@@ -94,12 +94,13 @@ class ExportFixture : public DialogFixture {
   }
 
   // Links the entity selected last.
-  void LinkLast(const std::string& database, const char* feature, const char* key, const char* keyField = "PT_ID") {
+  void LinkLast(const std::string& database, const char* feature, const char* key, const char* keyField = "PT_ID",
+                const std::string& templatePath = "template.mdb") {
     ads_name entity;
     long length = 0;
     acedSSLength(selection_, &length);
     acedSSName(selection_, length - 1, entity);
-    ASSERT_EQ(WriteGisXData(entity, "template.mdb", database.c_str(), feature, keyField, key), RTNORM);
+    ASSERT_EQ(WriteGisXData(entity, templatePath.c_str(), database.c_str(), feature, keyField, key), RTNORM);
   }
 
   // A database file holding `table` with `fields` (name and DAO type) and `rows`.

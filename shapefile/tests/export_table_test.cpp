@@ -235,3 +235,30 @@ TEST_F(ExportTableTest, ASelectionWithoutEntitiesOfTheTypeGivesAnEmptySetThatRea
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExportTableTest, AFeatureStoredInTheTableItsTemplateNamesFindsItsRecords) {
+  MakeTable(Db(), "TREES", {{"PT_ID", dbText}, {"SPECIES", dbText}}, {{"3", "MAPLE"}});
+  MakeTable(Db("template.mdb"), "KGIS_LINKS",
+            {{"GIS_NAME", dbText}, {"TABLE_NAME", dbText}, {"LPN_NAME", dbText}, {"IS_CURRENT", dbText}},
+            {{"TREE", "TREES", COleVariant::Null(), "YES"}});
+  Point(1, 1, 0);
+  LinkLast(Db(), "TREE", "3", "PT_ID", Db("template.mdb"));
+  Point(2, 2, 0);
+  LinkLast(Db(), "TREE", "3", "PT_ID", Db("no-template.mdb"));  // the first link's template serves the feature
+  ASSERT_EQ(Export(1, "named"), 1);
+  EXPECT_EQ(Value("named.shp", 0, "SPECIES"), Lines{"MAPLE"});
+  EXPECT_EQ(Value("named.shp", 1, "SPECIES"), Lines{"MAPLE"});
+
+  // Without a template that names it, the feature's own name is the table.
+  acedSSFree(selection_);
+  acedSSAdd(nullptr, nullptr, selection_);
+  Point(3, 3, 0);
+  LinkLast(Db(), "TREE", "3", "PT_ID", Db("no-template.mdb"));
+  ASSERT_EQ(Export(1, "unnamed"), 1);
+  EXPECT_EQ(Columns("unnamed.shp").size(), 5u);  // the standard columns alone
+  EXPECT_TRUE(driver_.MessageBoxes().empty());
+}
+
+}  // namespace
