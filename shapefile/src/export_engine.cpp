@@ -1,5 +1,7 @@
 // ExportShapefile: one shapefile set of one shape type from a selection, with
 // an attribute row beside every shape.
+#include <algorithm>
+#include <climits>
 #include <unordered_map>
 
 #include "core/dispatch.h"
@@ -17,6 +19,35 @@ namespace {
 constexpr const char* UNLINKED_KEY = "UNKNOWN";
 
 bool IsExportShapeType(int shapeType) { return IsPointType(shapeType) || IsArcType(shapeType) || IsPolygonType(shapeType); }
+
+// The host's progress meter over the two passes of an export: reading the
+// entities, then writing their shapes.
+class ExportProgress {
+ public:
+  ExportProgress(const std::string& base, long count)
+      : count_(count), total_(std::min(2 * count, long{INT32_MAX})), step_(std::max(1L, total_ / 100)) {
+    std::string label = "Exporting " + base.substr(base.find_last_of("/\\") + 1) + ".shp";
+    acedSetStatusBarProgressMeter(label.c_str(), 0, static_cast<int>(total_));
+  }
+  ~ExportProgress() { acedRestoreStatusBar(); }
+  ExportProgress(const ExportProgress&) = delete;
+  ExportProgress& operator=(const ExportProgress&) = delete;
+
+  void Read(long done) { Show(done); }
+  void Written(long done) { Show(count_ + done); }
+
+ private:
+  // Once a percent, so that the meter costs nothing beside the export.
+  void Show(long position) {
+    position = std::min(position, total_);
+    if (position >= shown_ + step_ || position == total_) {
+      acedSetStatusBarProgressMeterPos(static_cast<int>(position));
+      shown_ = position;
+    }
+  }
+  long count_, total_, step_;
+  long shown_ = 0;
+};
 
 AcDbBlockReference* OpenBlockReference(const ads_name name) {
   AcDbObjectId id;
@@ -48,10 +79,8 @@ bool ReadEntity(int shapeType, const resbuf* applications, LinkKeyReader& links,
 
 // The entities of the selection with their link keys, and the shapes of
 // those the shape type takes.
-void ReadSelection(int shapeType, const ads_name selection, std::vector<ExportEntity>& entities,
-                   LinkKeyReader& links, std::vector<ExportShape>& shapes) {
-  long length = 0;
-  if (acedSSLength(selection, &length) != RTNORM) return;
+void ReadSelection(int shapeType, const ads_name selection, long length, ExportProgress& progress,
+                   std::vector<ExportEntity>& entities, LinkKeyReader& links, std::vector<ExportShape>& shapes) {
   resbuf* applications = acutBuildList(RTSTR, GIS_LINK_APPLICATION, 0);
   entities.reserve(static_cast<size_t>(length));
   for (long i = 0; i < length; ++i) {
@@ -61,6 +90,7 @@ void ReadSelection(int shapeType, const ads_name selection, std::vector<ExportEn
     shape.entity = entities.size();
     if (ReadEntity(shapeType, applications, links, entity, shape)) shapes.push_back(std::move(shape));
     entities.push_back(std::move(entity));
+    progress.Read(i + 1);
   }
   acutRelRb(applications);
 }
@@ -172,8 +202,9 @@ void DiscardTable(DbfHandle* table) {
 }
 
 void WriteShapes(ShpHandle* pair, int shapeType, const std::vector<ExportShape>& shapes,
-                 const std::vector<ExportEntity>& entities, AttributeWriter& attributes) {
+                 const std::vector<ExportEntity>& entities, AttributeWriter& attributes, ExportProgress& progress) {
   for (const ExportShape& shape : shapes) {
+    progress.Written(static_cast<long>(shape.entity) + 1);
     const int count = static_cast<int>(shape.x.size());
     ShpObject* object = ShpCreateObject(shapeType, -1, 0, nullptr, nullptr, count, shape.x.data(), shape.y.data(),
                                         shape.z.data(), nullptr);
@@ -187,7 +218,8 @@ void WriteShapes(ShpHandle* pair, int shapeType, const std::vector<ExportShape>&
 }
 
 bool WriteSet(const std::string& base, int shapeType, std::vector<Column>& columns,
-              const std::vector<ExportShape>& shapes, const std::vector<ExportEntity>& entities) {
+              const std::vector<ExportShape>& shapes, const std::vector<ExportEntity>& entities,
+              ExportProgress& progress) {
   DbfHandle* table = DbfCreateWithCodePage((base + ".dbf").c_str(), TableCodePage(columns, shapes));
   if (!table) {
     acutPrintf("Cannot create dbf file!");
@@ -202,7 +234,7 @@ bool WriteSet(const std::string& base, int shapeType, std::vector<Column>& colum
   for (Column& column : columns)
     column.field = DbfAddField(table, column.name.c_str(), column.type, column.width, column.decimals);
   AttributeWriter attributes(table, shapeType, g_shpGeometryFields != 0, columns);
-  WriteShapes(pair, shapeType, shapes, entities, attributes);
+  WriteShapes(pair, shapeType, shapes, entities, attributes, progress);
   if (!ShpClose(pair)) {
     DiscardTable(table);
     acutPrintf("Cannot create shp file!");
@@ -222,15 +254,18 @@ int ExportShapefile(int shapeType, const char* fileName, const ads_name selectio
   using namespace shp_export;
   if (!IsExportShapeType(shapeType) || !fileName || !*fileName) return 0;
   const std::string base = DropLastExtension(fileName);
+  long length = 0;
+  if (acedSSLength(selection, &length) != RTNORM) length = 0;
+  ExportProgress progress(base, length);
   std::vector<ExportEntity> entities;
   LinkKeyReader links;
   std::vector<ExportShape> shapes;
-  ReadSelection(shapeType, selection, entities, links, shapes);
+  ReadSelection(shapeType, selection, length, progress, entities, links, shapes);
   LinkedRecords records;
   ReadLinkedTables(links.Tables(), records);
   ResolveShapes(shapeType, entities, records, shapes);
   std::vector<Column> columns = PlanColumns(shapeType, g_shpGeometryFields != 0, records, shapes);
-  if (!WriteSet(base, shapeType, columns, shapes, entities)) return 0;
+  if (!WriteSet(base, shapeType, columns, shapes, entities, progress)) return 0;
   WriteProjectionFile(base);
   return 1;
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "arx/host.h"
 #include "export_fixture.h"
 
 namespace {
@@ -129,6 +130,25 @@ TEST_F(ExportGeometryTest, AnOldSetIsReplacedWhole) {
   ASSERT_EQ(Export(1, "set"), 1);
   EXPECT_EQ(GdalLines(PathOf("set.shp"), "feature "), Lines{"0 POINT (5 6)"});
   EXPECT_EQ(GdalLines(PathOf("set.shp"), "value 0 PT_ID="), Lines{"3"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportGeometryTest, TheProgressMeterRunsOverReadingAndWritingAndIsRestored) {
+  for (int i = 0; i < 1500; ++i) Point(i, i, 0, "1");
+  std::vector<std::pair<std::string, int>> seen;
+  arx::SetProgressMeterHook([&](const arx::ProgressMeter& meter) {
+    if (meter.active) seen.emplace_back(meter.label, meter.position);
+  });
+  ASSERT_EQ(Export(1, "many.dwg"), 1);
+  arx::SetProgressMeterHook(nullptr);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front().first, "Exporting many.shp");
+  EXPECT_EQ(seen.back().second, 3000);  // both passes done
+  EXPECT_FALSE(arx::ProgressMeterState().active);
+  EXPECT_EQ(GdalLines(PathOf("many.shp"), "feature ").size(), 1500u);
 }
 
 }  // namespace
