@@ -1,7 +1,7 @@
 // ExportShapefile: one shapefile set of one shape type from a selection, with
 // an attribute row beside every shape.
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <unordered_map>
 
 #include "core/dispatch.h"
@@ -134,7 +134,7 @@ class AttributeWriter {
 
   void Write(int record, const ExportShape& shape, bool linked) {
     // The row exists from its first cell on, so every shape gets one.
-    DbfWriteStringAttribute(table_, record, pointId_ ? pointId_->field : 0, shape.pointId.c_str());
+    DbfWriteStringAttribute(table_, record, pointId_ ? pointId_->field : 0, pointId_ ? shape.pointId.c_str() : "");
     if (drawingValues_) WriteDrawingValues(record, shape);
     if (!linked) {
       Text(record, gisKey_, UNLINKED_KEY);

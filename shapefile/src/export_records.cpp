@@ -1,10 +1,10 @@
 // The link keys of the exported entities and the records of their linked
 // tables, read once per export into a cache that the attribute rows draw on.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 
 #include "core/db/dbcheck.h"
 #include "core/db/dberror.h"

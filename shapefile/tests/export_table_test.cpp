@@ -262,3 +262,18 @@ TEST_F(ExportTableTest, AFeatureStoredInTheTableItsTemplateNamesFindsItsRecords)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExportTableTest, APointBlockWithoutAttributesHasNoNumberWhateverFollowsIt) {
+  Point(1, 1, 0);
+  Point(2, 2, 0, "7", "ASH");
+  g_shpGeometryFields = 1;
+  ASSERT_EQ(Export(1, "bare"), 1);
+  EXPECT_EQ(Value("bare.shp", 0, "PT_ID"), Lines{""});
+  EXPECT_EQ(Value("bare.shp", 0, "DESCRIPTIO"), Lines{""});
+  EXPECT_EQ(Value("bare.shp", 1, "PT_ID"), Lines{"7"});
+  EXPECT_EQ(Value("bare.shp", 1, "DESCRIPTIO"), Lines{"ASH"});
+}
+
+}  // namespace
