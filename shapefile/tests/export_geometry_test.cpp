@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "arx/host.h"
 #include "export_fixture.h"
@@ -149,6 +150,21 @@ TEST_F(ExportGeometryTest, TheProgressMeterRunsOverReadingAndWritingAndIsRestore
   EXPECT_EQ(seen.back().second, 3000);  // both passes done
   EXPECT_FALSE(arx::ProgressMeterState().active);
   EXPECT_EQ(GdalLines(PathOf("many.shp"), "feature ").size(), 1500u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportGeometryTest, ASetThatCannotReplaceTheOldOneLeavesEverythingAsItWas) {
+  Point(1, 2, 0, "1");
+  std::filesystem::create_directories(PathOf("blocked.shp"));  // nothing can be renamed over it
+  WriteFile(PathOf("blocked.dbf"), "old table");
+  EXPECT_EQ(Export(1, "blocked"), 0);
+  EXPECT_EQ(arx::Transcript(), "Cannot create shp file!");
+  EXPECT_EQ(ReadFile(PathOf("blocked.dbf")), "old table");
+  EXPECT_FALSE(FileExists(PathOf("blocked.shx").c_str()));
+  EXPECT_TRUE(std::filesystem::is_directory(PathOf("blocked.shp")));
 }
 
 }  // namespace
