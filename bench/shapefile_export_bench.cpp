@@ -3,7 +3,11 @@
 // polylines (with arcs), each linked to a record of an output database. The
 // export reads the drawing and the records, works out the columns and writes
 // the set; the library alone writes the same shapes and cells from memory.
-// The aim: the export costs at most twice the library's own writing.
+// The aim: the export costs at most twice the library's own writing. Beside
+// the writing, which costs the export what it costs the library, the export
+// reads every entity from the drawing and every record through the database
+// layer, and turns each arc into up to 290 chords before thinning them; those
+// readings, not the writing, are what the two figures differ by.
 //
 // Run: build/bin/shapefile_export_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
