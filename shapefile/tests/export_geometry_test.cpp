@@ -168,3 +168,28 @@ TEST_F(ExportGeometryTest, ASetThatCannotReplaceTheOldOneLeavesEverythingAsItWas
 }
 
 }  // namespace
+
+namespace {
+
+// A closed polyline whose closing segment is an arc: the ring runs along the
+// arc back to its start, clockwise, and its area counts the half disc.
+TEST_F(ExportGeometryTest, AClosingArcIsDensifiedIntoTheRing) {
+  g_shpGeometryFields = 1;
+  g_offsetCutoff = 0.0001;
+  // (0,0) -> (10,0) -> (10,10) -> (0,10), then a half circle back to (0,0) bulging to -x.
+  Lightweight({{0, 0}, {10, 0}, {10, 10}, {0, 10, 0, 1.0}}, 1);
+  ASSERT_EQ(Export(5, "arc"), 1);
+  const std::string shp = PathOf("arc.shp");
+  Lines areas = GdalLines(shp, "value 0 AREA_DWG=");
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_NEAR(std::stod(areas[0]), 100 + M_PI * 25 / 2, 0.2);  // chords cut the arc a little
+  const std::string ring = Run("/usr/bin/python3 -c \"from osgeo import ogr; d = ogr.Open('" + shp +
+                               "'); l = d.GetLayer(0); f = l.GetNextFeature(); g = f.GetGeometryRef(); "
+                               "r = g.GetGeometryRef(0); n = r.GetPointCount(); "
+                               "print(round(g.GetArea()), n > 20, r.GetPoint(0) == r.GetPoint(n - 1), "
+                               "min(r.GetX(i) for i in range(n)) < -4.9)\"");
+  EXPECT_EQ(ring, "139 True True True\n");
+  EXPECT_EQ(ValidationComplaints(shp), "");
+}
+
+}  // namespace
