@@ -184,6 +184,16 @@
 ;; its old definition as the editor closes.
 (defun edit-tree-feature ()
   (show "Template editor" (kf:gis_smart_prompting 15)))
+;; Operation 10: the point blocks, point 3 with the record that operation 1
+;; saved, and the closed boundaries, as shapefile sets beside the sample
+;; databases in the build folder.
+(defun export-shapefiles (/ folder)
+  (setq folder (substr new-output 1 (- (strlen new-output) (strlen "sample-new-output.mdb"))))
+  (show "Point blocks exported"
+        (kf:gis_smart_prompting 10 (strcat folder "sample-points") (ssget "X" '((0 . "INSERT") (2 . "TAVPNO1"))) 11))
+  (show "Boundaries exported"
+        (kf:gis_smart_prompting 10 (strcat folder "sample-boundaries") (ssget "X" '((0 . "LWPOLYLINE") (70 . 1))) 5))
+  (show "Shapefiles written" (strcat folder "sample-points.shp and " folder "sample-boundaries.shp")))
 
 (if (member "geoatt.arx" (arx))
   (progn
@@ -196,7 +206,8 @@
     (append-manhole)
     (show-forms)
     (prompt-tree)
-    (edit-tree-feature))
+    (edit-tree-feature)
+    (export-shapefiles))
   (princ "The module geoatt.arx is not loaded (it is not built yet)."))
 
 ;; ---- drawing links: operations 4 and 8 ---------------------------------------

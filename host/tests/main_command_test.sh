@@ -75,6 +75,19 @@ print(sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchall())' "$1" "$2"
     "SELECT FIELD_NAME, FIELD_PROMPT, LIST_VALUES FROM KGIS_SMART_PROMPTING WHERE GIS_NAME = 'TREE' ORDER BY NO_GIS")
   [ "$record" = "[('~SPECIES', 'Species', 'OAK,MAPLE,PINE,BIRCH'), ('.DIAMETER', 'Trunk diameter at breast height (cm)', None), ('..HEIGHT', 'Height (m)', None), ('TOP_ELEV', 'Crown top elevation', '\$EQN=\$ELV+HEIGHT')]" ] ||
     { echo "the edited feature is not in the template: $record"; exit 1; }
+  # The exported shapefiles, as GDAL reads them: every point block, point 3
+  # with its prompted record; the two boundaries.
+  expect "Point blocks exported: 1"
+  expect "Boundaries exported: 1"
+  expect "Shapefiles written: $data/sample-points.shp and $data/sample-boundaries.shp"
+  shapes=$(/usr/bin/python3 -c 'import sys
+from osgeo import ogr
+points, boundaries = ogr.Open(sys.argv[1]), ogr.Open(sys.argv[2])
+layer = points.GetLayer(0)
+tree = [f for f in layer if f.GetField("PT_ID") == "3"][0]
+print(layer.GetFeatureCount(), tree.GetField("SPECIES"), tree.GetField("HEIGHT"),
+      boundaries.GetLayer(0).GetFeatureCount())' "$data/sample-points.shp" "$data/sample-boundaries.shp")
+  [ "$shapes" = "6 MAPLE 12.5 2" ] || { echo "the exported shapefiles are not as expected: $shapes"; exit 1; }
 fi
 if grep -q "; error:" <<<"$output"; then echo "the demo reported an error"; exit 1; fi
 [ -d "$work/config/tavo" ] || { echo "the user folder was not created"; exit 1; }

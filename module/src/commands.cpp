@@ -13,6 +13,7 @@
 #include "links/links_from_blocks.h"
 #include "prompting/smart_prompting.h"
 #include "template/template_editor.h"
+#include "shapefile/shp_export.h"
 
 namespace {
 void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gisSettingsCommand}); }
@@ -35,6 +36,8 @@ GisCommandTable LinkedGisCommands() {
   commands.runDatabaseFileUtilities = RunDatabaseFileUtilities;
   commands.createLinksFromBlocks = CreateLinksFromBlocks;
   commands.auditGisLinks = AuditGisLinks;
+  commands.exportShpCommand = ExportShpCommand;
+  commands.exportShapefile = ExportShapefile;
   return commands;
 }
 

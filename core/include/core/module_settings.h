@@ -28,6 +28,9 @@ enum ModuleSettingId : int {
   SETTING_NOTE_FILE = 27,
   SETTING_INSERT_BLOCKS_ROWS = 28,
   SETTING_ASCII_IMPORT_OPTIONS = 31,
+  // The drawing's coordinate system for the shapefile export's .prj: WKT text,
+  // or the path of a .prj file.
+  SETTING_SHP_COORDINATE_SYSTEM = 32,
   // The names by which the link, title-block and utilities dialogs know some of them.
   SETTING_LINKS_FROM_BLOCKS = SETTING_CREATE_LINKS_CHOICES,
   SETTING_LINK_DATABASES = SETTING_BLOCK_LINK_DATABASES,

@@ -61,8 +61,9 @@ bool IsMeasuredType(int32_t type) {
          type == SHPT_MULTIPOINTM;
 }
 
-bool WritesMBlock(int32_t type) {
-  return IsMeasuredType(type) || (HasZBlock(type) && type != SHPT_MULTIPATCH);
+// The measures of the Z types are optional; an object can leave them out.
+bool WritesMBlock(int32_t type, bool measuresWritten) {
+  return IsMeasuredType(type) || (HasZBlock(type) && type != SHPT_MULTIPATCH && measuresWritten);
 }
 
 // Two types whose records are read alike (an Arc file may hold Polygon records).
@@ -349,12 +350,12 @@ bool LoadRecord(ShpHandle* handle, int32_t index, RecordContent& content) {
 
 // ---- writing records --------------------------------------------------------
 
-int64_t ContentBytes(int32_t type, int32_t partCount, int32_t vertexCount) {
+int64_t ContentBytes(int32_t type, int32_t partCount, int32_t vertexCount, bool measures) {
   int64_t n = vertexCount;
-  int64_t blocks = (HasZBlock(type) ? 16 + 8 * n : 0) + (WritesMBlock(type) ? 16 + 8 * n : 0);
+  int64_t blocks = (HasZBlock(type) ? 16 + 8 * n : 0) + (WritesMBlock(type, measures) ? 16 + 8 * n : 0);
   switch (FamilyOf(type)) {
     case ShapeFamily::Point:
-      return 20 + (HasZBlock(type) ? 8 : 0) + (WritesMBlock(type) ? 8 : 0);
+      return 20 + (HasZBlock(type) ? 8 : 0) + (WritesMBlock(type, measures) ? 8 : 0);
     case ShapeFamily::MultiPoint:
       return 40 + 16 * n + blocks;
     case ShapeFamily::Parts:
@@ -398,7 +399,7 @@ void WriteVertexBlocks(RecordWriter& out, int32_t type, const ShpObject* object)
     out.Double(object->zMax);
     out.Doubles(object->z, object->vertexCount);
   }
-  if (WritesMBlock(type)) {
+  if (WritesMBlock(type, object->measuresWritten)) {
     out.Double(object->mMin);
     out.Double(object->mMax);
     out.Doubles(object->m, object->vertexCount);
@@ -420,7 +421,7 @@ void BuildContent(unsigned char* bytes, int32_t type, const ShpObject* object) {
       out.Double(object->x[0]);
       out.Double(object->y[0]);
       if (HasZBlock(type)) out.Double(ValueOrZero(object->z, 0));
-      if (WritesMBlock(type)) out.Double(ValueOrZero(object->m, 0));
+      if (WritesMBlock(type, object->measuresWritten)) out.Double(ValueOrZero(object->m, 0));
       break;
     case ShapeFamily::MultiPoint:
       ShpSetBounds(out, object);
@@ -582,7 +583,7 @@ int32_t ShpWriteObject(ShpHandle* handle, int32_t index, const ShpObject* object
   if (index < -1 || index >= handle->recordCount || family == ShapeFamily::Other ||
       !ObjectFitsFamily(object, family))
     return -1;
-  int64_t contentLength = ContentBytes(type, object->partCount, object->vertexCount);
+  int64_t contentLength = ContentBytes(type, object->partCount, object->vertexCount, object->measuresWritten);
   if (contentLength < 0 || contentLength + kRecordHeaderBytes > kLargestFile) return -1;
   size_t recordLength = static_cast<size_t>(contentLength) + kRecordHeaderBytes;
   auto* record = static_cast<unsigned char*>(malloc(recordLength));

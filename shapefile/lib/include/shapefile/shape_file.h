@@ -74,6 +74,10 @@ struct ShpObject {
 
   double xMin = 0, yMin = 0, zMin = 0, mMin = 0;
   double xMax = 0, yMax = 0, zMax = 0, mMax = 0;
+
+  // Beyond the on-disk model: false writes a record of a Z type without its
+  // optional measures, so that readers see no measures at all.
+  bool measuresWritten = true;
 };
 
 // Opens an existing pair. Access "rb+", "r+b" or "r+" opens for update (the
