@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,13 @@ double DateValue(const char* text) {
   return atof(text);
 }
 
+// The highest number of a numeric file's header is a whole number of points
+// within the format's range; anything else (a text file named .crd, a damaged
+// header) would make writes fill gaps without end or overwrite points.
+bool IsPlausibleHighest(double highest) {
+  return std::isfinite(highest) && highest >= 0.0 && highest <= CRD_MAX_POINT_NUMBER && highest == std::floor(highest);
+}
+
 std::string Key(const char* id) {
   char key[COORD_TEXT_SIZE];
   CopyField(key, sizeof key, id);
@@ -158,6 +166,12 @@ int CCrdFile::Open(const char* pathText) {
   if (ReadAt(0, head, sizeof head)) tag = GetText(head + 72, 32);
   if (tag.size() < 6 || tag.compare(0, 14, kFormatTag) != 0) {
     format = COORD_FORMAT_NUMERIC_CRD;
+    char header[CRD_NUMERIC_RECORD_SIZE] = {};
+    ReadAt(0, header, sizeof header);
+    if (!IsPlausibleHighest(GetDouble(header))) {
+      CloseStream();
+      return Fail(COORD_ERR_CANNOT_OPEN);
+    }
   } else {
     format = COORD_FORMAT_NEW_CRD;
     if (head[86] != '2' && RecordCount() > 0 && !SortIfUnsorted()) return 0;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 
 #include "coordfile/coord_handle.h"
 #include "coordfile/crd_file.h"
@@ -281,6 +282,37 @@ TEST_F(CrdTest, TemporaryFilesNeverTakeAUsersName) {
   EXPECT_EQ(std::string(temp), folder.File("dir.v2") + "/pts_.crd");  // the folder's dot is no extension
   EXPECT_EQ(Store().RemovePoints("1", nullptr, &g_coordFile), 1);
   EXPECT_EQ(ReadBytes(folder.File("pts_.crd")), "user data");
+}
+
+}  // namespace
+
+namespace {
+
+// A numeric header whose highest number is no count of points: the file is
+// damaged (or not a coordinate file at all) and is neither opened nor written.
+TEST_F(CrdTest, NumericHeaderThatIsNoCountIsRefused) {
+  const double hostile[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), 1e300, 9.3e18, 100000.0, -5.0, 2.5};
+  for (double highest : hostile) {
+    std::string bytes = NumericCrdBytes({{"1", 10, 20, 1, "one"}, {"2", 30, 40, 1, "two"}}, 2);
+    PutDoubleAt(bytes, 0, highest);
+    std::string path = folder.File("hostile.crd");
+    WriteBytes(path, bytes);
+    CCrdFile store;
+    store.format = COORD_FORMAT_NUMERIC_CRD;
+    EXPECT_EQ(store.Open(path.c_str()), 0) << highest;
+    EXPECT_EQ(store.lastError, COORD_ERR_CANNOT_OPEN) << highest;
+    EXPECT_EQ(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE), 0) << highest;
+    CoordPoint p(1, 1, 1, "3", "", "");
+    EXPECT_EQ(store.WritePoint(&p, 1), 0) << highest;
+    EXPECT_EQ(ReadBytes(path), bytes) << highest;
+  }
+  // A text export named .crd is no numeric file either.
+  std::string csv = "1,100.0,200.0,10.0,FENCE\n2,101.0,201.0,11.0,POST\n";
+  std::string path = folder.File("export.crd");
+  WriteBytes(path, csv);
+  EXPECT_EQ(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE), 0);
+  EXPECT_EQ(ReadBytes(path), csv);
 }
 
 }  // namespace
