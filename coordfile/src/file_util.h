@@ -29,6 +29,13 @@ bool IsLockedByAnother(const std::string& path);
 std::string UniqueSiblingPath(const std::string& path, const char* extension,
                               const char* const* companions = nullptr);
 
+// Creates a new file of a free name beside `path` ("name_XXXXXX.ext") in one
+// step, so no other file can take the name between check and creation; the
+// open descriptor, or -1.
+int CreateUniqueSibling(const std::string& path, const char* extension, std::string* created);
+// Makes the renames and removals in the folder of `path` durable.
+bool SyncFolderOf(const std::string& path);
+
 // Writes `bytes` to a new file beside `target` and renames it over `target`.
 bool ReplaceFileContents(const std::string& target, const std::string& bytes);
 // Copies `source` over `target` (through a file beside the target).

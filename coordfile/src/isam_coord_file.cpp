@@ -143,12 +143,7 @@ bool SyncAndClose(int fd) {
 
 bool SyncFile(const std::string& path) { return SyncAndClose(open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
 
-// Makes the renames and removals in the folder of `path` durable.
-bool SyncFolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  return SyncAndClose(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
+using coordfile::SyncFolderOf;
 
 bool WriteSyncedFile(const std::string& path, const std::string& text) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -70,13 +70,18 @@ TEST_F(CrdTest, NewFormatWritesSortedAndReplaces) {
     CoordPoint p(1, 2, 3, id, id, "");
     ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)) << id;
   }
+  // Every point is in the file as soon as it is written; the file is sorted
+  // once, when it is closed.
+  EXPECT_EQ(ReadBytes(path).size(), 104u + 5 * 66);
+  EXPECT_EQ(TextAt(ReadBytes(path), 72, 32), "New CRD Format");
+  EXPECT_STREQ(g_coordFile.GetLowId(), "9");
+  EXPECT_STREQ(g_coordFile.GetHighId(), "B10");
+  g_coordFile.CloseCoordFile();
   std::string bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), 104u + 5 * 66);
   std::vector<std::string> ids;
   for (size_t at = 104; at < bytes.size(); at += 66) ids.push_back(TextAt(bytes, at + 56, 10));
   EXPECT_EQ(ids, (std::vector<std::string>{"9", "10", "A_1", "B2", "B10"}));
-  EXPECT_STREQ(g_coordFile.GetLowId(), "9");
-  EXPECT_STREQ(g_coordFile.GetHighId(), "B10");
   EXPECT_EQ(TextAt(bytes, 72, 32), "New CRD Format2");
 }
 
