@@ -299,3 +299,26 @@ TEST_F(IsamStoreTest, KilledWriterLosesNoPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cut index is refused with an error and the data file is left as it was.
+TEST_F(IsamStoreTest, TruncatedIndexIsRefused) {
+  std::string path = folder.File("cut.kgc"), index = folder.File("cut.kgi");
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE));
+  for (int n = 1; n <= 3000; ++n) {
+    CoordPoint p(1, 2, 3, ("P" + std::to_string(n)).c_str(), "", "");
+    ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1));
+  }
+  g_coordFile.CloseCoordFile();
+  std::string data = ReadBytes(path), whole = ReadBytes(index);
+  ASSERT_GT(whole.size(), 70000u);
+  WriteBytes(index, whole.substr(0, 70000));
+  EXPECT_FALSE(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE));
+  EXPECT_EQ(ReadBytes(path), data);
+  WriteBytes(index, whole);
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE));
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 3000);
+}
+
+}  // namespace

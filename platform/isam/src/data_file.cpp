@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,6 +122,15 @@ bool DataFile::Open(const std::string& path) {
     freeHead = GetInt64(header + kFreeHeadOffset);
     slotCount = GetInt64(header + kSlotCountOffset);
     valid = length >= 8 && length <= (1 << 24) && freeHead >= 0 && freeHead <= slotCount && slotCount >= 0;
+  }
+  // Every slot that the count takes in lies inside the file: a damaged count
+  // would put the next record far beyond the end.
+  struct stat info;
+  if (valid && fstat(fd, &info) == 0) {
+    int64_t room = (static_cast<int64_t>(info.st_size) - kFileHeaderSize) / (length + 1);
+    valid = slotCount <= room;
+  } else {
+    valid = false;
   }
   if (!valid) {
     close(fd);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "index_check.h"
 #include "isam/isam.h"
 
 namespace isam {
@@ -205,7 +206,7 @@ bool IndexFile::Create(const std::string& path, uint32_t keyWidth) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(kCannotCreate);
   close(fd);
-  if (!Open(path)) {
+  if (!OpenFile(path, true)) {
     int error = lastError_;
     unlink(path.c_str());
     return Fail(error == kCorrupt ? kCannotCreate : error);
@@ -221,7 +222,11 @@ bool IndexFile::Create(const std::string& path, uint32_t keyWidth) {
   return true;
 }
 
-bool IndexFile::Open(const std::string& path) {
+bool IndexFile::Open(const std::string& path) { return OpenFile(path, false); }
+
+// Only a file that Create has just made may be empty; any other is checked
+// page by page before the library maps it.
+bool IndexFile::OpenFile(const std::string& path, bool fresh) {
   Close();
   lastError_ = kOk;
   int lockFd = open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -229,6 +234,10 @@ bool IndexFile::Open(const std::string& path) {
   if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
     close(lockFd);
     return Fail(kLocked);
+  }
+  if (!fresh && !IsSoundIndexFile(lockFd)) {
+    close(lockFd);
+    return Fail(kCorrupt);
   }
   MDB_env* env = nullptr;
   int rc = mdb_env_create(&env);

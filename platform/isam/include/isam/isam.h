@@ -107,6 +107,7 @@ class IndexFile {
 
   // Creates a new, empty index; fails when a file of that name exists.
   bool Create(const std::string& path, uint32_t keyWidth);
+  // A damaged or truncated file is refused with kCorrupt.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return env_ != nullptr; }
@@ -137,6 +138,7 @@ class IndexFile {
   bool SeekKey(Seek how, std::string_view target, std::string* key, RecordPos* pos);
   bool PutKey(std::string_view key, RecordPos pos, bool mustBeNew);
   bool ReadWidth();
+  bool OpenFile(const std::string& path, bool fresh);
 
   ::MDB_env* env_ = nullptr;
   unsigned int dbi_ = 0;
