@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -169,15 +170,21 @@ TEST_F(IsamStoreTest, AlphanumericKeysWriteFindReplaceAndRemove) {
   EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 5);
   ASSERT_TRUE(g_coordFile.FindCoordPoint("p2", &point, 1));
   EXPECT_STREQ(point.description, "moved");
-  EXPECT_STREQ(g_coordFile.GetHighId(), "P10");
+  // The header keeps the highest key of the index (right-justified text);
+  // the handle's highest and lowest go by natural order.
+  EXPECT_EQ(Store().descriptor->highestKey, "P10");
+  EXPECT_STREQ(g_coordFile.GetHighId(), "Q1");
+  EXPECT_STREQ(g_coordFile.GetLowId(), "P1");
   ASSERT_TRUE(Store().RemovePoint("P10", &g_coordFile));
-  EXPECT_STREQ(g_coordFile.GetHighId(), "Q1");  // the next smaller key
+  EXPECT_EQ(Store().descriptor->highestKey, "Q1");  // the next smaller key
   EXPECT_EQ(Store().RemovePoint("P10", &g_coordFile), 0);
   EXPECT_EQ(Store().lastError, COORD_ERR_NOT_FOUND);
+  ASSERT_TRUE(Store().RemovePoint("Q1", &g_coordFile));
+  EXPECT_STREQ(g_coordFile.GetHighId(), "P3");
   g_coordFile.CloseCoordFile();
   ASSERT_TRUE(g_coordFile.OpenCoordFile(folder.File("a.kgc").c_str(), 0, COORD_FORMAT_NONE));
-  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 4);
-  EXPECT_STREQ(g_coordFile.GetHighId(), "Q1");
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 3);
+  EXPECT_STREQ(g_coordFile.GetHighId(), "P3");
 }
 
 TEST_F(IsamStoreTest, RangeRemovalSkipsNothing) {
@@ -319,6 +326,62 @@ TEST_F(IsamStoreTest, TruncatedIndexIsRefused) {
   WriteBytes(index, whole);
   ASSERT_TRUE(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE));
   EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 3000);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> WalkRange(const char* range) {
+  std::vector<std::string> ids;
+  CoordPoint point;
+  g_coordFile.SetPointRange(range);
+  while (g_coordFile.NextPointInRange(&point)) ids.push_back(point.id);
+  return ids;
+}
+
+// Identifiers of mixed lengths: the index keeps them right-justified, the
+// walk goes by natural order and visits what the count counts.
+TEST_F(IsamStoreTest, RangesOverMixedLengthIdsVisitWhatTheyCount) {
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(folder.File("mixed.kgc").c_str(), 0, COORD_FORMAT_NONE));
+  for (const char* id : {"B", "C", "AA", "10", "9", "A1", "Z"}) {
+    CoordPoint p(1, 2, 3, id, "", "");
+    ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)) << id;
+  }
+  std::vector<std::string> natural = {"9", "10", "A1", "AA", "B", "C", "Z"};
+  EXPECT_EQ(WalkRange("ALL").size(), 7u);
+  EXPECT_EQ(g_coordFile.CountPointsInRange("ALL"), 7);
+  struct Case { const char* range; std::vector<std::string> ids; };
+  for (const Case& c : {Case{"9-Z", natural}, Case{"Z-9", {"Z", "C", "B", "AA", "A1", "10", "9"}},
+                        Case{"10-B", {"10", "A1", "AA", "B"}}, Case{"A1,C-Z", {"A1", "C", "Z"}},
+                        Case{"5-9", {"9"}}, Case{"D-Y", {}}}) {
+    EXPECT_EQ(WalkRange(c.range), c.ids) << c.range;
+    EXPECT_EQ(g_coordFile.CountPointsInRange(c.range), static_cast<int>(c.ids.size())) << c.range;
+    for (const std::string& id : natural) {
+      bool walked = std::find(c.ids.begin(), c.ids.end(), id) != c.ids.end();
+      EXPECT_EQ(IsPointInRange(id.c_str(), c.range) == 1, walked) << id << " in " << c.range;
+    }
+  }
+  EXPECT_EQ(Store().RemovePoints("10-B", nullptr, &g_coordFile), 4);
+  EXPECT_EQ(WalkRange("ALL"), (std::vector<std::string>{"9", "C", "Z"}));
+}
+
+// Numeric keys are numbers: 7, 07 and 007 name one point.
+TEST_F(IsamStoreTest, NumericKeysCompareByValue) {
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(folder.File("zeros.crd").c_str(), 1, COORD_FORMAT_ISAM_CRD));
+  ASSERT_TRUE(g_coordFile.IsCoordFileOpen());
+  for (const char* id : {"7", "07", "007"}) {
+    CoordPoint p(1, 2, 3, id, id, "");
+    ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)) << id;
+  }
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 1);
+  for (const char* id : {"7", "07", "0007"}) {
+    ASSERT_TRUE(g_coordFile.FindCoordPoint(id, &point, 1)) << id;
+    EXPECT_STREQ(point.id, "7");
+    EXPECT_STREQ(point.description, "007");
+  }
+  ASSERT_TRUE(Store().RemovePoint("07", &g_coordFile));
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 0);
 }
 
 }  // namespace
