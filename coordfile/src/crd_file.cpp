@@ -308,7 +308,8 @@ int CCrdFile::CopyTo(CCoordFileHandle* other) {
 int CCrdFile::Rename(const char* newPath) {
   std::string own = path;
   CloseStream();
-  if (rename(own.c_str(), newPath) != 0) {
+  // Another file of the new name is never replaced.
+  if (!coordfile::RenameNoReplace(own, newPath)) {
     Open(own.c_str());
     return Fail(COORD_ERR_CANNOT_RENAME);
   }

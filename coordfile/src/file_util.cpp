@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
@@ -117,6 +118,16 @@ bool SyncFolderOf(const std::string& path) {
   if (fd < 0) return false;
   bool synced = fsync(fd) == 0;
   return close(fd) == 0 && synced;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link cannot replace a file either.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  if (unlink(from.c_str()) == 0) return true;
+  unlink(to.c_str());
+  return false;
 }
 
 bool ReplaceFileContents(const std::string& target, const std::string& bytes) {

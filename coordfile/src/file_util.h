@@ -36,6 +36,9 @@ int CreateUniqueSibling(const std::string& path, const char* extension, std::str
 // Makes the renames and removals in the folder of `path` durable.
 bool SyncFolderOf(const std::string& path);
 
+// Renames `from` to `to` unless `to` exists (then false, and nothing moves).
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
 // Writes `bytes` to a new file beside `target` and renames it over `target`.
 bool ReplaceFileContents(const std::string& target, const std::string& bytes);
 // Copies `source` over `target` (through a file beside the target).

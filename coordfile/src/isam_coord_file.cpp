@@ -770,11 +770,11 @@ int CIsamCoordFile::Rename(const char* newPath) {
                coordfile::FileExists(MarkerPath({newData, newIndex}));
   if (newData != oldData && taken) return Fail(COORD_ERR_CANNOT_RENAME);
   CloseFiles();
-  if (rename(oldData.c_str(), newData.c_str()) != 0) {
+  if (!coordfile::RenameNoReplace(oldData, newData)) {
     Open(oldData.c_str());
     return Fail(COORD_ERR_CANNOT_RENAME);
   }
-  if (rename(oldIndex.c_str(), newIndex.c_str()) != 0) {
+  if (!coordfile::RenameNoReplace(oldIndex, newIndex)) {
     rename(newData.c_str(), oldData.c_str());
     Open(oldData.c_str());
     return Fail(COORD_ERR_CANNOT_RENAME);
