@@ -283,7 +283,9 @@ int CCrdFile::Create(const char* pathText, int) {
     acutPrintf("\nCan't open new file %s", pathText);
     return Fail(COORD_ERR_CANNOT_CREATE);
   }
+  // The notes and an index of the file it replaced belong to no point now.
   unlink(coordfile::SiblingPath(pathText, "not").c_str());
+  unlink(coordfile::SiblingPath(pathText, "idx").c_str());
   return Open(pathText);
 }
 

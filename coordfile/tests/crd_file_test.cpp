@@ -9,6 +9,7 @@
 #include "coordfile/coord_handle.h"
 #include "coordfile/crd_file.h"
 #include "crd_fixtures.h"
+#include "isam/isam.h"
 #include "test_support.h"
 
 namespace {
@@ -318,6 +319,27 @@ TEST_F(CrdTest, NumericHeaderThatIsNoCountIsRefused) {
   WriteBytes(path, csv);
   EXPECT_EQ(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE), 0);
   EXPECT_EQ(ReadBytes(path), csv);
+}
+
+// A creation whose new file cannot take the old one's place (the staged file
+// is taken away, as a full or read-only folder would refuse it, whoever runs
+// the test) reports the failure and keeps the old file and its notes.
+TEST_F(CrdTest, CreationThatCannotReplaceKeepsTheFile) {
+  std::string path = folder.File("site.crd");
+  std::string old = NewCrdBytes({{"A1", 100.0, 200.0, 10.0, "STAKE"}});
+  WriteBytes(path, old);
+  WriteBytes(folder.File("site.not"), "PT_ID:A1\nnote\n");
+  isam::SetStepObserver([&](const char* step) {
+    if (strcmp(step, "file.staged") != 0) return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      if (entry.path().extension() == ".tmp") std::filesystem::remove(entry.path());
+  });
+  arx::ClearTranscript();
+  EXPECT_FALSE(g_coordFile.OpenCoordFile(path.c_str(), 1, COORD_FORMAT_NEW_CRD));
+  isam::SetStepObserver(nullptr);
+  EXPECT_NE(host.Output().find("Can't open new file " + path), std::string::npos) << host.Output();
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_TRUE(std::filesystem::exists(folder.File("site.not")));
 }
 
 }  // namespace
