@@ -86,13 +86,20 @@ bool IsLockedByAnother(const std::string& path) {
   return locked;
 }
 
-std::string UniqueSiblingPath(const std::string& path, const char* extension, const char* const* companions) {
+std::string ClaimUniqueSiblingPath(const std::string& path, const char* extension, const char* const* companions) {
   std::string stem = PathStem(path) + "_";
   for (int n = 0; n < 100000; ++n) {
     std::string base = n == 0 ? stem : stem + std::to_string(n);
-    bool free = !FileExists(base + "." + extension);
+    bool free = true;
     for (const char* const* c = companions; free && c && *c; ++c) free = !FileExists(base + "." + *c);
-    if (free) return base + "." + extension;
+    if (!free) continue;
+    std::string candidate = base + "." + extension;
+    int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) return {};
   }
   return {};
 }

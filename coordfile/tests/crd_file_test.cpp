@@ -284,8 +284,13 @@ TEST_F(CrdTest, TemporaryFilesNeverTakeAUsersName) {
   char temp[COORD_TEXT_SIZE];
   ASSERT_TRUE(MakeTempCoordPath(temp, path.c_str(), COORD_FORMAT_NEW_CRD));
   EXPECT_EQ(std::string(temp), folder.File("pts_1.crd"));
+  EXPECT_TRUE(std::filesystem::exists(temp));  // the name is taken as it is chosen
+  ASSERT_TRUE(MakeTempCoordPath(temp, path.c_str(), COORD_FORMAT_NEW_CRD));
+  EXPECT_EQ(std::string(temp), folder.File("pts_2.crd"));
+  std::filesystem::create_directory(folder.File("dir.v2"));
   ASSERT_TRUE(MakeTempCoordPath(temp, (folder.File("dir.v2") + "/pts").c_str(), COORD_FORMAT_NEW_CRD));
   EXPECT_EQ(std::string(temp), folder.File("dir.v2") + "/pts_.crd");  // the folder's dot is no extension
+  EXPECT_FALSE(MakeTempCoordPath(temp, folder.File("missing/pts.crd").c_str(), COORD_FORMAT_NEW_CRD));
   EXPECT_EQ(Store().RemovePoints("1", nullptr, &g_coordFile), 1);
   EXPECT_EQ(ReadBytes(folder.File("pts_.crd")), "user data");
 }
