@@ -624,10 +624,11 @@ int CIsamCoordFile::WritePoint(CoordPoint* point, int quiet) {
   bool exists = d.index.FindExact(key, &old);
   if (!exists && d.index.lastError() != isam::kNotFound) return Fail(COORD_ERR_IO);
   // The new version goes to a new position and the key moves to it in one
-  // step; the old record is released last.
-  if (!d.data.NewRecord(&pos) || !d.data.WriteRecord(pos, record)) return Fail(COORD_ERR_IO);
+  // step; the old record is released last. Each step is on disk before the
+  // next one relies on it.
+  if (!d.data.NewRecord(&pos) || !d.data.WriteRecord(pos, record) || !d.data.Sync()) return Fail(COORD_ERR_IO);
   if (exists) {
-    if (!d.index.ReplaceKey(key, pos) || !d.data.ReleaseRecord(old)) return Fail(COORD_ERR_IO);
+    if (!d.index.ReplaceKey(key, pos) || !d.index.Sync() || !d.data.ReleaseRecord(old)) return Fail(COORD_ERR_IO);
   } else {
     if (!d.index.AddKey(key, pos)) {
       d.data.ReleaseRecord(pos);
@@ -656,7 +657,7 @@ int CIsamCoordFile::RemovePointKey(const std::string& key) {
   lastError = COORD_OK;
   if (!d.index.DeleteKey(key)) return Fail(COORD_ERR_IO);
   naturalOrder_.erase(TrimBoth(key));
-  if (!d.data.ReleaseRecord(pos)) return Fail(COORD_ERR_IO);
+  if (!d.index.Sync() || !d.data.ReleaseRecord(pos)) return Fail(COORD_ERR_IO);
   if (TrimBoth(key) == d.highestKey) d.highestKey = hasBefore ? before.id : "";
   --d.pointCount;
   if (!WriteHeaderRecord()) return Fail(COORD_ERR_IO);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "coordfile/coord_handle.h"
@@ -382,6 +383,47 @@ TEST_F(IsamStoreTest, NumericKeysCompareByValue) {
   }
   ASSERT_TRUE(Store().RemovePoint("07", &g_coordFile));
   EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The durable steps of one store operation, in order.
+std::vector<std::string> StepsOf(const std::function<void()>& operation) {
+  std::vector<std::string> steps;
+  isam::SetStepObserver([&](const char* step) { steps.push_back(step); });
+  operation();
+  isam::SetStepObserver(nullptr);
+  return steps;
+}
+
+// Position of `step` in `steps`, or -1.
+int At(const std::vector<std::string>& steps, const char* step) {
+  auto found = std::find(steps.begin(), steps.end(), step);
+  return found == steps.end() ? -1 : static_cast<int>(found - steps.begin());
+}
+
+// A power failure keeps only what was synced: a key never points at a record
+// that may not be on disk, and a record a key pointed at is released only once
+// the index no longer needs it.
+TEST_F(IsamStoreTest, EachStepIsSyncedBeforeTheNextReliesOnIt) {
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(folder.File("sync.kgc").c_str(), 0, COORD_FORMAT_NONE));
+  ASSERT_TRUE(g_coordFile.IsCoordFileOpen());  // the creation is complete
+  CoordPoint p(1, 2, 3, "A1", "first", "");
+  std::vector<std::string> added = StepsOf([&] { ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)); });
+  EXPECT_LT(At(added, "data.write"), At(added, "data.sync"));
+  EXPECT_LT(At(added, "data.sync"), At(added, "index.add"));
+  p.SetDescription("second");
+  std::vector<std::string> replaced = StepsOf([&] { ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)); });
+  EXPECT_LT(At(replaced, "data.write"), At(replaced, "data.sync"));
+  EXPECT_LT(At(replaced, "data.sync"), At(replaced, "index.replace"));
+  EXPECT_LT(At(replaced, "index.replace"), At(replaced, "index.sync"));
+  EXPECT_LT(At(replaced, "index.sync"), At(replaced, "data.release"));
+  std::vector<std::string> removed = StepsOf([&] { ASSERT_TRUE(Store().RemovePoint("A1", &g_coordFile)); });
+  EXPECT_GE(At(removed, "index.delete"), 0);
+  EXPECT_LT(At(removed, "index.delete"), At(removed, "index.sync"));
+  EXPECT_LT(At(removed, "index.sync"), At(removed, "data.release"));
 }
 
 }  // namespace

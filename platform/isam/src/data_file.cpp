@@ -145,6 +145,7 @@ bool DataFile::Open(const std::string& path) {
 
 void DataFile::Close() {
   if (fd_ < 0) return;
+  fdatasync(fd_);
   close(fd_);  // also drops the lock
   fd_ = -1;
   recordLength_ = 0;
@@ -252,6 +253,7 @@ bool DataFile::Sync() {
   lastError_ = kOk;
   if (fd_ < 0) return Fail(kNotOpen);
   if (fdatasync(fd_) != 0) return Fail(kIoError);
+  NotifyStep("data.sync");
   return true;
 }
 

@@ -13,9 +13,11 @@ namespace isam {
 namespace {
 
 // The index is one file: no lock file beside it (MDB_NOLOCK; our own flock
-// keeps a second writer out) and no sync per change (the files are synced on
-// close, as the data file's writes are).
-constexpr unsigned kEnvFlags = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC;
+// keeps a second writer out). Each change syncs its pages before it writes the
+// meta page that makes them current, so the file is whole after a power
+// failure; the meta page itself is synced by Sync (MDB_NOMETASYNC), which
+// callers ask for where a change must be durable before their next step.
+constexpr unsigned kEnvFlags = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOMETASYNC;
 constexpr size_t kMapSize = size_t{4} << 30;
 constexpr char kKeysName[] = "keys";
 constexpr char kMetaName[] = "meta";
@@ -371,7 +373,9 @@ bool IndexFile::Sync() {
   lastError_ = kOk;
   if (!env_) return Fail(kNotOpen);
   int rc = mdb_env_sync(env_, 1);
-  return rc == MDB_SUCCESS ? true : MapLmdbError(rc);
+  if (rc != MDB_SUCCESS) return MapLmdbError(rc);
+  NotifyStep("index.sync");
+  return true;
 }
 
 }  // namespace isam

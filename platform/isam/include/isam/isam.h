@@ -11,6 +11,12 @@
 // (ReplaceKey, one index transaction) and release the old position last, so a
 // process killed between any two steps leaves the old or the new record
 // reachable, never neither.
+//
+// Power failures: writes reach the disk in any order unless synced. Callers
+// sync the data file (Sync) before a key points at a new record, and the index
+// (Sync) before they release a record that a key pointed at; each index
+// transaction keeps the index file whole by itself. Both files are synced on
+// close. Every sync is reported as a step ("data.sync", "index.sync").
 #pragma once
 
 #include <cstdint>
