@@ -239,10 +239,13 @@ void RegisterAll() {
         ->Arg(createSize)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("CreateShuffled/") + kind->name).c_str(), CreatePoints, *kind, true)
-        ->Arg(createSize)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    // The drawing is emptied point by point before each build: its shuffled
+    // build would measure that.
+    if (kind != &kDrawing)
+      benchmark::RegisterBenchmark((std::string("CreateShuffled/") + kind->name).c_str(), CreatePoints, *kind, true)
+          ->Arg(createSize)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
     Sizes(benchmark::RegisterBenchmark((std::string("Find/") + kind->name).c_str(), FindPoints, *kind)
               ->Unit(benchmark::kMicrosecond),
           *kind);
