@@ -347,4 +347,28 @@ TEST_F(CrdTest, CreationThatCannotReplaceKeepsTheFile) {
   EXPECT_TRUE(std::filesystem::exists(folder.File("site.not")));
 }
 
+// During a run of out-of-order writes a point is found without sorting the
+// file; the walk that follows sorts it once and goes on from that point.
+TEST_F(CrdTest, PointsFoundDuringARunOfWritesWalkOnInOrder) {
+  std::string path = Open("run.crd", NewCrdBytes({}));
+  for (const char* id : {"B", "A", "D", "C"}) {
+    CoordPoint p(1, 2, 3, id, id, "");
+    ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)) << id;
+  }
+  ASSERT_EQ(Store().FindPoint("b", &point, 0, 1), 1);
+  EXPECT_STREQ(point.description, "B");
+  EXPECT_EQ(TextAt(ReadBytes(path), 72, 32), "New CRD Format");  // not sorted for a look-up
+  EXPECT_EQ(Store().FindPoint("E", &point, 0, 1), 0);
+  EXPECT_EQ(Store().lastError, COORD_ERR_NOT_FOUND);
+  ASSERT_EQ(Store().FindPoint("B", &point, 0, 1), 1);
+  CoordCursor cursor;
+  Store().GetCursor(&cursor);
+  std::vector<std::string> after;
+  while (Store().ReadRelative(&cursor, &point, 1)) after.push_back(point.id);
+  EXPECT_EQ(after, (std::vector<std::string>{"C", "D"}));
+  EXPECT_EQ(TextAt(ReadBytes(path), 72, 32), "New CRD Format2");
+  ASSERT_EQ(Store().FindPoint("BB", &point, 1, 1), 1);  // a directed search goes by the sorted file
+  EXPECT_STREQ(point.id, "C");
+}
+
 }  // namespace
