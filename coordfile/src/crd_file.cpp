@@ -537,8 +537,10 @@ bool CCrdFile::AppendNewRecord(const char* key, const std::string& record) {
     isam::NotifyStep("crd.unsorted");
   }
   if (!WriteAt(offset, record.data(), record.size())) {
-    // A short write (a full disk) leaves no torn record behind.
-    if (ftruncate(stream, offset) != 0) return false;
+    // A short write (a full disk) leaves no torn record behind; should the cut
+    // fail too, the torn tail lies beyond the last whole record and is read as
+    // no record.
+    static_cast<void>(ftruncate(stream, offset) == 0);
     return false;
   }
   if (unsorted_) appended_[key] = count;

@@ -112,9 +112,8 @@ void CPointRangeIterator::SetPointRange(const char* range) {
   Rebind(owner);
   if (!range || !owner) return;
   std::string text = UpperTrimmed(range);
-  // "ALL" walks every point in the store's order, whatever its lowest and
-  // highest identifiers say of that order.
-  if (text == "ALL") return;
+  if (text == "ALL" && owner->CountPointsInRange(nullptr) > 0)
+    text = std::string(owner->GetLowId()) + "-" + owner->GetHighId();
   CMallocString expanded(text.c_str());
   ExpandPointGroups(owner, expanded);
   rangeText = std::make_unique<CMallocString>(expanded);
