@@ -1,4 +1,5 @@
-// The coordinate stores under load: creating a store of n points, finding
+// The coordinate stores under load: creating a store of n points (in
+// ascending order and shuffled), finding
 // random identifiers in it, and walking every point; finds in the indexed and
 // the new CRD stores at 10k, 100k and 1M points, beside the same lookup in an
 // SQLite table with an index on the identifier.
@@ -8,6 +9,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,13 +97,21 @@ std::string PathOf(const StoreKind& kind, int count) {
   return Host().File(std::string(kind.name) + "_" + std::to_string(count) + "." + kind.extension);
 }
 
-bool Fill(const StoreKind& kind, int count) {
+// 1..count, or the same numbers shuffled (an import in no particular order).
+std::vector<int> Numbers(int count, bool shuffled) {
+  std::vector<int> numbers(static_cast<size_t>(count));
+  for (int n = 1; n <= count; ++n) numbers[static_cast<size_t>(n - 1)] = n;
+  if (shuffled) std::shuffle(numbers.begin(), numbers.end(), std::mt19937(4242));
+  return numbers;
+}
+
+bool Fill(const StoreKind& kind, int count, bool shuffled = false) {
   bool drawing = kind.format == COORD_FORMAT_DWG;  // the open drawing is used, never created
   if (!g_coordFile.OpenCoordFile(drawing ? "bench.dwg" : PathOf(kind, count).c_str(), drawing ? 0 : 1, kind.format) ||
       !g_coordFile.IsCoordFileOpen())
     return false;
   if (kind.format == COORD_FORMAT_DWG) g_coordFile.Store()->RemoveAllPoints(&g_coordFile);
-  for (int n = 1; n <= count; ++n) {
+  for (int n : Numbers(count, shuffled)) {
     CoordPoint point(1000.0 + n, 5000.0 + n, 100.0, IdOf(kind, n).c_str(), "FENCE POST", "");
     if (!g_coordFile.WriteCoordPoint(&point, 1)) return false;
   }
@@ -118,10 +128,12 @@ bool OpenFilled(const StoreKind& kind, int count) {
   return built[path];
 }
 
-void CreatePoints(benchmark::State& state, const StoreKind& kind) {
+// Building a store from nothing, closing included (a store may finish its
+// writes when it is closed).
+void CreatePoints(benchmark::State& state, const StoreKind& kind, bool shuffled) {
   int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    if (!Fill(kind, count)) state.SkipWithError("the store could not be filled");
+    if (!Fill(kind, count, shuffled)) state.SkipWithError("the store could not be filled");
     g_coordFile.CloseCoordFile();
   }
   state.SetItemsProcessed(state.iterations() * count);
@@ -223,10 +235,17 @@ void Sizes(benchmark::internal::Benchmark* b, const StoreKind& kind) {
 void RegisterAll() {
   for (const StoreKind* kind : {&kNumericCrd, &kNewCrd, &kIndexedKgc, &kIndexedCrd, &kZak, &kPointMdb, &kDrawing}) {
     int createSize = kind == &kDrawing ? 1000 : kind == &kNumericCrd ? 99999 : kind == &kIndexedCrd ? 65535 : 100000;
-    benchmark::RegisterBenchmark((std::string("Create/") + kind->name).c_str(), CreatePoints, *kind)
+    benchmark::RegisterBenchmark((std::string("Create/") + kind->name).c_str(), CreatePoints, *kind, false)
         ->Arg(createSize)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+    // The drawing is emptied point by point before each build: its shuffled
+    // build would measure that.
+    if (kind != &kDrawing)
+      benchmark::RegisterBenchmark((std::string("CreateShuffled/") + kind->name).c_str(), CreatePoints, *kind, true)
+          ->Arg(createSize)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
     Sizes(benchmark::RegisterBenchmark((std::string("Find/") + kind->name).c_str(), FindPoints, *kind)
               ->Unit(benchmark::kMicrosecond),
           *kind);

@@ -213,8 +213,11 @@ int MakeTempCoordPath(char* out, const char* pathText, int format) {
   static const char* const kIndexed[] = {"idx", "kgi", "not", nullptr};
   static const char* const kNotes[] = {"not", nullptr};
   const char* const* companions = format == COORD_FORMAT_ISAM_CRD || format == COORD_FORMAT_ISAM_KGC ? kIndexed : kNotes;
-  std::string temp = coordfile::UniqueSiblingPath(pathText ? pathText : "", extension, companions);
-  if (temp.size() >= COORD_TEXT_SIZE) temp.clear();
+  std::string temp = coordfile::ClaimUniqueSiblingPath(pathText ? pathText : "", extension, companions);
+  if (temp.size() >= COORD_TEXT_SIZE) {
+    unlink(temp.c_str());
+    temp.clear();
+  }
   CopyField(out, COORD_TEXT_SIZE, temp.c_str());
   return temp.empty() ? 0 : 1;
 }
@@ -230,9 +233,13 @@ int RemoveAllCoordPoints(CCoordFileHandle* handle) {
   if (!MakeTempCoordPath(tempPath, store->path, store->format)) return 0;
   {
     CCoordFileHandle temp;
-    if (!temp.OpenCoordFile(tempPath, 1, store->format)) return 0;
-    temp.CopyCreateSettingsFrom(handle);
-    if (!temp.IsCoordFileOpen()) return 0;
+    bool created = temp.OpenCoordFile(tempPath, 1, store->format);
+    if (created) temp.CopyCreateSettingsFrom(handle);
+    if (!created || !temp.IsCoordFileOpen()) {
+      temp.CloseCoordFile();
+      RemoveTempStore(tempPath, store->format);
+      return 0;
+    }
   }
   // The empty store takes the place of the old one in a single step.
   if (store->ReplaceWith(tempPath)) return 1;
@@ -252,6 +259,7 @@ int RemoveCoordPoints(CCoordFile* store, const char* range, const char* descript
   {
     CCoordFileHandle temp;
     if (!temp.OpenCoordFile(tempPath, 1, store->format)) {
+      RemoveTempStore(tempPath, store->format);
       acutPrintf("\nError: Could not create temporary file.\n");
       return -1;
     }

@@ -1,8 +1,5 @@
 #include "coordfile/crd_chooser.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "arx/ads.h"
 #include "coordfile/coord_handle.h"
@@ -12,6 +9,7 @@
 CString g_crdFileTypeLabel;
 int g_shpIdsAlphanumeric = 0;
 CString g_chosenCrdPath;
+int g_chosenCrdIsNew = 0;
 
 namespace {
 
@@ -63,6 +61,7 @@ void CNewOrExistingCrdDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CNewOrExistingCrdDlg::OnInitDialog() {
   CIconDialog::OnInitDialog();
   m_fileTypeLabel.SetWindowText(g_crdFileTypeLabel);
+  g_chosenCrdIsNew = 0;
   filePath = LastCrdFolder();
   if (filePath.IsEmpty()) filePath = LispText("tmpdir$");
   return TRUE;
@@ -88,6 +87,7 @@ void CNewOrExistingCrdDlg::RememberFolderOf(const CString& path) {
 // Opens the file to learn its kind: a numeric file cannot keep alphanumeric
 // identifiers. False when it does not open (the open has said why).
 bool CNewOrExistingCrdDlg::CheckExistingFile(const CString& path) {
+  g_chosenCrdIsNew = 0;
   if (!g_coordFile.OpenCoordFile(path, 0, COORD_FORMAT_NONE)) return false;
   if (g_coordFile.GetCoordFormat() == COORD_FORMAT_NUMERIC_CRD && g_shpIdsAlphanumeric == 1)
     MessageBox(WRONG_KIND_WARNING, "Error", MB_ICONWARNING | MB_TOPMOST);
@@ -95,14 +95,11 @@ bool CNewOrExistingCrdDlg::CheckExistingFile(const CString& path) {
   return true;
 }
 
-// The user agreed to replace the file, so that the caller's open creates it
-// anew. Only the file of exactly that name goes; false when it stays.
-bool CNewOrExistingCrdDlg::RemoveReplacedFile(const CString& path) {
-  if (!FileExists(path) || std::remove(path.GetString()) == 0) return true;
-  CString message;
-  message.Format("Cannot replace %s: %s", path.GetString(), std::strerror(errno));
-  MessageBox(message, "Error", MB_ICONWARNING | MB_TOPMOST);
-  return false;
+// The user agreed to replace the file; the caller's creation replaces it, so
+// the user's file stays until its replacement exists.
+bool CNewOrExistingCrdDlg::AcceptNewFile(const CString&) {
+  g_chosenCrdIsNew = 1;
+  return true;
 }
 
 void CNewOrExistingCrdDlg::OnOK() {
@@ -110,7 +107,7 @@ void CNewOrExistingCrdDlg::OnOK() {
 }
 
 void CNewOrExistingCrdDlg::OnNewFile() {
-  Choose(IDC_NEW_FILE, FALSE, OFN_OVERWRITEPROMPT, &CNewOrExistingCrdDlg::RemoveReplacedFile);
+  Choose(IDC_NEW_FILE, FALSE, OFN_OVERWRITEPROMPT, &CNewOrExistingCrdDlg::AcceptNewFile);
 }
 
 // Acts only for the button that has the focus. The chooser ends also when no

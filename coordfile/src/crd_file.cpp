@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "coordfile/point_notes.h"
 #include "core/strings.h"
 #include "file_util.h"
+#include "isam/isam.h"
 
 static_assert(std::endian::native == std::endian::little, "the file layouts are little-endian");
 
@@ -105,6 +107,13 @@ double DateValue(const char* text) {
   return atof(text);
 }
 
+// The highest number of a numeric file's header is a whole number of points
+// within the format's range; anything else (a text file named .crd, a damaged
+// header) would make writes fill gaps without end or overwrite points.
+bool IsPlausibleHighest(double highest) {
+  return std::isfinite(highest) && highest >= 0.0 && highest <= CRD_MAX_POINT_NUMBER && highest == std::floor(highest);
+}
+
 std::string Key(const char* id) {
   char key[COORD_TEXT_SIZE];
   CopyField(key, sizeof key, id);
@@ -117,9 +126,21 @@ std::string Key(const char* id) {
 
 CCrdFile::~CCrdFile() { CloseStream(); }
 
+void CCrdFile::GetCursor(CoordCursor* cursor) {
+  Settle();
+  cursor->recordIndex = currentIndex;
+}
+
 void CCrdFile::CloseStream() {
-  if (stream >= 0) close(stream);
+  if (stream >= 0) {
+    Settle();  // a failed sort leaves the file tagged unsorted: the next open sorts it
+    fdatasync(stream);
+    close(stream);
+  }
   stream = -1;
+  unsorted_ = false;
+  appended_.clear();
+  pendingKey_.clear();
 }
 
 bool CCrdFile::ReadAt(long long offset, void* buffer, size_t size) {
@@ -158,9 +179,17 @@ int CCrdFile::Open(const char* pathText) {
   if (ReadAt(0, head, sizeof head)) tag = GetText(head + 72, 32);
   if (tag.size() < 6 || tag.compare(0, 14, kFormatTag) != 0) {
     format = COORD_FORMAT_NUMERIC_CRD;
+    char header[CRD_NUMERIC_RECORD_SIZE] = {};
+    ReadAt(0, header, sizeof header);
+    if (!IsPlausibleHighest(GetDouble(header))) {
+      CloseStream();
+      return Fail(COORD_ERR_CANNOT_OPEN);
+    }
   } else {
     format = COORD_FORMAT_NEW_CRD;
-    if (head[86] != '2' && RecordCount() > 0 && !SortIfUnsorted()) return 0;
+    unsorted_ = head[86] != '2' && RecordCount() > 0;
+    if (!Settle()) return 0;
+    sortedCount_ = RecordCount();
   }
   ReadHeaderTexts();
   return 1;
@@ -196,23 +225,49 @@ void CCrdFile::ReadHeaderTexts() {
 
 // Writes the records sorted into a new file beside this one and renames it
 // over this one, so the old order stays on disk until the new one is complete.
-bool CCrdFile::SortIfUnsorted() {
+bool CCrdFile::WriteSorted() {
   long count = RecordCount();
   std::string bytes(static_cast<size_t>(CRD_HEADER_SIZE) + static_cast<size_t>(count) * CRD_RECORD_SIZE, '\0');
   if (!ReadAt(0, bytes.data(), bytes.size())) return Fail(COORD_ERR_IO);
-  std::vector<std::string> records;
-  records.reserve(static_cast<size_t>(count));
-  for (long i = count - 1; i >= 0; --i)  // of two equal identifiers the later one comes first
-    records.push_back(bytes.substr(CRD_HEADER_SIZE + static_cast<size_t>(i) * CRD_RECORD_SIZE, CRD_RECORD_SIZE));
-  std::stable_sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
-    return CompareNatural(IdOf(a).c_str(), IdOf(b).c_str()) < 0;
-  });
+  struct Entry {
+    std::string id;
+    size_t at;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<size_t>(count));
+  for (long i = count - 1; i >= 0; --i) {  // of two equal identifiers the later one comes first
+    size_t at = CRD_HEADER_SIZE + static_cast<size_t>(i) * CRD_RECORD_SIZE;
+    entries.push_back({GetText(bytes.data() + at + 56, 10), at});
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return CompareNatural(a.id.c_str(), b.id.c_str()) < 0; });
   std::string sorted = bytes.substr(0, CRD_HEADER_SIZE);
   PutText(sorted.data() + 72, 32, kSortedTag);
-  for (const std::string& record : records) sorted += record;
+  sorted.reserve(bytes.size());
+  for (const Entry& entry : entries) sorted.append(bytes, entry.at, CRD_RECORD_SIZE);
   if (!coordfile::ReplaceFileContents(path, sorted)) return Fail(COORD_ERR_IO);
-  CloseStream();
-  return OpenStream(path) == 1;
+  close(stream);
+  stream = -1;
+  unsorted_ = false;
+  appended_.clear();
+  if (!OpenStream(path)) return false;
+  sortedCount_ = count;
+  return true;
+}
+
+// Sorts what a run of writes appended, before anything reads by position.
+bool CCrdFile::Settle() {
+  if (!unsorted_) return true;
+  if (!WriteSorted()) return false;
+  if (!pendingKey_.empty()) {
+    long index = FindCrdInsertIndex(pendingKey_.c_str(), sortedCount_);
+    CoordPoint found;
+    if (index >= 0 && index < sortedCount_ && ReadNewRecord(index, &found) &&
+        CompareNatural(found.id, pendingKey_.c_str()) == 0)
+      currentIndex = static_cast<int>(index);
+    pendingKey_.clear();
+  }
+  return true;
 }
 
 int CCrdFile::Create(const char* pathText, int) {
@@ -228,7 +283,9 @@ int CCrdFile::Create(const char* pathText, int) {
     acutPrintf("\nCan't open new file %s", pathText);
     return Fail(COORD_ERR_CANNOT_CREATE);
   }
+  // The notes and an index of the file it replaced belong to no point now.
   unlink(coordfile::SiblingPath(pathText, "not").c_str());
+  unlink(coordfile::SiblingPath(pathText, "idx").c_str());
   return Open(pathText);
 }
 
@@ -253,7 +310,8 @@ int CCrdFile::CopyTo(CCoordFileHandle* other) {
 int CCrdFile::Rename(const char* newPath) {
   std::string own = path;
   CloseStream();
-  if (rename(own.c_str(), newPath) != 0) {
+  // Another file of the new name is never replaced.
+  if (!coordfile::RenameNoReplace(own, newPath)) {
     Open(own.c_str());
     return Fail(COORD_ERR_CANNOT_RENAME);
   }
@@ -289,7 +347,19 @@ int CCrdFile::FindPoint(const char* id, CoordPoint* out, int direction, int quie
   currentIndex = -1;
   lastError = COORD_OK;
   if (stream < 0) return Fail(COORD_ERR_OTHER);
-  return IsNumeric() ? FindNumericPoint(id, out, direction, quiet) : FindNewPoint(id, out, direction);
+  if (IsNumeric()) return FindNumericPoint(id, out, direction, quiet);
+  // A point looked up during a run of writes is found without sorting.
+  if (unsorted_ && direction == 0) return FindUnsortedPoint(id, out);
+  return Settle() ? FindNewPoint(id, out, direction) : 0;
+}
+
+int CCrdFile::FindUnsortedPoint(const char* id, CoordPoint* out) {
+  std::string key = Key(id);
+  long index = FindRecordOf(key.c_str());
+  if (index == -1) return Fail(COORD_ERR_NOT_FOUND);
+  if (index < 0 || !ReadNewRecord(index, out)) return Fail(COORD_ERR_IO);
+  pendingKey_ = key;
+  return 1;
 }
 
 bool CCrdFile::ReadNewRecord(long index, CoordPoint* out) {
@@ -383,7 +453,7 @@ int CCrdFile::FindNumericPoint(const char* id, CoordPoint* out, int direction, i
 }
 
 int CCrdFile::ReadRelative(CoordCursor* cursor, CoordPoint* out, int step) {
-  if (stream < 0) return 0;
+  if (stream < 0 || !Settle()) return 0;
   long i = (cursor ? cursor->recordIndex : currentIndex) + step;
   if (i < 0) return 0;
   if (IsNumeric()) {
@@ -414,8 +484,8 @@ int CCrdFile::WritePoint(CoordPoint* point, int quiet) {
   return IsNumeric() ? WriteNumericPoint(point, quiet) : WriteNewPoint(point, quiet);
 }
 
-long CCrdFile::FindCrdInsertIndex(const char* key) {
-  long last = RecordCount() - 1;
+long CCrdFile::FindCrdInsertIndex(const char* key, long count) {
+  long last = count - 1;
   if (last < 0) return 0;
   CoordPoint probe;
   if (!ReadNewRecord(last, &probe)) return -1;
@@ -435,21 +505,48 @@ long CCrdFile::FindCrdInsertIndex(const char* key) {
   return hi;
 }
 
-// Moves the records from `index` on one place towards the end, from the end
-// backwards, so every record is on disk at least once at any moment.
-bool CCrdFile::InsertNewRecord(long index, const std::string& record) {
-  constexpr long kChunk = 4096;
-  long count = RecordCount();
-  std::string buffer;
-  for (long end = count; end > index;) {
-    long start = std::max(index, end - kChunk);
-    buffer.resize(static_cast<size_t>(end - start) * CRD_RECORD_SIZE);
-    long long from = CRD_HEADER_SIZE + static_cast<long long>(start) * CRD_RECORD_SIZE;
-    if (!ReadAt(from, buffer.data(), buffer.size()) || !WriteAt(from + CRD_RECORD_SIZE, buffer.data(), buffer.size()))
-      return false;
-    end = start;
+// The record that holds `key`: in the sorted part by search, in the appended
+// part by the map of what this store appended; -1 for none, -2 on a failed read.
+long CCrdFile::FindRecordOf(const char* key) {
+  long index = FindCrdInsertIndex(key, sortedCount_);
+  if (index < 0) return -2;
+  CoordPoint existing;
+  if (index < sortedCount_) {
+    if (!ReadNewRecord(index, &existing)) return -2;
+    if (CompareNatural(existing.id, key) == 0) return index;
   }
-  return WriteAt(CRD_HEADER_SIZE + static_cast<long long>(index) * CRD_RECORD_SIZE, record.data(), record.size());
+  auto appended = appended_.find(key);
+  return appended == appended_.end() ? -1 : appended->second;
+}
+
+// A new identifier goes at the end of the file in one write. Below the last
+// one it first tags the file unsorted, which the format sorts on open, so the
+// point is on disk when the write returns and a stopped writer loses nothing;
+// the sorted file is written in one pass by the next read, flush or close.
+bool CCrdFile::AppendNewRecord(const char* key, const std::string& record) {
+  long count = RecordCount();
+  long long offset = CRD_HEADER_SIZE + static_cast<long long>(count) * CRD_RECORD_SIZE;
+  CoordPoint last;
+  bool inOrder = !unsorted_ && (count == 0 || (ReadNewRecord(count - 1, &last) && CompareNatural(last.id, key) < 0));
+  if (!inOrder && !unsorted_) {
+    char tag[32] = {};
+    PutText(tag, sizeof tag, kFormatTag);
+    if (!WriteAt(72, tag, sizeof tag)) return false;
+    unsorted_ = true;
+    sortedCount_ = count;
+    isam::NotifyStep("crd.unsorted");
+  }
+  if (!WriteAt(offset, record.data(), record.size())) {
+    // A short write (a full disk) leaves no torn record behind; should the cut
+    // fail too, the torn tail lies beyond the last whole record and is read as
+    // no record.
+    static_cast<void>(ftruncate(stream, offset) == 0);
+    return false;
+  }
+  if (unsorted_) appended_[key] = count;
+  else sortedCount_ = count + 1;
+  isam::NotifyStep("crd.append");
+  return true;
 }
 
 int CCrdFile::WriteNewPoint(CoordPoint* point, int quiet) {
@@ -466,13 +563,11 @@ int CCrdFile::WriteNewPoint(CoordPoint* point, int quiet) {
     if (*p == '-' || *p == ',') *p = '_';
   MakeUpperInPlace(key);
   std::string record = NewRecordOf(*point, key);
-  long index = FindCrdInsertIndex(key);
-  if (index < 0) return Fail(COORD_ERR_IO);
-  CoordPoint existing;
-  bool replace = index < RecordCount() && ReadNewRecord(index, &existing) && CompareNatural(existing.id, key) == 0;
-  bool written = replace ? WriteAt(CRD_HEADER_SIZE + static_cast<long long>(index) * CRD_RECORD_SIZE, record.data(),
-                                   record.size())
-                         : InsertNewRecord(index, record);
+  long index = FindRecordOf(key);
+  if (index == -2) return Fail(COORD_ERR_IO);
+  bool written = index >= 0 ? WriteAt(CRD_HEADER_SIZE + static_cast<long long>(index) * CRD_RECORD_SIZE,
+                                      record.data(), record.size())
+                            : AppendNewRecord(key, record);
   if (!written) return Fail(COORD_ERR_IO);
   if (!*highId || CompareNatural(key, highId) > 0) SetHighId(key);
   if (!*lowId || CompareNatural(key, lowId) < 0) SetLowId(key);

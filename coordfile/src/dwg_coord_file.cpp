@@ -176,6 +176,7 @@ int CDwgCoordFile::CloseObjects() {
   lowId[0] = '\0';
   highId[0] = '\0';
   if (!points) return Fail(COORD_ERR_OTHER);
+  DropIndex();
   application = document = database = points = nullptr;
   lastError = COORD_OK;
   return 1;
@@ -220,16 +221,41 @@ int CDwgCoordFile::ValidateId(const char* id) {
   return COORD_OK;
 }
 
-ObjectPtr CDwgCoordFile::FindPointObject(const char* id, long* number) {
+bool CDwgCoordFile::IndexPoints() {
+  if (indexed_) return true;
+  byName_.clear();
   long count = 0;
-  *number = 0;
-  if (!GetAutoInt(points, "Count", &count)) return nullptr;
+  if (!GetAutoInt(points, "Count", &count)) return false;
   for (long i = 0; i < count; ++i) {
     ObjectPtr point = GetAutoItem(points, i);
-    if (!point) return nullptr;
-    if (TrimmedName(point) != id) continue;
-    GetAutoInt(point, "Number", number);
-    return point;
+    if (!point) {
+      byName_.clear();
+      return false;
+    }
+    byName_.emplace(TrimmedName(point), point);
+  }
+  indexed_ = true;
+  return true;
+}
+
+void CDwgCoordFile::DropIndex() {
+  byName_.clear();
+  indexed_ = false;
+}
+
+ObjectPtr CDwgCoordFile::FindPointObject(const char* id, long* number) {
+  *number = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!IndexPoints()) return nullptr;
+    auto found = byName_.find(id);
+    if (found == byName_.end()) return nullptr;
+    // The entry still names a live point of that name, or the drawing
+    // changed under the index: a failed look is no failure of the operation.
+    int failures = g_autoWrapError;
+    bool live = TrimmedName(found->second) == id && GetAutoInt(found->second, "Number", number);
+    if (live) return found->second;
+    g_autoWrapError = failures;
+    DropIndex();
   }
   return nullptr;
 }
@@ -239,11 +265,9 @@ int CDwgCoordFile::FindPoint(const char* id, CoordPoint* out, int, int) {
   if (int error = ValidateId(id)) return Fail(error);
   if (!points) return Fail(COORD_ERR_NO_HANDLE);
   long number = 0;
+  // The object found by name is the point itself; asking the collection to
+  // find it by its number would look at the whole drawing again.
   ObjectPtr point = FindPointObject(id, &number);
-  if (point && number > 1) {
-    Variant found;
-    point = DRAutoWrap(DISPATCH_METHOD, &found, points, "Find", {Variant(number)}) == 0 ? found.object() : nullptr;
-  }
   if (!point) return Fail(COORD_ERR_NOT_FOUND);
   double easting = 0, northing = 0, elevation = 0;
   std::string description;
@@ -276,7 +300,11 @@ int CDwgCoordFile::WritePoint(CoordPoint* point, int) {
     if (added.object() && GetAutoInt(added.object(), "Number", &number)) RemoveByNumber(number);
     return Fail(COORD_ERR_DWG_ADD_FAILED);
   }
-  if (old && !RemoveByNumber(oldNumber)) return 0;
+  if (old && !RemoveByNumber(oldNumber)) {
+    DropIndex();
+    return 0;
+  }
+  if (indexed_) byName_[point->id] = added.object();
   if (CompareNatural(point->id, highId) > 0) SetHighId(point->id);
   if (CompareNatural(point->id, lowId) < 0) SetLowId(point->id);
   lastError = COORD_OK;
@@ -297,6 +325,7 @@ int CDwgCoordFile::RemovePoint(const char* id, CCoordFileHandle*) {
   if (!points) return Fail(COORD_ERR_NO_HANDLE);
   long number = 0;
   if (!FindPointObject(id, &number)) return Fail(COORD_ERR_NOT_FOUND);
+  DropIndex();  // another point of the same name may come to light
   if (!RemoveByNumber(number)) return 0;
   RefreshIdBounds();
   return 1;
@@ -321,6 +350,7 @@ int CDwgCoordFile::RemovePoints(const char* range, const char* descriptionPatter
         numbers.push_back(number);
   }
   if (g_autoWrapError) return Fail(COORD_ERR_DWG_REMOVE_FAILED);
+  DropIndex();
   int removed = 0;
   for (long number : numbers) {
     if (!RemoveByNumber(number)) return 0;

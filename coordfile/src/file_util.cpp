@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "isam/isam.h"
 
 namespace coordfile {
 namespace {
@@ -82,13 +86,20 @@ bool IsLockedByAnother(const std::string& path) {
   return locked;
 }
 
-std::string UniqueSiblingPath(const std::string& path, const char* extension, const char* const* companions) {
+std::string ClaimUniqueSiblingPath(const std::string& path, const char* extension, const char* const* companions) {
   std::string stem = PathStem(path) + "_";
   for (int n = 0; n < 100000; ++n) {
     std::string base = n == 0 ? stem : stem + std::to_string(n);
-    bool free = !FileExists(base + "." + extension);
+    bool free = true;
     for (const char* const* c = companions; free && c && *c; ++c) free = !FileExists(base + "." + *c);
-    if (free) return base + "." + extension;
+    if (!free) continue;
+    std::string candidate = base + "." + extension;
+    int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) return {};
   }
   return {};
 }
@@ -100,20 +111,52 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
   return !in.bad();
 }
 
-bool ReplaceFileContents(const std::string& target, const std::string& bytes) {
-  std::string temp = UniqueSiblingPath(target, "tmp");
-  if (temp.empty()) return false;
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+int CreateUniqueSibling(const std::string& path, const char* extension, std::string* created) {
+  std::string pattern = PathStem(path) + "_XXXXXX." + extension;
+  int fd = mkostemps(pattern.data(), static_cast<int>(strlen(extension)) + 1, O_CLOEXEC);
+  if (fd >= 0) *created = pattern;
+  return fd;
+}
+
+bool SyncFolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
+  bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link cannot replace a file either.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  if (unlink(from.c_str()) == 0) return true;
+  unlink(to.c_str());
+  return false;
+}
+
+bool ReplaceFileContents(const std::string& target, const std::string& bytes) {
+  std::string temp;
+  int fd = CreateUniqueSibling(target, "tmp", &temp);
+  if (fd < 0) return false;
+  struct stat info;
+  mode_t mode = stat(target.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  bool ok = done == bytes.size() && fdatasync(fd) == 0;
+  bool ok = done == bytes.size() && fchmod(fd, mode) == 0 && fdatasync(fd) == 0;
   ok = close(fd) == 0 && ok;
-  if (ok && rename(temp.c_str(), target.c_str()) == 0) return true;
+  if (ok) isam::NotifyStep("file.staged");
+  if (ok && rename(temp.c_str(), target.c_str()) == 0) {
+    isam::NotifyStep("file.replaced");
+    SyncFolderOf(target);
+    return true;
+  }
   unlink(temp.c_str());
   return false;
 }

@@ -24,10 +24,22 @@ int OpenLockedFile(const std::string& path, bool* locked);
 // True when another writer holds the file's lock now.
 bool IsLockedByAnother(const std::string& path);
 
-// A path beside `path` that is free: "name_.ext", then "name_1.ext", ...;
-// every extension in `companions` must be free for the same name too.
-std::string UniqueSiblingPath(const std::string& path, const char* extension,
-                              const char* const* companions = nullptr);
+// A free path beside `path`, "name_.ext", then "name_1.ext", ..., taken by
+// creating an empty file under it in one step, so that no other file can take
+// it meanwhile; every extension in `companions` must be free for the same name
+// too. Empty when none can be made.
+std::string ClaimUniqueSiblingPath(const std::string& path, const char* extension,
+                                   const char* const* companions = nullptr);
+
+// Creates a new file of a free name beside `path` ("name_XXXXXX.ext") in one
+// step, so no other file can take the name between check and creation; the
+// open descriptor, or -1.
+int CreateUniqueSibling(const std::string& path, const char* extension, std::string* created);
+// Makes the renames and removals in the folder of `path` durable.
+bool SyncFolderOf(const std::string& path);
+
+// Renames `from` to `to` unless `to` exists (then false, and nothing moves).
+bool RenameNoReplace(const std::string& from, const std::string& to);
 
 // Writes `bytes` to a new file beside `target` and renames it over `target`.
 bool ReplaceFileContents(const std::string& target, const std::string& bytes);

@@ -143,12 +143,7 @@ bool SyncAndClose(int fd) {
 
 bool SyncFile(const std::string& path) { return SyncAndClose(open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
 
-// Makes the renames and removals in the folder of `path` durable.
-bool SyncFolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  return SyncAndClose(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
+using coordfile::SyncFolderOf;
 
 bool WriteSyncedFile(const std::string& path, const std::string& text) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -250,6 +245,8 @@ CIsamCoordFile::~CIsamCoordFile() {
 bool CIsamCoordFile::IsNumericKeys() const { return descriptor && descriptor->version <= 1; }
 
 void CIsamCoordFile::CloseFiles() {
+  naturalOrder_.clear();
+  naturalOrderBuilt_ = false;
   if (!descriptor) return;
   descriptor->data.Close();
   descriptor->index.Close();
@@ -424,6 +421,7 @@ int CIsamCoordFile::MakeKey(const char* id, std::string* key) {
   std::string text = Trimmed(id);
   if (IsNumericKeys()) {
     if (CheckNumericId(text) != COORD_OK) return 0;
+    text = std::to_string(atol(text.c_str()));  // by value: 7, 07 and 007 are one point
   } else {
     MakeUpperInPlace(text.data());
     if (text.empty() || CheckAlphanumericId(text) != COORD_OK) return 0;
@@ -470,6 +468,15 @@ bool CIsamCoordFile::ReadPoint(isam::RecordPos pos, CoordPoint* out) {
 // The point with `key` (kExact), or the nearest beyond it; the header record
 // is never a point.
 int CIsamCoordFile::SeekPoint(int how, const std::string& key, CoordPoint* out) {
+  if (how == kExact || IsNumericKeys()) return SeekIndexPoint(how, key, out);
+  std::string id, neighbourKey;
+  if (!NaturalNeighbour(how, key, &id)) return lastError ? 0 : Fail(COORD_ERR_NOT_FOUND);
+  if (!MakeKey(id.c_str(), &neighbourKey)) return Fail(COORD_ERR_BAD_RECORD_KEY);
+  return SeekIndexPoint(kExact, neighbourKey, out);
+}
+
+// As SeekPoint, in the order of the index.
+int CIsamCoordFile::SeekIndexPoint(int how, const std::string& key, CoordPoint* out) {
   IsamFileDescriptor& d = *descriptor;
   std::string headerKey(d.keyWidth, '\0');
   if (how == kExact && key == headerKey) return Fail(COORD_ERR_NOT_FOUND);
@@ -485,13 +492,65 @@ int CIsamCoordFile::SeekPoint(int how, const std::string& key, CoordPoint* out) 
   return 1;
 }
 
+bool CIsamCoordFile::NaturalLess::operator()(const std::string& a, const std::string& b) const {
+  int c = CompareNatural(a.c_str(), b.c_str());
+  return c != 0 ? c < 0 : a < b;
+}
+
+bool CIsamCoordFile::BuildNaturalOrder() {
+  if (naturalOrderBuilt_) return true;
+  IsamFileDescriptor& d = *descriptor;
+  std::string key(d.keyWidth, '\0'), found;
+  isam::RecordPos pos;
+  naturalOrder_.clear();
+  while (d.index.NextGreater(key, &found, &pos)) {
+    naturalOrder_.insert(TrimBoth(found));
+    key = found;
+  }
+  if (d.index.lastError() != isam::kNotFound) {
+    naturalOrder_.clear();
+    return Fail(COORD_ERR_IO);
+  }
+  naturalOrderBuilt_ = true;
+  return true;
+}
+
+// The identifier next above or below `key` in natural order; the header key
+// lies before every point. False with lastError 0 when there is none.
+bool CIsamCoordFile::NaturalNeighbour(int how, const std::string& key, std::string* id) {
+  lastError = COORD_OK;
+  if (!BuildNaturalOrder()) return false;
+  bool beforeAll = key == std::string(descriptor->keyWidth, '\0');
+  if (how == kAbove) {
+    auto next = beforeAll ? naturalOrder_.begin() : naturalOrder_.upper_bound(TrimBoth(key));
+    if (next == naturalOrder_.end()) return false;
+    *id = *next;
+    return true;
+  }
+  if (beforeAll) return false;
+  auto next = naturalOrder_.lower_bound(TrimBoth(key));
+  if (next == naturalOrder_.begin()) return false;
+  *id = *--next;
+  return true;
+}
+
 void CIsamCoordFile::RefreshPositions(const char* id) {
   IsamFileDescriptor& d = *descriptor;
-  CoordPoint first;
-  bool hasFirst = SeekPoint(kAbove, std::string(d.keyWidth, '\0'), &first) == 1;
+  std::string first;
+  isam::RecordPos pos;
+  bool hasFirst = d.index.NextGreater(std::string(d.keyWidth, '\0'), &first, &pos);  // the first key of the index
+  first = hasFirst ? TrimBoth(first) : "";
+  CopyField(searchKey, sizeof searchKey, *id ? id : first.c_str());
+  // Searches near an identifier and range walks compare with the lowest and
+  // highest identifiers in natural order, which an alphanumeric index does
+  // not keep; its header keeps the index's highest.
+  if (!IsNumericKeys() && BuildNaturalOrder()) {
+    SetLowId(naturalOrder_.empty() ? "" : naturalOrder_.begin()->c_str());
+    SetHighId(naturalOrder_.empty() ? "" : naturalOrder_.rbegin()->c_str());
+    return;
+  }
   lastError = COORD_OK;
-  CopyField(searchKey, sizeof searchKey, *id ? id : hasFirst ? first.id : "");
-  SetLowId(hasFirst ? first.id : "");
+  SetLowId(first.c_str());
   SetHighId(d.highestKey.c_str());
 }
 
@@ -565,16 +624,18 @@ int CIsamCoordFile::WritePoint(CoordPoint* point, int quiet) {
   bool exists = d.index.FindExact(key, &old);
   if (!exists && d.index.lastError() != isam::kNotFound) return Fail(COORD_ERR_IO);
   // The new version goes to a new position and the key moves to it in one
-  // step; the old record is released last.
-  if (!d.data.NewRecord(&pos) || !d.data.WriteRecord(pos, record)) return Fail(COORD_ERR_IO);
+  // step; the old record is released last. Each step is on disk before the
+  // next one relies on it.
+  if (!d.data.NewRecord(&pos) || !d.data.WriteRecord(pos, record) || !d.data.Sync()) return Fail(COORD_ERR_IO);
   if (exists) {
-    if (!d.index.ReplaceKey(key, pos) || !d.data.ReleaseRecord(old)) return Fail(COORD_ERR_IO);
+    if (!d.index.ReplaceKey(key, pos) || !d.index.Sync() || !d.data.ReleaseRecord(old)) return Fail(COORD_ERR_IO);
   } else {
     if (!d.index.AddKey(key, pos)) {
       d.data.ReleaseRecord(pos);
       return Fail(COORD_ERR_IO);
     }
     ++d.pointCount;
+    if (naturalOrderBuilt_) naturalOrder_.insert(TrimBoth(key));
     std::string highest;
     if (d.highestKey.empty() || (MakeKey(d.highestKey.c_str(), &highest) && key > highest)) d.highestKey = TrimBoth(key);
   }
@@ -592,9 +653,11 @@ int CIsamCoordFile::RemovePointKey(const std::string& key) {
     return Fail(error == isam::kNotFound ? COORD_ERR_NOT_FOUND : error == isam::kBadKey ? COORD_ERR_ID_TOO_LONG : COORD_ERR_IO);
   }
   CoordPoint before;
-  bool hasBefore = SeekPoint(kBelow, key, &before) == 1;
+  bool hasBefore = SeekIndexPoint(kBelow, key, &before) == 1;
   lastError = COORD_OK;
-  if (!d.index.DeleteKey(key) || !d.data.ReleaseRecord(pos)) return Fail(COORD_ERR_IO);
+  if (!d.index.DeleteKey(key)) return Fail(COORD_ERR_IO);
+  naturalOrder_.erase(TrimBoth(key));
+  if (!d.index.Sync() || !d.data.ReleaseRecord(pos)) return Fail(COORD_ERR_IO);
   if (TrimBoth(key) == d.highestKey) d.highestKey = hasBefore ? before.id : "";
   --d.pointCount;
   if (!WriteHeaderRecord()) return Fail(COORD_ERR_IO);
@@ -639,18 +702,12 @@ int CIsamCoordFile::RemovePoints(const char* range, const char* descriptionPatte
     if (CompareNatural(from, to) > 0) std::swap(from, to);
     std::string key, last;
     if (!MakeKey(from, &key) || !MakeKey(to, &last)) continue;
-    // Numeric keys sort as their numbers; alphanumeric keys sort by length
-    // first, so the points of an item may lie anywhere in the index.
-    bool bounded = IsNumericKeys();
-    if (!bounded) key.assign(descriptor->keyWidth, '\0');
+    // Directed searches go by natural order, the order of the range.
     int found = SeekPoint(kExact, key, &point);
     if (!found) found = SeekPoint(kAbove, key, &point);
-    while (found == 1) {
+    while (found == 1 && CompareNatural(point.id, to) <= 0) {
       MakeKey(point.id, &key);
-      if (bounded && key > last) break;
-      if (CompareNatural(point.id, from) >= 0 && CompareNatural(point.id, to) <= 0 && matches(point) &&
-          RemovePointKey(key))
-        ++removed;
+      if (matches(point) && RemovePointKey(key)) ++removed;
       found = SeekPoint(kAbove, key, &point);
     }
   }
@@ -714,11 +771,11 @@ int CIsamCoordFile::Rename(const char* newPath) {
                coordfile::FileExists(MarkerPath({newData, newIndex}));
   if (newData != oldData && taken) return Fail(COORD_ERR_CANNOT_RENAME);
   CloseFiles();
-  if (rename(oldData.c_str(), newData.c_str()) != 0) {
+  if (!coordfile::RenameNoReplace(oldData, newData)) {
     Open(oldData.c_str());
     return Fail(COORD_ERR_CANNOT_RENAME);
   }
-  if (rename(oldIndex.c_str(), newIndex.c_str()) != 0) {
+  if (!coordfile::RenameNoReplace(oldIndex, newIndex)) {
     rename(newData.c_str(), oldData.c_str());
     Open(oldData.c_str());
     return Fail(COORD_ERR_CANNOT_RENAME);

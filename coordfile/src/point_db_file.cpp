@@ -232,7 +232,8 @@ int CPointDbCoordFile::CopyTo(CCoordFileHandle* other) {
 int CPointDbCoordFile::Rename(const char* newPath) {
   std::string own = path;
   CloseStore();
-  if (rename(own.c_str(), newPath) != 0) {
+  // Another file of the new name is never replaced.
+  if (!coordfile::RenameNoReplace(own, newPath)) {
     Open(own.c_str());
     return Fail(COORD_ERR_CANNOT_RENAME);
   }

@@ -14,11 +14,10 @@
 
 namespace {
 
-constexpr int kLineBuffer = 327;
-
 void FreeLines(PointNoteLine* line) {
   while (line) {
     PointNoteLine* next = line->next;
+    acad_free(line->text);
     acad_free(line);
     line = next;
   }
@@ -30,20 +29,18 @@ PointNote* FindNote(PointNote* notes, const char* id) {
   return nullptr;
 }
 
-void CutAtLineFeed(char* text) {
-  char* feed = strchr(text, '\n');
-  if (feed) *feed = '\0';
+char* HostCopy(const std::string& text) {
+  auto* copy = static_cast<char*>(acad_malloc(text.size() + 1));
+  if (copy) memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
 }
 
-// Reads one physical line; a longer line is read whole and cut to the buffer.
-bool ReadLine(FILE* file, char* buffer) {
-  if (!fgets(buffer, kLineBuffer, file)) return false;
-  if (!strchr(buffer, '\n')) {
-    int c;
-    while ((c = fgetc(file)) != EOF && c != '\n') {
-    }
-  }
-  return true;
+// Reads one physical line whole, without its line feed.
+bool ReadLine(FILE* file, std::string* line) {
+  line->clear();
+  int c;
+  while ((c = fgetc(file)) != EOF && c != '\n') line->push_back(static_cast<char>(c));
+  return c != EOF || !line->empty();
 }
 
 }  // namespace
@@ -58,6 +55,7 @@ void FreePointNotes(PointNote* notes) {
   while (notes) {
     PointNote* next = notes->next;
     FreeLines(notes->lines);
+    acad_free(notes->gisFile);
     acad_free(notes);
     notes = next;
   }
@@ -69,16 +67,13 @@ PointNote* ReadPointNotes(const char* path) {
   PointNote* notes = nullptr;
   PointNote* current = nullptr;
   PointNoteLine** tail = nullptr;
-  char line[kLineBuffer];
-  while (ReadLine(file, line)) {
-    CutAtLineFeed(line);
-    if (strstr(line, "PT_ID:")) {
-      const char* gis = strstr(line, "GIS_FILE:");
-      char gisFile[32];
-      CopyField(gisFile, sizeof gisFile, gis ? gis + 9 : "");
-      const char* afterColon = strchr(line, ':') + 1;
-      std::string id(afterColon, strcspn(afterColon, " "));
-      id.resize(std::min<size_t>(id.size(), 9));
+  std::string line;
+  while (ReadLine(file, &line)) {
+    if (line.find("PT_ID:") != std::string::npos) {
+      size_t gis = line.find("GIS_FILE:");
+      std::string gisFile = gis == std::string::npos ? "" : line.substr(gis + 9);
+      std::string afterColon = line.substr(line.find(':') + 1);
+      std::string id = afterColon.substr(0, afterColon.find(' ')).substr(0, 9);
       current = FindNote(notes, id.c_str());
       if (current) {
         FreeLines(current->lines);  // the later block's lines replace the earlier ones
@@ -87,7 +82,7 @@ PointNote* ReadPointNotes(const char* path) {
         current = NewPointNote();
         if (!current) break;
         CopyField(current->id, sizeof current->id, id.c_str());
-        memcpy(current->gisFile, gisFile, sizeof gisFile);
+        if (!gisFile.empty()) current->gisFile = HostCopy(gisFile);
         current->number = static_cast<int>(atol(current->id));
         current->next = notes;
         notes = current;
@@ -98,7 +93,7 @@ PointNote* ReadPointNotes(const char* path) {
     if (!current) continue;
     auto* noteLine = static_cast<PointNoteLine*>(acad_calloc(1, sizeof(PointNoteLine)));
     if (!noteLine) break;
-    CopyField(noteLine->text, sizeof noteLine->text, line);
+    noteLine->text = HostCopy(line);
     *tail = noteLine;
     tail = &noteLine->next;
   }
@@ -111,8 +106,9 @@ int WritePointNotes(const char* path, const PointNote* notes) {
   std::string text;
   for (const PointNote* note = notes; note; note = note->next) {
     text += std::string("PT_ID:") + note->id;
-    text += *note->gisFile ? std::string("  GIS_FILE:") + note->gisFile + "\n" : std::string("\n");
-    for (const PointNoteLine* line = note->lines; line; line = line->next) text += std::string(line->text) + "\n";
+    text += note->gisFile && *note->gisFile ? std::string("  GIS_FILE:") + note->gisFile + "\n" : std::string("\n");
+    for (const PointNoteLine* line = note->lines; line; line = line->next)
+      text += std::string(line->text ? line->text : "") + "\n";
   }
   return coordfile::ReplaceFileContents(path, text) ? 1 : 0;
 }

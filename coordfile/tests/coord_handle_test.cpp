@@ -104,4 +104,22 @@ TEST_F(HandleTest, RenameAndDelete) {
   EXPECT_FALSE(g_coordFile.IsCoordFileOpen());
 }
 
+// A rename never replaces another file: it is refused with error 26 and
+// both files stay as they were.
+TEST_F(HandleTest, RenameOverAnExistingFileIsRefused) {
+  for (int format : {COORD_FORMAT_NEW_CRD, COORD_FORMAT_NUMERIC_CRD}) {
+    std::string path = folder.File("mine.crd"), other = folder.File("theirs.crd");
+    WriteBytes(other, "someone else's points");
+    ASSERT_TRUE(g_coordFile.OpenCoordFile(path.c_str(), 1, format));
+    CoordPoint p(1, 2, 3, "1", "", "");
+    ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1));
+    EXPECT_EQ(g_coordFile.RenameCoordFile(other.c_str()), 0) << format;
+    EXPECT_EQ(g_coordFile.Store()->lastError, COORD_ERR_CANNOT_RENAME) << format;
+    EXPECT_EQ(ReadBytes(other), "someone else's points") << format;
+    EXPECT_STREQ(g_coordFile.GetCoordPath(), path.c_str());
+    ASSERT_TRUE(g_coordFile.FindCoordPoint("1", &point, 1)) << format;
+    g_coordFile.DeleteCoordFile();
+  }
+}
+
 }  // namespace

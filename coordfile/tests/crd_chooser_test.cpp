@@ -187,9 +187,10 @@ TEST_F(CrdChooserTest, StartFolders) {
   }
 }
 
-TEST_F(CrdChooserTest, NewReplacesOnlyTheFileOfTheChosenName) {
+TEST_F(CrdChooserTest, NewKeepsTheFileUntilTheCallerCreatesIt) {
   fs::create_directories(File("jobs"));
   WriteNumericCrd(File("jobs/site.crd"));
+  WriteBytes(File("jobs/site.idx"), "stale index");
   WriteNumericCrd(File("jobs/SITE.CRD"));
   driver_.In(IDD_NEW_OR_EXISTING_CRD).Click(Chooser::IDC_NEW_FILE).AnswerFile(File("jobs/site.crd").c_str());
   Chooser chooser;
@@ -201,12 +202,19 @@ TEST_F(CrdChooserTest, NewReplacesOnlyTheFileOfTheChosenName) {
   EXPECT_EQ(record.request.filter, CRD_FILTER);
   EXPECT_EQ(record.request.defaultExtension, "*.crd");
   EXPECT_TRUE(record.overwriteAsked);
-  // The caller's open creates the file anew; a name that differs in case is another file.
-  EXPECT_FALSE(fs::exists(File("jobs/site.crd")));
-  EXPECT_TRUE(fs::exists(File("jobs/SITE.CRD")));
+  // Nothing is deleted before its replacement exists.
+  EXPECT_TRUE(fs::exists(File("jobs/site.crd")));
   EXPECT_EQ(chooser.filePath, File("jobs/site.crd").c_str());
   EXPECT_EQ(g_chosenCrdPath, File("jobs/site.crd").c_str());
+  EXPECT_EQ(g_chosenCrdIsNew, 1);
   EXPECT_EQ(ReadModuleSetting(SETTING_CRD_FILE), File("jobs/").c_str());
+  // The caller's creation replaces the file and drops its old index; a name
+  // that differs in case is another file.
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(g_chosenCrdPath, 1, COORD_FORMAT_NEW_CRD));
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 0);
+  g_coordFile.CloseCoordFile();
+  EXPECT_FALSE(fs::exists(File("jobs/site.idx")));
+  EXPECT_TRUE(fs::exists(File("jobs/SITE.CRD")));
 }
 
 TEST_F(CrdChooserTest, NewOnAFreeNameReturnsIt) {
@@ -216,26 +224,6 @@ TEST_F(CrdChooserTest, NewOnAFreeNameReturnsIt) {
   EXPECT_FALSE(driver_.FileDialogs().at(0).overwriteAsked);
   EXPECT_EQ(g_chosenCrdPath, File("fresh.crd").c_str());
   EXPECT_FALSE(fs::exists(File("fresh.crd")));  // nothing is made before the caller opens it
-}
-
-TEST_F(CrdChooserTest, AFileThatCannotBeReplacedIsReportedAndKept) {
-  if (::geteuid() == 0) GTEST_SKIP() << "a folder's permissions do not bind root";
-  fs::create_directories(File("locked"));
-  WriteNumericCrd(File("locked/site.crd"));
-  ::chmod(File("locked").c_str(), 0555);
-  driver_.In(IDD_NEW_OR_EXISTING_CRD)
-      .Click(Chooser::IDC_NEW_FILE)
-      .AnswerFile(File("locked/site.crd").c_str())
-      .AnswerMessageBox(IDOK);
-  Chooser chooser;
-  EXPECT_EQ(Run(chooser), IDOK);
-  ::chmod(File("locked").c_str(), 0755);
-  ASSERT_EQ(driver_.MessageBoxes().size(), 1u);
-  EXPECT_EQ(driver_.MessageBoxes()[0].caption, "Error");
-  EXPECT_EQ(driver_.MessageBoxes()[0].text.Find(("Cannot replace " + File("locked/site.crd")).c_str()), 0);
-  EXPECT_TRUE(fs::exists(File("locked/site.crd")));
-  EXPECT_EQ(g_chosenCrdPath, UNTOUCHED);
-  EXPECT_EQ(chooser.filePath, File("locked/").c_str());
 }
 
 TEST_F(CrdChooserTest, TheCloseBoxAndEscapeCancelWithoutAChoice) {

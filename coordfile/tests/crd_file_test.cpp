@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 
 #include "coordfile/coord_handle.h"
 #include "coordfile/crd_file.h"
 #include "crd_fixtures.h"
+#include "isam/isam.h"
 #include "test_support.h"
 
 namespace {
@@ -69,13 +71,18 @@ TEST_F(CrdTest, NewFormatWritesSortedAndReplaces) {
     CoordPoint p(1, 2, 3, id, id, "");
     ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)) << id;
   }
+  // Every point is in the file as soon as it is written; the file is sorted
+  // once, when it is closed.
+  EXPECT_EQ(ReadBytes(path).size(), 104u + 5 * 66);
+  EXPECT_EQ(TextAt(ReadBytes(path), 72, 32), "New CRD Format");
+  EXPECT_STREQ(g_coordFile.GetLowId(), "9");
+  EXPECT_STREQ(g_coordFile.GetHighId(), "B10");
+  g_coordFile.CloseCoordFile();
   std::string bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), 104u + 5 * 66);
   std::vector<std::string> ids;
   for (size_t at = 104; at < bytes.size(); at += 66) ids.push_back(TextAt(bytes, at + 56, 10));
   EXPECT_EQ(ids, (std::vector<std::string>{"9", "10", "A_1", "B2", "B10"}));
-  EXPECT_STREQ(g_coordFile.GetLowId(), "9");
-  EXPECT_STREQ(g_coordFile.GetHighId(), "B10");
   EXPECT_EQ(TextAt(bytes, 72, 32), "New CRD Format2");
 }
 
@@ -277,10 +284,91 @@ TEST_F(CrdTest, TemporaryFilesNeverTakeAUsersName) {
   char temp[COORD_TEXT_SIZE];
   ASSERT_TRUE(MakeTempCoordPath(temp, path.c_str(), COORD_FORMAT_NEW_CRD));
   EXPECT_EQ(std::string(temp), folder.File("pts_1.crd"));
+  EXPECT_TRUE(std::filesystem::exists(temp));  // the name is taken as it is chosen
+  ASSERT_TRUE(MakeTempCoordPath(temp, path.c_str(), COORD_FORMAT_NEW_CRD));
+  EXPECT_EQ(std::string(temp), folder.File("pts_2.crd"));
+  std::filesystem::create_directory(folder.File("dir.v2"));
   ASSERT_TRUE(MakeTempCoordPath(temp, (folder.File("dir.v2") + "/pts").c_str(), COORD_FORMAT_NEW_CRD));
   EXPECT_EQ(std::string(temp), folder.File("dir.v2") + "/pts_.crd");  // the folder's dot is no extension
+  EXPECT_FALSE(MakeTempCoordPath(temp, folder.File("missing/pts.crd").c_str(), COORD_FORMAT_NEW_CRD));
   EXPECT_EQ(Store().RemovePoints("1", nullptr, &g_coordFile), 1);
   EXPECT_EQ(ReadBytes(folder.File("pts_.crd")), "user data");
+}
+
+}  // namespace
+
+namespace {
+
+// A numeric header whose highest number is no count of points: the file is
+// damaged (or not a coordinate file at all) and is neither opened nor written.
+TEST_F(CrdTest, NumericHeaderThatIsNoCountIsRefused) {
+  const double hostile[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), 1e300, 9.3e18, 100000.0, -5.0, 2.5};
+  for (double highest : hostile) {
+    std::string bytes = NumericCrdBytes({{"1", 10, 20, 1, "one"}, {"2", 30, 40, 1, "two"}}, 2);
+    PutDoubleAt(bytes, 0, highest);
+    std::string path = folder.File("hostile.crd");
+    WriteBytes(path, bytes);
+    CCrdFile store;
+    store.format = COORD_FORMAT_NUMERIC_CRD;
+    EXPECT_EQ(store.Open(path.c_str()), 0) << highest;
+    EXPECT_EQ(store.lastError, COORD_ERR_CANNOT_OPEN) << highest;
+    EXPECT_EQ(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE), 0) << highest;
+    CoordPoint p(1, 1, 1, "3", "", "");
+    EXPECT_EQ(store.WritePoint(&p, 1), 0) << highest;
+    EXPECT_EQ(ReadBytes(path), bytes) << highest;
+  }
+  // A text export named .crd is no numeric file either.
+  std::string csv = "1,100.0,200.0,10.0,FENCE\n2,101.0,201.0,11.0,POST\n";
+  std::string path = folder.File("export.crd");
+  WriteBytes(path, csv);
+  EXPECT_EQ(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE), 0);
+  EXPECT_EQ(ReadBytes(path), csv);
+}
+
+// A creation whose new file cannot take the old one's place (the staged file
+// is taken away, as a full or read-only folder would refuse it, whoever runs
+// the test) reports the failure and keeps the old file and its notes.
+TEST_F(CrdTest, CreationThatCannotReplaceKeepsTheFile) {
+  std::string path = folder.File("site.crd");
+  std::string old = NewCrdBytes({{"A1", 100.0, 200.0, 10.0, "STAKE"}});
+  WriteBytes(path, old);
+  WriteBytes(folder.File("site.not"), "PT_ID:A1\nnote\n");
+  isam::SetStepObserver([&](const char* step) {
+    if (strcmp(step, "file.staged") != 0) return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      if (entry.path().extension() == ".tmp") std::filesystem::remove(entry.path());
+  });
+  arx::ClearTranscript();
+  EXPECT_FALSE(g_coordFile.OpenCoordFile(path.c_str(), 1, COORD_FORMAT_NEW_CRD));
+  isam::SetStepObserver(nullptr);
+  EXPECT_NE(host.Output().find("Can't open new file " + path), std::string::npos) << host.Output();
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_TRUE(std::filesystem::exists(folder.File("site.not")));
+}
+
+// During a run of out-of-order writes a point is found without sorting the
+// file; the walk that follows sorts it once and goes on from that point.
+TEST_F(CrdTest, PointsFoundDuringARunOfWritesWalkOnInOrder) {
+  std::string path = Open("run.crd", NewCrdBytes({}));
+  for (const char* id : {"B", "A", "D", "C"}) {
+    CoordPoint p(1, 2, 3, id, id, "");
+    ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)) << id;
+  }
+  ASSERT_EQ(Store().FindPoint("b", &point, 0, 1), 1);
+  EXPECT_STREQ(point.description, "B");
+  EXPECT_EQ(TextAt(ReadBytes(path), 72, 32), "New CRD Format");  // not sorted for a look-up
+  EXPECT_EQ(Store().FindPoint("E", &point, 0, 1), 0);
+  EXPECT_EQ(Store().lastError, COORD_ERR_NOT_FOUND);
+  ASSERT_EQ(Store().FindPoint("B", &point, 0, 1), 1);
+  CoordCursor cursor;
+  Store().GetCursor(&cursor);
+  std::vector<std::string> after;
+  while (Store().ReadRelative(&cursor, &point, 1)) after.push_back(point.id);
+  EXPECT_EQ(after, (std::vector<std::string>{"C", "D"}));
+  EXPECT_EQ(TextAt(ReadBytes(path), 72, 32), "New CRD Format2");
+  ASSERT_EQ(Store().FindPoint("BB", &point, 1, 1), 1);  // a directed search goes by the sorted file
+  EXPECT_STREQ(point.id, "C");
 }
 
 }  // namespace

@@ -177,4 +177,34 @@ TEST(DwgStoreOpen, NoApplicationObject) {
   EXPECT_NE(host.Output().find("Could not open file: site.dwg"), std::string::npos);
 }
 
+// The store's index of names follows the drawing: a point that other code
+// erased while the store is open is not found, and the rest still are.
+TEST_F(DwgStoreTest, APointErasedByOtherCodeIsNotFound) {
+  ASSERT_TRUE(g_coordFile.FindCoordPoint("P2", &point, 1));  // the index is built
+  ads_name entity;
+  ASSERT_EQ(acdbEntNext(nullptr, entity), RTNORM);
+  bool erased = false;
+  do {
+    resbuf* list = acdbEntGet(entity);
+    bool isP2Insert = false;
+    for (resbuf* rb = list; rb; rb = rb->rbnext)
+      if (rb->restype == 10 && rb->resval.rpoint[0] == 110.0) isP2Insert = true;
+    bool insert = false;
+    for (resbuf* rb = list; rb; rb = rb->rbnext)
+      if (rb->restype == 0 && std::string(rb->resval.rstring) == "INSERT") insert = true;
+    acutRelRb(list);
+    if (insert && isP2Insert) erased = acdbEntDel(entity) == RTNORM;
+  } while (!erased && acdbEntNext(entity, entity) == RTNORM);
+  ASSERT_TRUE(erased);
+  EXPECT_FALSE(g_coordFile.FindCoordPoint("P2", &point, 1));
+  EXPECT_EQ(Store().lastError, COORD_ERR_NOT_FOUND);
+  ASSERT_TRUE(g_coordFile.FindCoordPoint("1", &point, 1));
+  EXPECT_EQ(point.x, 100.0);
+  CoordPoint again(5, 6, 7, "P2", "back", "");
+  ASSERT_TRUE(g_coordFile.WriteCoordPoint(&again, 1));
+  ASSERT_TRUE(g_coordFile.FindCoordPoint("P2", &point, 1));
+  EXPECT_STREQ(point.description, "back");
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 2);
+}
+
 }  // namespace

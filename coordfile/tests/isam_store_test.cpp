@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "coordfile/coord_handle.h"
@@ -169,15 +171,21 @@ TEST_F(IsamStoreTest, AlphanumericKeysWriteFindReplaceAndRemove) {
   EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 5);
   ASSERT_TRUE(g_coordFile.FindCoordPoint("p2", &point, 1));
   EXPECT_STREQ(point.description, "moved");
-  EXPECT_STREQ(g_coordFile.GetHighId(), "P10");
+  // The header keeps the highest key of the index (right-justified text);
+  // the handle's highest and lowest go by natural order.
+  EXPECT_EQ(Store().descriptor->highestKey, "P10");
+  EXPECT_STREQ(g_coordFile.GetHighId(), "Q1");
+  EXPECT_STREQ(g_coordFile.GetLowId(), "P1");
   ASSERT_TRUE(Store().RemovePoint("P10", &g_coordFile));
-  EXPECT_STREQ(g_coordFile.GetHighId(), "Q1");  // the next smaller key
+  EXPECT_EQ(Store().descriptor->highestKey, "Q1");  // the next smaller key
   EXPECT_EQ(Store().RemovePoint("P10", &g_coordFile), 0);
   EXPECT_EQ(Store().lastError, COORD_ERR_NOT_FOUND);
+  ASSERT_TRUE(Store().RemovePoint("Q1", &g_coordFile));
+  EXPECT_STREQ(g_coordFile.GetHighId(), "P3");
   g_coordFile.CloseCoordFile();
   ASSERT_TRUE(g_coordFile.OpenCoordFile(folder.File("a.kgc").c_str(), 0, COORD_FORMAT_NONE));
-  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 4);
-  EXPECT_STREQ(g_coordFile.GetHighId(), "Q1");
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 3);
+  EXPECT_STREQ(g_coordFile.GetHighId(), "P3");
 }
 
 TEST_F(IsamStoreTest, RangeRemovalSkipsNothing) {
@@ -296,6 +304,126 @@ TEST_F(IsamStoreTest, KilledWriterLosesNoPoint) {
     g_coordFile.CloseCoordFile();
   }
   EXPECT_TRUE(finished);
+}
+
+}  // namespace
+
+namespace {
+
+// A cut index is refused with an error and the data file is left as it was.
+TEST_F(IsamStoreTest, TruncatedIndexIsRefused) {
+  std::string path = folder.File("cut.kgc"), index = folder.File("cut.kgi");
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE));
+  for (int n = 1; n <= 3000; ++n) {
+    CoordPoint p(1, 2, 3, ("P" + std::to_string(n)).c_str(), "", "");
+    ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1));
+  }
+  g_coordFile.CloseCoordFile();
+  std::string data = ReadBytes(path), whole = ReadBytes(index);
+  ASSERT_GT(whole.size(), 70000u);
+  WriteBytes(index, whole.substr(0, 70000));
+  EXPECT_FALSE(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE));
+  EXPECT_EQ(ReadBytes(path), data);
+  WriteBytes(index, whole);
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(path.c_str(), 0, COORD_FORMAT_NONE));
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 3000);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> WalkRange(const char* range) {
+  std::vector<std::string> ids;
+  CoordPoint point;
+  g_coordFile.SetPointRange(range);
+  while (g_coordFile.NextPointInRange(&point)) ids.push_back(point.id);
+  return ids;
+}
+
+// Identifiers of mixed lengths: the index keeps them right-justified, the
+// walk goes by natural order and visits what the count counts.
+TEST_F(IsamStoreTest, RangesOverMixedLengthIdsVisitWhatTheyCount) {
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(folder.File("mixed.kgc").c_str(), 0, COORD_FORMAT_NONE));
+  for (const char* id : {"B", "C", "AA", "10", "9", "A1", "Z"}) {
+    CoordPoint p(1, 2, 3, id, "", "");
+    ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)) << id;
+  }
+  std::vector<std::string> natural = {"9", "10", "A1", "AA", "B", "C", "Z"};
+  EXPECT_EQ(WalkRange("ALL").size(), 7u);
+  EXPECT_EQ(g_coordFile.CountPointsInRange("ALL"), 7);
+  struct Case { const char* range; std::vector<std::string> ids; };
+  for (const Case& c : {Case{"9-Z", natural}, Case{"Z-9", {"Z", "C", "B", "AA", "A1", "10", "9"}},
+                        Case{"10-B", {"10", "A1", "AA", "B"}}, Case{"A1,C-Z", {"A1", "C", "Z"}},
+                        Case{"5-9", {"9"}}, Case{"D-Y", {}}}) {
+    EXPECT_EQ(WalkRange(c.range), c.ids) << c.range;
+    EXPECT_EQ(g_coordFile.CountPointsInRange(c.range), static_cast<int>(c.ids.size())) << c.range;
+    for (const std::string& id : natural) {
+      bool walked = std::find(c.ids.begin(), c.ids.end(), id) != c.ids.end();
+      EXPECT_EQ(IsPointInRange(id.c_str(), c.range) == 1, walked) << id << " in " << c.range;
+    }
+  }
+  EXPECT_EQ(Store().RemovePoints("10-B", nullptr, &g_coordFile), 4);
+  EXPECT_EQ(WalkRange("ALL"), (std::vector<std::string>{"9", "C", "Z"}));
+}
+
+// Numeric keys are numbers: 7, 07 and 007 name one point.
+TEST_F(IsamStoreTest, NumericKeysCompareByValue) {
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(folder.File("zeros.crd").c_str(), 1, COORD_FORMAT_ISAM_CRD));
+  ASSERT_TRUE(g_coordFile.IsCoordFileOpen());
+  for (const char* id : {"7", "07", "007"}) {
+    CoordPoint p(1, 2, 3, id, id, "");
+    ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)) << id;
+  }
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 1);
+  for (const char* id : {"7", "07", "0007"}) {
+    ASSERT_TRUE(g_coordFile.FindCoordPoint(id, &point, 1)) << id;
+    EXPECT_STREQ(point.id, "7");
+    EXPECT_STREQ(point.description, "007");
+  }
+  ASSERT_TRUE(Store().RemovePoint("07", &g_coordFile));
+  EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The durable steps of one store operation, in order.
+std::vector<std::string> StepsOf(const std::function<void()>& operation) {
+  std::vector<std::string> steps;
+  isam::SetStepObserver([&](const char* step) { steps.push_back(step); });
+  operation();
+  isam::SetStepObserver(nullptr);
+  return steps;
+}
+
+// Position of `step` in `steps`, or -1.
+int At(const std::vector<std::string>& steps, const char* step) {
+  auto found = std::find(steps.begin(), steps.end(), step);
+  return found == steps.end() ? -1 : static_cast<int>(found - steps.begin());
+}
+
+// A power failure keeps only what was synced: a key never points at a record
+// that may not be on disk, and a record a key pointed at is released only once
+// the index no longer needs it.
+TEST_F(IsamStoreTest, EachStepIsSyncedBeforeTheNextReliesOnIt) {
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(folder.File("sync.kgc").c_str(), 0, COORD_FORMAT_NONE));
+  ASSERT_TRUE(g_coordFile.IsCoordFileOpen());  // the creation is complete
+  CoordPoint p(1, 2, 3, "A1", "first", "");
+  std::vector<std::string> added = StepsOf([&] { ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)); });
+  EXPECT_LT(At(added, "data.write"), At(added, "data.sync"));
+  EXPECT_LT(At(added, "data.sync"), At(added, "index.add"));
+  p.SetDescription("second");
+  std::vector<std::string> replaced = StepsOf([&] { ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1)); });
+  EXPECT_LT(At(replaced, "data.write"), At(replaced, "data.sync"));
+  EXPECT_LT(At(replaced, "data.sync"), At(replaced, "index.replace"));
+  EXPECT_LT(At(replaced, "index.replace"), At(replaced, "index.sync"));
+  EXPECT_LT(At(replaced, "index.sync"), At(replaced, "data.release"));
+  std::vector<std::string> removed = StepsOf([&] { ASSERT_TRUE(Store().RemovePoint("A1", &g_coordFile)); });
+  EXPECT_GE(At(removed, "index.delete"), 0);
+  EXPECT_LT(At(removed, "index.delete"), At(removed, "index.sync"));
+  EXPECT_LT(At(removed, "index.sync"), At(removed, "data.release"));
 }
 
 }  // namespace

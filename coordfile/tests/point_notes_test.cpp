@@ -42,19 +42,24 @@ TEST_F(NotesTest, RemovingKeepsTheOthersInReverseOrder) {
   EXPECT_EQ(arx::LiveAllocationCount(), allocated);
 }
 
-TEST_F(NotesTest, LongLinesAndNamesAreCut) {
-  std::string longLine(400, 'n');
-  WriteBytes(path, "PT_ID:123456789012  GIS_FILE:" + std::string(40, 'g') + "\n" + longLine + "\nnext\n");
+// Removing one point's notes keeps the other points' long lines and long
+// GIS file names whole.
+TEST_F(NotesTest, LongLinesAndNamesAreKeptWhole) {
+  std::string longLine(400, 'n'), longName(40, 'g');
+  WriteBytes(path, "PT_ID:123456789012  GIS_FILE:" + longName + "\n" + longLine + "\nnext\nPT_ID:2\ngone\n");
   PointNote* notes = ReadPointNotes(path.c_str());
   ASSERT_NE(notes, nullptr);
-  EXPECT_STREQ(notes->id, "123456789");
-  EXPECT_EQ(std::string(notes->gisFile), std::string(31, 'g'));
-  EXPECT_EQ(std::string(notes->lines->text), std::string(119, 'n'));
-  EXPECT_STREQ(notes->lines->next->text, "next");  // the rest of the long line is no line of its own
-  ASSERT_TRUE(WritePointNotes(path.c_str(), notes));
+  ASSERT_NE(notes->next, nullptr);
+  PointNote* first = notes->next;
+  EXPECT_STREQ(first->id, "123456789");
+  EXPECT_EQ(std::string(first->gisFile), longName);
+  EXPECT_EQ(std::string(first->lines->text), longLine);
+  EXPECT_STREQ(first->lines->next->text, "next");
   FreePointNotes(notes);
-  EXPECT_EQ(ReadBytes(path), "PT_ID:123456789  GIS_FILE:" + std::string(31, 'g') + "\n" + std::string(119, 'n') + "\nnext\n");
+  RemovePointNotesInRange(path.c_str(), "2");
+  EXPECT_EQ(ReadBytes(path), "PT_ID:123456789  GIS_FILE:" + longName + "\n" + longLine + "\nnext\n");
   EXPECT_EQ(ReadPointNotes(folder.File("missing.not").c_str()), nullptr);
+  EXPECT_EQ(arx::LiveAllocationCount(), allocated);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ extern int g_shpIdsAlphanumeric;
 // The file chosen in the chooser. Callers empty it before DoModal; a chooser
 // that ends without a choice leaves it as it was.
 extern CString g_chosenCrdPath;
+// 1 when the choice came from New: the caller then creates the file
+// (OpenCoordFile with create 1), which takes the place of a file of that name
+// only once it is complete. The chooser itself deletes nothing.
+extern int g_chosenCrdIsNew;
 
 class CNewOrExistingCrdDlg : public CIconDialog {
  public:
@@ -49,7 +53,7 @@ class CNewOrExistingCrdDlg : public CIconDialog {
   // filePath := the folder of `path`, remembered for the next run.
   void RememberFolderOf(const CString& path);
   bool CheckExistingFile(const CString& path);
-  bool RemoveReplacedFile(const CString& path);
+  bool AcceptNewFile(const CString& path);
 
   CStatic m_fileTypeLabel;
   CButton m_newFileButton;

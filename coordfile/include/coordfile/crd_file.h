@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "coordfile/coord_file.h"
 
@@ -42,7 +43,7 @@ class CCrdFile : public CCoordFile {
   void* GetIsamDescriptor() override { return nullptr; }
   void* GetPointsObject() override { return nullptr; }
   int ReadRelative(CoordCursor* cursor, CoordPoint* out, int step) override;
-  void GetCursor(CoordCursor* cursor) override { cursor->recordIndex = currentIndex; }
+  void GetCursor(CoordCursor* cursor) override;
   int WriteHeader() override;
   void RemoveNote(const char* id) override { RemoveNotes(id); }
   void RemoveNotes(const char* range) override;
@@ -58,13 +59,22 @@ class CCrdFile : public CCoordFile {
   bool WriteAt(long long offset, const void* buffer, size_t size);
   bool ReadNewRecord(long index, CoordPoint* out);
   int FindNewPoint(const char* id, CoordPoint* out, int direction);
+  int FindUnsortedPoint(const char* id, CoordPoint* out);
   int FindNumericPoint(const char* id, CoordPoint* out, int direction, int quiet);
   int WriteNewPoint(CoordPoint* point, int quiet);
   int WriteNumericPoint(CoordPoint* point, int quiet);
-  long FindCrdInsertIndex(const char* key);
-  bool InsertNewRecord(long index, const std::string& record);
-  bool SortIfUnsorted();
+  long FindCrdInsertIndex(const char* key, long count);
+  long FindRecordOf(const char* key);
+  bool AppendNewRecord(const char* key, const std::string& record);
+  bool WriteSorted();
+  bool Settle();
   void ReadHeaderTexts();
 
   int stream = -1;  // the open file, locked against other writers
+  // A run of writes appends out-of-order identifiers after the sorted records
+  // and sorts them all once (the file is tagged unsorted meanwhile).
+  bool unsorted_ = false;
+  long sortedCount_ = 0;
+  std::unordered_map<std::string, long> appended_;  // identifier -> record, beyond sortedCount_
+  std::string pendingKey_;  // found while unsorted: its position once sorted
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "arx/automation.h"
@@ -70,4 +71,15 @@ class CDwgCoordFile : public CCoordFile {
   // The point object whose trimmed Name is `id`, or null (*number its Number).
   arx::automation::ObjectPtr FindPointObject(const char* id, long* number);
   int RemoveByNumber(long number);
+  bool IndexPoints();
+  void DropIndex();
+
+  // The drawing's point objects by trimmed Name (the first of a name, as a
+  // walk finds it), built by the first search while the store is open, kept
+  // up to date by the store's own writes, dropped by its removals. An entry
+  // whose point is gone or renamed makes the next search rebuild it; a point
+  // that other code adds while the store is open is found once the store is
+  // opened again.
+  std::unordered_map<std::string, arx::automation::ObjectPtr> byName_;
+  bool indexed_ = false;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "coordfile/coord_file.h"
@@ -87,8 +88,24 @@ class CIsamCoordFile : public CCoordFile {
   bool ReadPoint(isam::RecordPos pos, CoordPoint* out);
   std::string RecordOf(const CoordPoint& point, const std::string& key) const;
   int FailIsam(int isamError);
+  // The point with `key` or the nearest beyond it; directed searches in an
+  // alphanumeric file go by natural order.
   int SeekPoint(int how, const std::string& key, CoordPoint* out);
+  int SeekIndexPoint(int how, const std::string& key, CoordPoint* out);
   void RefreshPositions(const char* id);
   int RemovePointKey(const std::string& key);
+  bool NaturalNeighbour(int how, const std::string& key, std::string* id);
+  bool BuildNaturalOrder();
   int createParameter_ = 31;
+
+  // Identifiers compared naturally (then byte for byte, so that no two are
+  // equal).
+  struct NaturalLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+  };
+  // The identifiers of an alphanumeric file in natural order, which its index
+  // (right-justified text) does not keep: built when a walk or a directed
+  // search first needs it and kept up to date by writes and removals.
+  std::set<std::string, NaturalLess> naturalOrder_;
+  bool naturalOrderBuilt_ = false;
 };

@@ -2,8 +2,10 @@
 // start with a "PT_ID:" line, followed by the lines of the note.
 #pragma once
 
+// Lines and GIS file names are kept whole, in texts from the host allocator
+// that the list owns.
 struct PointNoteLine {
-  char text[120];
+  char* text;
   PointNoteLine* next;
 };
 
@@ -11,7 +13,7 @@ struct PointNote {
   int state;
   int number;
   char id[256];
-  char gisFile[32];
+  char* gisFile;  // null for none
   PointNoteLine* lines;
   PointNote* next;
 };

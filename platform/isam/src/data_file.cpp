@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -122,6 +123,15 @@ bool DataFile::Open(const std::string& path) {
     slotCount = GetInt64(header + kSlotCountOffset);
     valid = length >= 8 && length <= (1 << 24) && freeHead >= 0 && freeHead <= slotCount && slotCount >= 0;
   }
+  // Every slot that the count takes in lies inside the file: a damaged count
+  // would put the next record far beyond the end.
+  struct stat info;
+  if (valid && fstat(fd, &info) == 0) {
+    int64_t room = (static_cast<int64_t>(info.st_size) - kFileHeaderSize) / (length + 1);
+    valid = slotCount <= room;
+  } else {
+    valid = false;
+  }
   if (!valid) {
     close(fd);
     return Fail(kCorrupt);
@@ -135,6 +145,7 @@ bool DataFile::Open(const std::string& path) {
 
 void DataFile::Close() {
   if (fd_ < 0) return;
+  fdatasync(fd_);
   close(fd_);  // also drops the lock
   fd_ = -1;
   recordLength_ = 0;
@@ -242,6 +253,7 @@ bool DataFile::Sync() {
   lastError_ = kOk;
   if (fd_ < 0) return Fail(kNotOpen);
   if (fdatasync(fd_) != 0) return Fail(kIoError);
+  NotifyStep("data.sync");
   return true;
 }
 

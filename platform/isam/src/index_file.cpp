@@ -6,15 +6,18 @@
 
 #include <cstring>
 
+#include "index_check.h"
 #include "isam/isam.h"
 
 namespace isam {
 namespace {
 
 // The index is one file: no lock file beside it (MDB_NOLOCK; our own flock
-// keeps a second writer out) and no sync per change (the files are synced on
-// close, as the data file's writes are).
-constexpr unsigned kEnvFlags = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC;
+// keeps a second writer out). Each change syncs its pages before it writes the
+// meta page that makes them current, so the file is whole after a power
+// failure; the meta page itself is synced by Sync (MDB_NOMETASYNC), which
+// callers ask for where a change must be durable before their next step.
+constexpr unsigned kEnvFlags = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOMETASYNC;
 constexpr size_t kMapSize = size_t{4} << 30;
 constexpr char kKeysName[] = "keys";
 constexpr char kMetaName[] = "meta";
@@ -205,7 +208,7 @@ bool IndexFile::Create(const std::string& path, uint32_t keyWidth) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(kCannotCreate);
   close(fd);
-  if (!Open(path)) {
+  if (!OpenFile(path, true)) {
     int error = lastError_;
     unlink(path.c_str());
     return Fail(error == kCorrupt ? kCannotCreate : error);
@@ -221,7 +224,11 @@ bool IndexFile::Create(const std::string& path, uint32_t keyWidth) {
   return true;
 }
 
-bool IndexFile::Open(const std::string& path) {
+bool IndexFile::Open(const std::string& path) { return OpenFile(path, false); }
+
+// Only a file that Create has just made may be empty; any other is checked
+// page by page before the library maps it.
+bool IndexFile::OpenFile(const std::string& path, bool fresh) {
   Close();
   lastError_ = kOk;
   int lockFd = open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -229,6 +236,10 @@ bool IndexFile::Open(const std::string& path) {
   if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
     close(lockFd);
     return Fail(kLocked);
+  }
+  if (!fresh && !IsSoundIndexFile(lockFd)) {
+    close(lockFd);
+    return Fail(kCorrupt);
   }
   MDB_env* env = nullptr;
   int rc = mdb_env_create(&env);
@@ -362,7 +373,9 @@ bool IndexFile::Sync() {
   lastError_ = kOk;
   if (!env_) return Fail(kNotOpen);
   int rc = mdb_env_sync(env_, 1);
-  return rc == MDB_SUCCESS ? true : MapLmdbError(rc);
+  if (rc != MDB_SUCCESS) return MapLmdbError(rc);
+  NotifyStep("index.sync");
+  return true;
 }
 
 }  // namespace isam

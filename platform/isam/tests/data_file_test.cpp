@@ -113,3 +113,23 @@ TEST_F(DataFileTest, ForeignOrMissingFilesDoNotOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slot count that the file cannot hold is damage: the file is refused and
+// not grown.
+TEST_F(DataFileTest, SlotCountBeyondTheFileIsRefused) {
+  isam::RecordPos pos;
+  ASSERT_TRUE(data.NewRecord(&pos) && data.WriteRecord(pos, Record('a')));
+  data.Close();
+  for (int64_t claimed : {int64_t{1000000000}, int64_t{12}, int64_t{1} << 62}) {
+    std::string bytes = ReadBytes(path);
+    for (int i = 0; i < 8; ++i) bytes[32 + i] = static_cast<char>((static_cast<uint64_t>(claimed) >> (8 * i)) & 0xFF);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_FALSE(data.Open(path)) << claimed;
+    EXPECT_EQ(data.lastError(), isam::kCorrupt) << claimed;
+    EXPECT_EQ(ReadBytes(path).size(), bytes.size()) << claimed;
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "index_exercise.h"
 #include "isam/isam.h"
 #include "temp_dir.h"
 
@@ -150,6 +151,65 @@ TEST(IndexFileOpen, ForeignFilesAreRefused) {
   EXPECT_EQ(index.lastError(), isam::kCorrupt);
   EXPECT_FALSE(index.Open(dir.File("missing.idx")));
   EXPECT_EQ(index.lastError(), isam::kCannotOpen);
+}
+
+}  // namespace
+
+namespace {
+
+// An index whose pages went through many changes: several levels, reused
+// pages and a free list.
+std::string BuildWornIndex(const TempDir& dir) {
+  std::string path = dir.File("worn.idx");
+  isam::IndexFile index;
+  EXPECT_TRUE(index.Create(path, 10));
+  char key[16];
+  for (int n = 0; n < 3000; ++n) {
+    snprintf(key, sizeof key, "%10d", (n * 7919) % 3000);
+    EXPECT_TRUE(index.AddKey(std::string(key, 10), n));
+  }
+  for (int n = 0; n < 3000; n += 3) {
+    snprintf(key, sizeof key, "%10d", n);
+    EXPECT_TRUE(index.DeleteKey(std::string(key, 10)));
+  }
+  index.Close();
+  return path;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A damaged or cut index is refused with kCorrupt or read as far as it is
+// sound; the process never ends on it.
+TEST(DamagedIndexTest, MutatedAndTruncatedFilesNeverEndTheProcess) {
+  TempDir dir;
+  std::string worn = BuildWornIndex(dir);
+  std::string bytes = ReadFileBytes(worn);
+  ASSERT_TRUE(isam::ExerciseIndexFile(worn));
+  std::string damaged = dir.File("damaged.idx");
+  srand(20261229);
+  int refused = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string copy = bytes;
+    for (int flips = 1 + rand() % 8; flips > 0; --flips)
+      copy[static_cast<size_t>(rand()) % copy.size()] = static_cast<char>(rand());
+    WriteFileBytes(damaged, copy);
+    if (!isam::ExerciseIndexFile(damaged)) ++refused;
+  }
+  EXPECT_GT(refused, 0);
+  for (size_t size : {size_t{0}, size_t{100}, size_t{4096}, size_t{8192}, bytes.size() / 2, bytes.size() - 4096,
+                      bytes.size() - 1}) {
+    WriteFileBytes(damaged, bytes.substr(0, size));
+    isam::IndexFile index;
+    EXPECT_FALSE(index.Open(damaged)) << size;
+    EXPECT_EQ(index.lastError(), isam::kCorrupt) << size;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,12 @@
 // (ReplaceKey, one index transaction) and release the old position last, so a
 // process killed between any two steps leaves the old or the new record
 // reachable, never neither.
+//
+// Power failures: writes reach the disk in any order unless synced. Callers
+// sync the data file (Sync) before a key points at a new record, and the index
+// (Sync) before they release a record that a key pointed at; each index
+// transaction keeps the index file whole by itself. Both files are synced on
+// close. Every sync is reported as a step ("data.sync", "index.sync").
 #pragma once
 
 #include <cstdint>
@@ -107,6 +113,7 @@ class IndexFile {
 
   // Creates a new, empty index; fails when a file of that name exists.
   bool Create(const std::string& path, uint32_t keyWidth);
+  // A damaged or truncated file is refused with kCorrupt.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return env_ != nullptr; }
@@ -137,6 +144,7 @@ class IndexFile {
   bool SeekKey(Seek how, std::string_view target, std::string* key, RecordPos* pos);
   bool PutKey(std::string_view key, RecordPos pos, bool mustBeNew);
   bool ReadWidth();
+  bool OpenFile(const std::string& path, bool fresh);
 
   ::MDB_env* env_ = nullptr;
   unsigned int dbi_ = 0;
