@@ -415,6 +415,15 @@ CString PressKey(CDialog& dialog, UINT virtualKey, bool shift) {
   return CString();
 }
 
+CString PressSystemKey(CDialog& dialog, UINT virtualKey) {
+  CWnd* focus = CWnd::GetFocus();
+  WindowModel* target = focus ? focus->Model() : nullptr;
+  if (!target || (target != dialog.Model() && target->parent != dialog.Model())) target = dialog.Model();
+  PostMessage(target->handle(), WM_SYSKEYDOWN, virtualKey, 1);
+  AfxPumpPostedMessages();
+  return CString();
+}
+
 CString Close(CDialog& dialog) {
   if (!(dialog.GetStyle() & WS_SYSMENU)) {
     CString text;

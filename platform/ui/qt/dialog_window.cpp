@@ -599,6 +599,11 @@ DialogWindow::DialogWindow(CDialog& dialog, ActionSink& sink) : dialog_(dialog),
 
 DialogWindow::~DialogWindow() { qApp->removeEventFilter(this); }
 
+void DialogWindow::Retire() {
+  qApp->removeEventFilter(this);
+  window_->hide();
+}
+
 void DialogWindow::Show() {
   shown_ = true;
   window_->show();
@@ -969,6 +974,12 @@ bool DialogWindow::OnKey(Control*, int key, Qt::KeyboardModifiers modifiers) {
     default: break;
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return press(false);
+  // Alt with a letter or digit: the dialog's mnemonics (the key code of a letter is its capital).
+  if ((modifiers & Qt::AltModifier) &&
+      ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))) {
+    Act([this, key] { return userinput::PressSystemKey(dialog_, static_cast<UINT>(key)); });
+    return true;
+  }
   if (kind == ControlKind::Custom && virtualKey) return press(false);
   // The dialog manager moves between the radio buttons of a group.
   if (kind == ControlKind::Button && IsRadioButton(ButtonType(*focused->model)) && IsArrowKey(key)) return press(false);

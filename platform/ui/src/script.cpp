@@ -188,7 +188,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
         name = name.substr(6);
       }
       step.kind = ScriptStep::Kind::Key;
-      step.key = KeyFromName(name);
+      if (name.rfind("alt+", 0) == 0 && name.size() == 5 && std::isalnum(static_cast<unsigned char>(name[4]))) {
+        // The key code of a letter is its capital.
+        step.alt = true;
+        step.key = static_cast<UINT>(std::toupper(static_cast<unsigned char>(name[4])));
+      } else {
+        step.key = KeyFromName(name);
+      }
       if (!step.key) return fail("unknown key '" + words[1] + "'");
     } else if (verb == "wait") {
       int ms = 0;
