@@ -692,6 +692,9 @@ void DialogWindow::RefreshFocus() {
   if (!focused || !focused->widget || !focused->widget->isVisible()) return;
   QWidget* target = focused->widget->focusProxy() ? focused->widget->focusProxy() : focused->widget.data();
   if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
+  // The model's focus moves by keys and by the dialog's code, never by Qt's
+  // own clicks: the style shows it as it shows a focus moved with Tab.
+  window_->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 // ---- menus ------------------------------------------------------------------------------------------

@@ -168,6 +168,9 @@ void QtDriver::RunModelessTurn(CDialog& dialog) {
     AfxPumpPostedMessages();
     state_->Refresh();
     window.Show();
+    // The window becomes active and takes the model's focus before anyone looks.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    state_->Refresh();
     if (state_->shownHook) state_->shownHook(window.Window(), dialog);
     return;
   }
