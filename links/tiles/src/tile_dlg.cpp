@@ -58,7 +58,6 @@ CWnd* GetTileDlgParent() { return CWnd::FromHandle(adsw_acadMainWnd()); }
 
 CTileDlg::CTileDlg(CWnd* parent)
     : CDialog(0, parent ? parent : GetTileDlgParent()), CTileEngine(static_cast<ITileHost&>(*this)) {
-  hostKind = 2;
   icon_ = AfxLoadIcon(TILE_DIALOG_ICON);
 }
 
@@ -117,6 +116,7 @@ void CTileDlg::RunModalLoop() {
 
 BEGIN_MESSAGE_MAP(CTileDlg, CDialog)
   ON_WM_CLOSE()
+  ON_MESSAGE(WM_SIZE, &CTileDlg::OnSize)
 END_MESSAGE_MAP()
 
 BOOL CTileDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -152,6 +152,12 @@ void CTileDlg::OnClose() {
   }
   EndModalLoop();
   DestroyModeless();
+}
+
+LRESULT CTileDlg::OnSize(WPARAM type, LPARAM size) {
+  Default();
+  if (type != SIZE_MINIMIZED) ResizeTiles(LOWORD(static_cast<WPARAM>(size)), HIWORD(static_cast<WPARAM>(size)));
+  return 0;
 }
 
 // ---- the host of the tiles ------------------------------------------------------------------------------

@@ -66,13 +66,29 @@ void CTileEngine::GetAverageCharSize() {
 }
 
 void CTileEngine::OffsetTileWindow(int controlId, int dx, int dy, int dw, int dh) {
-  if (!host_.HasControl(controlId)) return;
+  if (controlId == 0 || !host_.HasControl(controlId) || (dx == 0 && dy == 0 && dw == 0 && dh == 0)) return;
   TileRect rect = host_.GetControlRect(controlId);
   rect.left += dx;
   rect.top += dy;
   rect.right += dx + dw;
   rect.bottom += dy + dh;
   host_.MoveControl(controlId, rect, true);
+}
+
+void CTileEngine::ResizeTiles(int clientWidth, int clientHeight) {
+  if (lastWidth != 0) {
+    const int dx = clientWidth - lastWidth;
+    const int dy = clientHeight - lastHeight;
+    for (const TileRecord& tile : tiles_) {
+      OffsetTileWindow(tile.controlId, static_cast<int>(dx * tile.moveFactorX), static_cast<int>(dy * tile.moveFactorY),
+                       static_cast<int>(dx * tile.growFactorX), static_cast<int>(dy * tile.growFactorY));
+    }
+    host_.RepaintDialog();
+  }
+  if (minWidth != 0) {
+    lastWidth = clientWidth;
+    lastHeight = clientHeight;
+  }
 }
 
 // ---- nodes ----------------------------------------------------------------------------------------

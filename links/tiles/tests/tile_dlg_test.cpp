@@ -183,6 +183,21 @@ TEST_F(TileDlgTest, AScriptThatEndsEarlyIsReportedAndTheDialogCancelled) {
   EXPECT_EQ(link.calls, (std::vector<Call>{{"cancel", TILE_REASON_SELECTED}}));
 }
 
+TEST_F(TileDlgTest, ResizingTheWindowMovesTheTilesThatFollowItsEdge) {
+  driver.Click(OK);
+  LinkDialog link;
+  link.dialog.Tile(link.dialog.FindTile("cancel")).moveFactorX = 1;
+  const int width = link.dialog.lastWidth;
+  const int height = link.dialog.lastHeight;
+  link.dialog.SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
+  EXPECT_EQ(link.dialog.GetDlgItem(CANCEL)->Model()->rect, CRect(214, 77, 274, 96));
+  link.dialog.SendMessage(WM_SIZE, SIZE_RESTORED, static_cast<LPARAM>(MAKEWPARAM(static_cast<unsigned>(width + 30), static_cast<unsigned>(height))));
+  EXPECT_EQ(link.dialog.GetDlgItem(CANCEL)->Model()->rect, CRect(244, 77, 304, 96));
+  EXPECT_EQ(link.dialog.GetDlgItem(OK)->Model()->rect, CRect(77, 77, 137, 96));
+  EXPECT_EQ(link.dialog.lastWidth, width + 30);
+  link.Run();
+}
+
 TEST_F(TileDlgTest, TheOwnFontIsFixedPitchUpToTenPointsAndArialAbove) {
   struct Case {
     int size;

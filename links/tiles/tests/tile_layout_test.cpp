@@ -165,4 +165,22 @@ TEST_F(TileLayoutTest, WideSpacingAndAFontWithoutHeight) {
   EXPECT_EQ(engine.avgCharWidth, 1);
 }
 
+TEST_F(TileLayoutTest, ResizingMovesAndGrowsTilesByTheirShares) {
+  engine.AddEditBox("name", 20);
+  engine.AddButton("ok", 10, "OK");
+  engine.ShowAndSize(false);
+  ASSERT_EQ(engine.lastWidth, 196);  // 4 + 120 + 4 + 60 + 4 + 4
+  TileRecord& name = engine.Tile(0);
+  name.growFactorX = 1;
+  name.growFactorY = 0.5;
+  engine.Tile(1).moveFactorX = 1;
+  engine.Tile(1).moveFactorY = 0.25;
+  engine.ResizeTiles(216, engine.lastHeight + 10);
+  EXPECT_EQ(RectOf("name"), (TileRect{4, 4, 144, 22}));
+  EXPECT_EQ(RectOf("ok"), (TileRect{148, 6, 208, 25}));
+  engine.ResizeTiles(196, engine.lastHeight - 10);  // and back
+  EXPECT_EQ(RectOf("name"), (TileRect{4, 4, 124, 17}));
+  EXPECT_EQ(RectOf("ok"), (TileRect{128, 4, 188, 23}));
+}
+
 }  // namespace

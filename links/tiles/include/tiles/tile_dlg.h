@@ -49,6 +49,7 @@ class CTileDlg : public CDialog, public CTileEngine, private ITileHost {
   void OnOK() override {}
   void OnCancel() override { QueueCancelAction(); }
   void OnClose();
+  LRESULT OnSize(WPARAM type, LPARAM size);
 
  private:
   CWnd* Control(int id) const;

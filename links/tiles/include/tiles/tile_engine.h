@@ -75,7 +75,6 @@ using TileActionProc = std::function<void(CTileEngine& dialog, const std::string
 
 struct TileRecord {
   std::string label;    // caption of a toggle or radio button
-  std::string tooltip;  // empty: no tip
   std::string value;    // also a button's caption, a text's text, a group's frame label
   std::string key;      // compared exactly
   double moveFactorX = 0;
@@ -173,6 +172,9 @@ class CTileEngine {
   void GetAverageCharSize();
   // Moves and grows a tile's window by the given amounts (resizing).
   void OffsetTileWindow(int controlId, int dx, int dy, int dw, int dh);
+  // The dialog's client area took this size: each tile moves and grows by its
+  // shares of the change since the last size.
+  void ResizeTiles(int clientWidth, int clientHeight);
 
   const TileRecord& Tile(int index) const { return tiles_[static_cast<size_t>(index)]; }
   TileRecord& Tile(int index) { return tiles_[static_cast<size_t>(index)]; }
@@ -181,9 +183,7 @@ class CTileEngine {
   ITileHost& Host() const { return host_; }
 
   // ---- state the dialog and the client share ---------------------------------------------------------
-  int hostKind = 2;
-  int currentPage = -1;
-  int tabTile = -1;
+  int currentPage = -1;  // the tab page new tiles go on
   bool running = false;
   int result = 0;  // the client's: the engine never changes it
   int pendingTile = -1;
