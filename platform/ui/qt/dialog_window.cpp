@@ -70,6 +70,10 @@ bool IsCheckBox(DWORD type) {
   return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
 }
 bool IsRadioButton(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+// Alt with a letter or digit: a mnemonic of the dialog.
+bool IsAltMnemonic(int key, Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::AltModifier) && ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9));
+}
 bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
 bool IsIconStatic(const WindowModel& model) {
   return model.kind == ControlKind::Static && (model.style & SS_TYPEMASK) == SS_ICON;
@@ -922,11 +926,19 @@ DialogWindow::Control* DialogWindow::FocusedControl() {
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-      type != QEvent::Close) {
+      type != QEvent::Close && type != QEvent::ShortcutOverride) {
     return false;
   }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != window_.get() || refreshing_) return false;
+  if (type == QEvent::ShortcutOverride) {
+    // Alt with a letter is the dialog's, not the shortcut of a button's "&":
+    // taken here, it comes back as the key press below.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!IsAltMnemonic(key->key(), key->modifiers())) return false;
+    event->accept();
+    return true;
+  }
   if (type == QEvent::Close) {
     if (widget != window_.get() || dialog_.IsModalEnded()) return false;
     event->ignore();  // the dialog decides whether it closes
@@ -978,8 +990,7 @@ bool DialogWindow::OnKey(Control*, int key, Qt::KeyboardModifiers modifiers) {
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return press(false);
   // Alt with a letter or digit: the dialog's mnemonics (the key code of a letter is its capital).
-  if ((modifiers & Qt::AltModifier) &&
-      ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))) {
+  if (IsAltMnemonic(key, modifiers)) {
     Act([this, key] { return userinput::PressSystemKey(dialog_, static_cast<UINT>(key)); });
     return true;
   }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <filesystem>
 
 #include "dialog_window.h"
@@ -213,7 +214,7 @@ TEST_F(TileDlgQtTest, EveryTileShowsWholeWithTheFocusVisible) {
   }
 }
 
-TEST_F(TileDlgQtTest, TheCloseBoxOfTheWindowRunsTheCancelAction) {
+TEST_F(TileDlgQtTest, APersonsAltKeyAndCloseBoxReachTheTiles) {
   QPointer<QWidget> shown;
   driver->SetShownHook([&](QWidget& window, CDialog&) { shown = &window; });
   CTileDlg dialog;
@@ -222,6 +223,15 @@ TEST_F(TileDlgQtTest, TheCloseBoxOfTheWindowRunsTheCancelAction) {
   dialog.ShowTiles(true);
   dialog.StartDialog();
   ASSERT_TRUE(shown);
+  QWidget* handles = WidgetOf(*shown, 2029);
+  ASSERT_NE(handles, nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+  dialog.StartDialog();
+  std::string value;
+  EXPECT_TRUE(dialog.GetTileValue("handles", value));
+  EXPECT_EQ(value, "1");
+  EXPECT_TRUE(qobject_cast<QCheckBox*>(handles)->isChecked());
+  EXPECT_TRUE(handles->hasFocus());
   shown->close();  // the person's close box
   for (int turn = 0; dialog.running && turn < 100; ++turn) dialog.StartDialog();
   EXPECT_FALSE(dialog.running);
