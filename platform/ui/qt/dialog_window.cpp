@@ -932,10 +932,11 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != window_.get() || refreshing_) return false;
   if (type == QEvent::ShortcutOverride) {
-    // Alt with a letter is the dialog's, not the shortcut of a button's "&":
-    // taken here, it comes back as the key press below.
+    // A modeless dialog keeps its own mnemonics: Alt with a letter is its,
+    // not the shortcut of a button's "&", and comes back as the key press
+    // below. A modal dialog's buttons keep their shortcuts.
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!IsAltMnemonic(key->key(), key->modifiers())) return false;
+    if (!dialog_.IsModeless() || !IsAltMnemonic(key->key(), key->modifiers())) return false;
     event->accept();
     return true;
   }
