@@ -388,6 +388,14 @@ bool MoveInRadioGroup(CDialog& dialog, WindowModel& button, UINT key) {
   return true;
 }
 
+// Where a key goes: the focused control of the dialog, else the dialog.
+WindowModel* KeyTarget(CDialog& dialog) {
+  CWnd* focus = CWnd::GetFocus();
+  WindowModel* target = focus ? focus->Model() : nullptr;
+  if (!target || (target != dialog.Model() && target->parent != dialog.Model())) target = dialog.Model();
+  return target;
+}
+
 void PressArrowOnRadioButton(CDialog& dialog, HWND button, UINT key) {
   AfxPumpPostedMessages();  // what was posted before the key comes first
   MSG msg{button, WM_KEYDOWN, key, 1};
@@ -401,9 +409,7 @@ void PressArrowOnRadioButton(CDialog& dialog, HWND button, UINT key) {
 }  // namespace
 
 CString PressKey(CDialog& dialog, UINT virtualKey, bool shift) {
-  CWnd* focus = CWnd::GetFocus();
-  WindowModel* target = focus ? focus->Model() : nullptr;
-  if (!target || (target != dialog.Model() && target->parent != dialog.Model())) target = dialog.Model();
+  WindowModel* target = KeyTarget(dialog);
   if (shift) AfxSetKeyDown(VK_SHIFT, true);
   if (IsArrowKey(virtualKey) && IsRadioButton(*target)) {
     PressArrowOnRadioButton(dialog, target->handle(), virtualKey);
@@ -416,10 +422,7 @@ CString PressKey(CDialog& dialog, UINT virtualKey, bool shift) {
 }
 
 CString PressSystemKey(CDialog& dialog, UINT virtualKey) {
-  CWnd* focus = CWnd::GetFocus();
-  WindowModel* target = focus ? focus->Model() : nullptr;
-  if (!target || (target != dialog.Model() && target->parent != dialog.Model())) target = dialog.Model();
-  PostMessage(target->handle(), WM_SYSKEYDOWN, virtualKey, 1);
+  PostMessage(KeyTarget(dialog)->handle(), WM_SYSKEYDOWN, virtualKey, 1);
   AfxPumpPostedMessages();
   return CString();
 }

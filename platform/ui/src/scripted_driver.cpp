@@ -267,16 +267,13 @@ CString ScriptedDriver::Apply(const ScriptStep& step, CDialog& dialog) {
   return CString();
 }
 
-const ScriptStep* ScriptedDriver::NextStepFor(CDialog& dialog, const CString& caption, std::uint64_t& idleSince,
-                                              bool& waited) {
-  waited = false;
+const ScriptStep* ScriptedDriver::NextStepFor(CDialog& dialog, const CString& caption, std::uint64_t& idleSince) {
   if (steps_.empty() || steps_.front().IsAnswer()) {
     // Nothing for the dialog to do: time passes until one of its timers
     // fires, for a while.
     std::uint64_t due = 0;
     if (AfxNextTimerDue(due, dialog.m_hWnd) && due <= idleSince + MAX_IDLE_MILLISECONDS) {
       AdvanceTo(std::max(due, now_), dialog);
-      waited = true;
       return nullptr;
     }
     std::string waiting = steps_.empty() ? "the script ended" : "the script expects " + steps_.front().Describe().str();
@@ -305,8 +302,7 @@ void ScriptedDriver::RunModalLoop(CDialog& dialog) {
       dialog.EndDialog(IDCANCEL);
       break;
     }
-    bool waited = false;
-    const ScriptStep* next = NextStepFor(dialog, caption, idleSince, waited);
+    const ScriptStep* next = NextStepFor(dialog, caption, idleSince);
     if (!next) continue;
     ScriptStep step = *next;
     steps_.pop_front();
@@ -334,9 +330,8 @@ void ScriptedDriver::RunModelessTurn(CDialog& dialog) {
     dialog.SendMessage(WM_CLOSE);
     return;
   }
-  bool waited = false;
   std::uint64_t idleSince = run->idleSince;
-  const ScriptStep* next = NextStepFor(dialog, caption, idleSince, waited);
+  const ScriptStep* next = NextStepFor(dialog, caption, idleSince);
   run->idleSince = idleSince;  // the step below may end the dialog and its run
   if (!next) return;
   ScriptStep step = *next;

@@ -102,7 +102,7 @@ class ScriptedDriver : public CUiDriver {
   UINT ShowingDialogId() const;
   // The next step for `dialog`, or null (after recording why) when it has
   // none; `idleSince` is when it last had one, for its timers.
-  const ScriptStep* NextStepFor(CDialog& dialog, const CString& caption, std::uint64_t& idleSince, bool& waited);
+  const ScriptStep* NextStepFor(CDialog& dialog, const CString& caption, std::uint64_t& idleSince);
 
   struct ModelessRun {
     CDialog* dialog = nullptr;
