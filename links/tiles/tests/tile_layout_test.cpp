@@ -133,6 +133,16 @@ TEST_F(TileLayoutTest, AStrayGroupEndStartsAColumnToTheRight) {
   EXPECT_EQ(engine.extentHeight, 38);
 }
 
+TEST_F(TileLayoutTest, AGroupWithoutItsEndClosesAtTheLastTile) {
+  engine.BeginGroup("frame", "Frame");
+  engine.AddText("a", 10, 0, "A");
+  engine.ShowAndSize(false);
+  EXPECT_EQ(RectOf("a"), (TileRect{10, 17, 70, 30}));
+  EXPECT_EQ(RectOf("frame"), (TileRect{4, 4, 80, 38}));
+  EXPECT_EQ(engine.extentWidth, 84);
+  EXPECT_EQ(engine.extentHeight, 42);
+}
+
 TEST_F(TileLayoutTest, NoTilesLeaveTheExtentAtTheGap) {
   engine.ShowAndSize(false);
   EXPECT_EQ(engine.extentWidth, 4);
