@@ -163,6 +163,11 @@ int CTileEngine::FindTileById(int controlId) const {
   return -1;
 }
 
+int CTileEngine::GetTileWindow(const char* key) const {
+  const int index = FindTile(key);
+  return HasWindow(index) ? Tile(index).controlId : 0;
+}
+
 bool CTileEngine::HasWindow(int index) const {
   return index >= 0 && index < TileCount() && Tile(index).controlId != 0 && host_.HasControl(Tile(index).controlId);
 }

@@ -62,6 +62,7 @@ TEST_F(TileEngineTest, EachAddMakesItsWindowWithTheNextControlId) {
     EXPECT_EQ(control.spec.control, expected[i].control) << i;
     EXPECT_EQ(control.rect, expected[i].rect) << i;
   }
+  EXPECT_EQ(engine.GetTileWindow("list"), 2026);
   EXPECT_EQ(host.At(2022).spec.alignment, 2);
   EXPECT_EQ(host.At(2022).text, "Name");
   EXPECT_EQ(host.At(2023).text, "&OK");
@@ -84,6 +85,7 @@ TEST_F(TileEngineTest, AControlThatCannotBeMadeIsAlertedAndStaysCounted) {
   EXPECT_EQ(host.alerts, (std::vector<std::string>{"Bad button", "Bad edit", "Bad text", "Bad list"}));
   EXPECT_EQ(engine.TileCount(), 4);
   EXPECT_EQ(engine.nextControlId, 4);
+  EXPECT_EQ(engine.GetTileWindow("name"), 0);
   engine.SetTileValue("name", "kept");  // no window: only the value
   EXPECT_EQ(ValueOf("name"), "kept");
 }

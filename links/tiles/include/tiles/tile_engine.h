@@ -121,6 +121,8 @@ class CTileEngine {
   // ---- finding and reading --------------------------------------------------------------------
   int FindTile(const char* key, bool quietly = false) const;  // prints "Tile %s is not found"
   int FindTileById(int controlId) const;
+  // The control id of the tile's window; 0 when it has none.
+  int GetTileWindow(const char* key) const;
   int RefreshTileValue(const char* key);
   // False, and `value` untouched, when no tile has the key.
   bool GetTileValue(const char* key, std::string& value);
