@@ -38,16 +38,11 @@ ControlClass ClassOf(const TileControlSpec& spec) {
     case TileControl::Button: return {"Button", BS_PUSHBUTTON | WS_TABSTOP, 0};
     case TileControl::Edit: return {"Edit", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case TileControl::CheckBox: return {"Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
-    case TileControl::RadioButton: return {"Button", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
     case TileControl::GroupBox: return {"Button", BS_GROUPBOX, 0};
     case TileControl::ListBox: {
       const DWORD selection = spec.multipleSelection ? LBS_EXTENDEDSEL : 0;
       return {"ListBox", LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | selection, WS_EX_CLIENTEDGE};
     }
-    case TileControl::DropDownList: return {"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
-    case TileControl::EditCombo: return {"ComboBox", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 0};
-    case TileControl::Slider: return {"msctls_trackbar32", WS_TABSTOP, 0};
-    case TileControl::Progress: return {"msctls_progress32", 0, 0};
   }
   return {"Static", 0, 0};
 }
@@ -228,15 +223,6 @@ int CTileDlg::GetListSelection(int id) const {
   if (auto* list = dynamic_cast<CListBox*>(control)) return list->GetCurSel();
   if (auto* combo = dynamic_cast<CComboBox*>(control)) return combo->GetCurSel();
   return -1;
-}
-
-void CTileDlg::SetPosition(int id, int position) {
-  if (CWnd* control = Control(id)) control->Model()->position = position;
-}
-
-int CTileDlg::GetPosition(int id) const {
-  CWnd* control = Control(id);
-  return control ? control->Model()->position : 0;
 }
 
 void CTileDlg::EnableControl(int id, bool enable) {

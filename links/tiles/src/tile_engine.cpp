@@ -12,8 +12,6 @@ constexpr const char* KEYBOARD_BUTTON = "keyboard_button";
 
 std::string KeyText(const char* key) { return key ? key : ""; }
 
-bool IsCheckable(int type) { return type == TILE_TOGGLE || type == TILE_RADIO_BUTTON; }
-
 }  // namespace
 
 CTileEngine::CTileEngine(ITileHost& host) : host_(host) {}
@@ -172,16 +170,8 @@ bool CTileEngine::HasWindow(int index) const {
   return index >= 0 && index < TileCount() && Tile(index).controlId != 0 && host_.HasControl(Tile(index).controlId);
 }
 
-int CTileEngine::RefreshTileValue(const char* key) {
-  const int index = FindTile(key);
-  if (index >= 0 && Tile(index).type == TILE_RADIO_BUTTON && HasWindow(index)) {
-    Tile(index).value = host_.IsChecked(Tile(index).controlId) ? "1" : "0";
-  }
-  return index;
-}
-
 bool CTileEngine::GetTileValue(const char* key, std::string& value) {
-  const int index = RefreshTileValue(key);
+  const int index = FindTile(key);
   if (index < 0) return false;
   value = Tile(index).value;
   return true;
@@ -207,25 +197,16 @@ void CTileEngine::SetValueAt(int index, const char* text) {
     case TILE_TEXT:
     case TILE_TEXT2:
     case TILE_GROUP: host_.SetText(id, tile.value); break;
-    case TILE_TOGGLE:
-    case TILE_RADIO_BUTTON: {
-      const bool checked = tile.value == "1";
-      host_.SetCheck(id, checked);
-      if (tile.type == TILE_RADIO_BUTTON) UpdateRadioGroup(index, checked);
-      break;
-    }
-    case TILE_POPUP_LIST: host_.SelectListItem(id, number); break;
+    case TILE_TOGGLE: host_.SetCheck(id, tile.value == "1"); break;
     case TILE_LIST_BOX:
       // A list that allows several selections takes "n" and "-n" item by item.
       if (!host_.SelectListItem(id, number)) {
         host_.SetListItemSelected(id, std::abs(number), tile.value.find('-') == std::string::npos);
       }
       break;
-    case TILE_SLIDER:
-    case TILE_PROGRESS: host_.SetPosition(id, number); break;
     default: break;
   }
-  const bool repaintNow = tile.type == TILE_TEXT || tile.type == TILE_TEXT2 || IsCheckable(tile.type);
+  const bool repaintNow = tile.type == TILE_TEXT || tile.type == TILE_TEXT2 || tile.type == TILE_TOGGLE;
   if (tile.page != -1 || repaintNow) host_.RepaintControl(id);
 }
 
@@ -251,14 +232,6 @@ void CTileEngine::ModeTile(const char* key, bool enable) {
   const int index = FindTile(key);
   if (index < 0) return;
   switch (Tile(index).type) {
-    case TILE_RADIO_GROUP:
-      for (int i = index + 1; i < TileCount(); ++i) {
-        const int type = Tile(i).type;
-        if (type == TILE_ROW_BREAK) continue;
-        if (type != TILE_RADIO_BUTTON) break;
-        if (HasWindow(i)) host_.EnableControl(Tile(i).controlId, enable);
-      }
-      break;
     case TILE_BUTTON:
     case TILE_RADIO_BUTTON:
     case TILE_LIST_BOX:
@@ -384,10 +357,7 @@ bool CTileEngine::OnTileCommand(std::uint32_t command, std::intptr_t parameter) 
                                                                                 : -1;
   if (index < 0) return false;
   TileRecord& tile = Tile(index);
-  if (IsCheckable(tile.type) && HasWindow(index)) {
-    tile.value = host_.IsChecked(tile.controlId) ? "1" : "0";
-    if (tile.type == TILE_RADIO_BUTTON) UpdateRadioGroup(index, false);
-  }
+  if (tile.type == TILE_TOGGLE && HasWindow(index)) tile.value = host_.IsChecked(tile.controlId) ? "1" : "0";
   if (tile.key == KEYBOARD_BUTTON) {
     // The button feeds the edit added right after it.
     if (HasWindow(index + 1)) host_.SendPenInput(Tile(index + 1).controlId);
@@ -395,20 +365,6 @@ bool CTileEngine::OnTileCommand(std::uint32_t command, std::intptr_t parameter) 
   }
   QueueAction(index, tile.type == TILE_VIEW2 ? static_cast<int>(parameter) : TILE_REASON_SELECTED);
   return true;
-}
-
-void CTileEngine::UpdateRadioGroup(int index, bool makeExclusive) {
-  int first = index;
-  while (first > 0 && Tile(first - 1).type == TILE_RADIO_BUTTON) --first;
-  for (int i = first; i < TileCount() && Tile(i).type == TILE_RADIO_BUTTON; ++i) {
-    if (!HasWindow(i)) continue;
-    bool checked = host_.IsChecked(Tile(i).controlId);
-    if (checked && makeExclusive && i != index) {
-      host_.SetCheck(Tile(i).controlId, false);
-      checked = false;
-    }
-    Tile(i).value = checked ? "1" : "0";
-  }
 }
 
 void CTileEngine::MoveTab(int from, bool backward) {
@@ -447,7 +403,7 @@ bool CTileEngine::HandleKey(int windowId, unsigned message, unsigned key, bool s
     if (index < 0) return false;
     if (kind == MNEMONIC_ALT) {
       host_.FocusControl(mnemonic.controlId);
-      if (IsCheckable(Tile(index).type)) SetValueAt(index, host_.IsChecked(mnemonic.controlId) ? "0" : "1");
+      if (Tile(index).type == TILE_TOGGLE) SetValueAt(index, host_.IsChecked(mnemonic.controlId) ? "0" : "1");
     }
     if (!Tile(index).action) return false;
     QueueAction(index, TILE_REASON_SELECTED);
@@ -483,13 +439,6 @@ void CTileEngine::OnEditKillFocus(int controlId) {
 void CTileEngine::OnTileDoubleClick(int controlId) {
   const int index = FindTileById(controlId);
   if (index >= 0) QueueIfFree(index, TILE_REASON_DOUBLE_CLICK);
-}
-
-void CTileEngine::OnSliderScroll(int controlId) {
-  const int index = FindTileById(controlId);
-  if (index < 0) return;
-  if (Tile(index).type == TILE_SLIDER) Tile(index).value = std::to_string(host_.GetPosition(controlId));
-  QueueAction(index, TILE_REASON_CHANGED);
 }
 
 bool CTileEngine::QueueCancelAction() {

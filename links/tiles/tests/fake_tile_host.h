@@ -17,7 +17,6 @@ struct FakeControl {
   bool checked = false;
   std::vector<std::string> items;
   std::set<int> selected;
-  int position = 0;
   bool enabled = true;
   bool visible = false;
   int moves = 0;
@@ -81,8 +80,6 @@ class FakeTileHost : public ITileHost {
     const auto& selected = controls.at(id).selected;
     return selected.empty() ? -1 : *selected.begin();
   }
-  void SetPosition(int id, int position) override { At(id).position = position; }
-  int GetPosition(int id) const override { return controls.at(id).position; }
   void EnableControl(int id, bool enable) override { At(id).enabled = enable; }
   bool IsControlEnabled(int id) const override { return controls.at(id).enabled; }
   void FocusControl(int id) override {

@@ -66,8 +66,6 @@ class CTileDlg : public CDialog, public CTileEngine, private ITileHost {
   bool SelectListItem(int id, int index) override;
   void SetListItemSelected(int id, int index, bool selected) override;
   int GetListSelection(int id) const override;
-  void SetPosition(int id, int position) override;
-  int GetPosition(int id) const override;
   void EnableControl(int id, bool enable) override;
   bool IsControlEnabled(int id) const override;
   void FocusControl(int id) override;

@@ -123,7 +123,6 @@ class CTileEngine {
   int FindTileById(int controlId) const;
   // The control id of the tile's window; 0 when it has none.
   int GetTileWindow(const char* key) const;
-  int RefreshTileValue(const char* key);
   // False, and `value` untouched, when no tile has the key.
   bool GetTileValue(const char* key, std::string& value);
 
@@ -155,12 +154,10 @@ class CTileEngine {
   void OnTileChange(int controlId);
   void OnEditKillFocus(int controlId);
   void OnTileDoubleClick(int controlId);
-  void OnSliderScroll(int controlId);
   // Esc and the close box: queues the "cancel" or "exit" action, else the
   // action of the plain Esc mnemonic; true when one was queued.
   bool QueueCancelAction();
   bool WaitForPendingAction(int milliseconds);
-  void UpdateRadioGroup(int index, bool makeExclusive);
 
   // ---- layout (tile_layout.cpp) --------------------------------------------------------------------
   void LayoutTiles();

@@ -24,13 +24,8 @@ enum class TileControl {
   Button,        // push button
   Edit,          // single-line edit, scrolling sideways, sunken edge
   CheckBox,      // automatic check box
-  RadioButton,
   GroupBox,
   ListBox,       // notifying, vertical scroll bar, sunken edge
-  DropDownList,
-  EditCombo,     // combo box with an edit field
-  Slider,
-  Progress,
 };
 
 struct TileControlSpec {
@@ -61,8 +56,6 @@ class ITileHost {
   // Selects or deselects one item of a multiple-selection list.
   virtual void SetListItemSelected(int id, int index, bool selected) = 0;
   virtual int GetListSelection(int id) const = 0;  // -1: none
-  virtual void SetPosition(int id, int position) = 0;
-  virtual int GetPosition(int id) const = 0;
   virtual void EnableControl(int id, bool enable) = 0;
   virtual bool IsControlEnabled(int id) const = 0;
   virtual void FocusControl(int id) = 0;  // a disabled control does not take it
