@@ -16,7 +16,7 @@ constexpr DWORD RESIZABLE_DIALOG_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS
 constexpr UINT TILE_DIALOG_ICON = 129;
 constexpr UINT PEN_INPUT_MESSAGE = 0x0386;
 constexpr WPARAM PEN_INPUT_KEYBOARD = 23;
-// Pixels the caption takes beyond 18, the height a requested row count leaves for it.
+// Of the caption's height, what a requested row count already makes room for.
 constexpr int CAPTION_ALLOWANCE = 18;
 constexpr LONG BOLD_WEIGHT = 984;
 constexpr BYTE FIXED_PITCH_SWISS = 0x21;
@@ -94,7 +94,6 @@ BOOL CTileDlg::Create(int requestedColumns, int requestedRows, int fontSize, boo
   minWidth = requestedColumns * avgCharWidth;
   minHeight = requestedRows * charHeight + captionHeight - CAPTION_ALLOWANCE;
   MoveWindow(window.left, window.top, minWidth, std::max(minHeight, captionHeight), FALSE);
-  faceBrush_.CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   return TRUE;
 }
 

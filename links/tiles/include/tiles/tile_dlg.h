@@ -91,7 +91,6 @@ class CTileDlg : public CDialog, public CTileEngine, private ITileHost {
 
   DialogTemplate dialogTemplate_;
   CFont dialogFont_;
-  CBrush faceBrush_;
   HICON icon_ = nullptr;
   bool turnRunning_ = false;  // a turn never nests (the close box runs one itself)
 };
