@@ -288,6 +288,7 @@ bool CDialog::CreateFromTemplate(const DialogTemplate& dialogTemplate) {
 
 void CDialog::DestroyModel() {
   if (!model_) return;
+  if (modeless_) AfxGetUiDriver().ModelessDialogDestroyed(*this);
   UnregisterLiveWindow(model_.get());
   model_.reset();
   m_hWnd = nullptr;
@@ -312,6 +313,24 @@ INT_PTR CDialog::DoModal() {
   DestroyModel();
   if (ModelOf(previousFocus)) ::SetFocus(previousFocus);
   return result_;
+}
+
+BOOL CDialog::CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* parent) {
+  if (model_) return FALSE;
+  m_pParentWnd = parent;
+  modeless_ = true;
+  ended_ = false;
+  result_ = -1;
+  CreateFromTemplate(dialogTemplate);
+  OnInitDialog();
+  return TRUE;
+}
+
+BOOL CDialog::DestroyModeless() {
+  if (!modeless_ || !model_) return FALSE;
+  SendMessage(WM_DESTROY);
+  DestroyModel();
+  return TRUE;
 }
 
 void CDialog::EndDialog(int result) {

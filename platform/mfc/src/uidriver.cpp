@@ -1,6 +1,7 @@
 #include "mfc/uidriver.h"
 
 #include "mfc/dialog.h"
+#include "mfc/font.h"
 #include "mfc/winapp.h"
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 class CHeadlessDriver : public CUiDriver {
  public:
   void RunModalLoop(CDialog& dialog) override { dialog.EndDialog(IDCANCEL); }
+  // The close box, the way a modeless dialog is cancelled.
+  void RunModelessTurn(CDialog& dialog) override { dialog.SendMessage(WM_CLOSE); }
   int ShowMessageBox(const MessageBoxRequest& request) override { return DefaultMessageBoxAnswer(request.flags); }
   bool RunFileDialog(const FileDialogRequest&, std::vector<CString>&) override { return false; }
   std::uint64_t Now() override { return 0; }
@@ -37,6 +40,19 @@ CSize CUiDriver::DialogBaseUnits(const CString&, int pointSize) {
 CSize CUiDriver::TextExtent(const CString& fontName, int pointSize, const CString& text) {
   CSize units = DialogBaseUnits(fontName, pointSize);
   return CSize(units.cx * text.GetLength(), units.cy);
+}
+
+void CUiDriver::RunModelessTurn(CDialog&) {
+  AfxPostDueTimers(Now());
+  AfxPumpPostedMessages();
+}
+
+CSize CUiDriver::FontTextExtent(const CFont& font, const CString& text) {
+  LOGFONT description;
+  if (!font.GetLogFont(&description)) return TextExtent("MS Sans Serif", 8, text);
+  const LONG pixels = description.lfHeight < 0 ? -description.lfHeight : description.lfHeight;
+  const int pointSize = pixels > 0 ? static_cast<int>((pixels * 72 + 48) / 96) : 8;
+  return TextExtent(description.lfFaceName, pointSize, text);
 }
 
 int DefaultMessageBoxAnswer(UINT flags) {

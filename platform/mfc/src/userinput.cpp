@@ -422,6 +422,14 @@ bool MoveInRadioGroup(CDialog& dialog, WindowModel& button, UINT key) {
   return true;
 }
 
+// Where a key goes: the focused control of the dialog, else the dialog.
+WindowModel* KeyTarget(CDialog& dialog) {
+  CWnd* focus = CWnd::GetFocus();
+  WindowModel* target = focus ? focus->Model() : nullptr;
+  if (!target || (target != dialog.Model() && target->parent != dialog.Model())) target = dialog.Model();
+  return target;
+}
+
 void PressArrowOnRadioButton(CDialog& dialog, HWND button, UINT key) {
   AfxPumpPostedMessages();  // what was posted before the key comes first
   MSG msg{button, WM_KEYDOWN, key, 1};
@@ -435,9 +443,7 @@ void PressArrowOnRadioButton(CDialog& dialog, HWND button, UINT key) {
 }  // namespace
 
 CString PressKey(CDialog& dialog, UINT virtualKey, bool shift) {
-  CWnd* focus = CWnd::GetFocus();
-  WindowModel* target = focus ? focus->Model() : nullptr;
-  if (!target || (target != dialog.Model() && target->parent != dialog.Model())) target = dialog.Model();
+  WindowModel* target = KeyTarget(dialog);
   if (shift) AfxSetKeyDown(VK_SHIFT, true);
   if (IsArrowKey(virtualKey) && IsRadioButton(*target)) {
     PressArrowOnRadioButton(dialog, target->handle(), virtualKey);
@@ -446,6 +452,12 @@ CString PressKey(CDialog& dialog, UINT virtualKey, bool shift) {
     AfxPumpPostedMessages();
   }
   if (shift) AfxSetKeyDown(VK_SHIFT, false);
+  return CString();
+}
+
+CString PressSystemKey(CDialog& dialog, UINT virtualKey) {
+  PostMessage(KeyTarget(dialog)->handle(), WM_SYSKEYDOWN, virtualKey, 1);
+  AfxPumpPostedMessages();
   return CString();
 }
 

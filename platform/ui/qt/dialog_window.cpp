@@ -70,6 +70,10 @@ bool IsCheckBox(DWORD type) {
   return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
 }
 bool IsRadioButton(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+// Alt with a letter or digit: a mnemonic of the dialog.
+bool IsAltMnemonic(int key, Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::AltModifier) && ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9));
+}
 bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
 bool IsIconStatic(const WindowModel& model) {
   return model.kind == ControlKind::Static && (model.style & SS_TYPEMASK) == SS_ICON;
@@ -599,6 +603,11 @@ DialogWindow::DialogWindow(CDialog& dialog, ActionSink& sink) : dialog_(dialog),
 
 DialogWindow::~DialogWindow() { qApp->removeEventFilter(this); }
 
+void DialogWindow::Retire() {
+  qApp->removeEventFilter(this);
+  window_->hide();
+}
+
 void DialogWindow::Show() {
   shown_ = true;
   window_->show();
@@ -687,6 +696,9 @@ void DialogWindow::RefreshFocus() {
   if (!focused || !focused->widget || !focused->widget->isVisible()) return;
   QWidget* target = focused->widget->focusProxy() ? focused->widget->focusProxy() : focused->widget.data();
   if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
+  // The model's focus moves by keys and by the dialog's code, never by Qt's
+  // own clicks: the style shows it as it shows a focus moved with Tab.
+  window_->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 // ---- menus ------------------------------------------------------------------------------------------
@@ -918,11 +930,20 @@ DialogWindow::Control* DialogWindow::FocusedControl() {
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-      type != QEvent::Close) {
+      type != QEvent::Close && type != QEvent::ShortcutOverride) {
     return false;
   }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != window_.get() || refreshing_) return false;
+  if (type == QEvent::ShortcutOverride) {
+    // A modeless dialog keeps its own mnemonics: Alt with a letter is its,
+    // not the shortcut of a button's "&", and comes back as the key press
+    // below. A modal dialog's buttons keep their shortcuts.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!dialog_.IsModeless() || !IsAltMnemonic(key->key(), key->modifiers())) return false;
+    event->accept();
+    return true;
+  }
   if (type == QEvent::Close) {
     if (widget != window_.get() || dialog_.IsModalEnded()) return false;
     event->ignore();  // the dialog decides whether it closes
@@ -973,6 +994,11 @@ bool DialogWindow::OnKey(Control*, int key, Qt::KeyboardModifiers modifiers) {
     default: break;
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return press(false);
+  // Alt with a letter or digit: the dialog's mnemonics (the key code of a letter is its capital).
+  if (IsAltMnemonic(key, modifiers)) {
+    Act([this, key] { return userinput::PressSystemKey(dialog_, static_cast<UINT>(key)); });
+    return true;
+  }
   if (kind == ControlKind::Custom && virtualKey) return press(false);
   // The dialog manager moves between the radio buttons of a group.
   if (kind == ControlKind::Button && IsRadioButton(ButtonType(*focused->model)) && IsArrowKey(key)) return press(false);

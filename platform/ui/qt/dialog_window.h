@@ -44,6 +44,9 @@ class DialogWindow : public QObject {
   QWidget& Window() { return *window_; }
   void Show();
   void Refresh();
+  // The dialog's window went (a modeless dialog): the window hides and hears
+  // nothing more; the object may still be on the stack of its own event.
+  void Retire();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 
 #include "dialog_window.h"
@@ -99,7 +100,7 @@ struct QtDriver::State : qt::ActionSink {
   void Refresh() {
     for (qt::DialogWindow* window : windows) window->Refresh();
     for (size_t i = 0; i < windows.size(); ++i) {
-      if (windows[i]->Dialog().IsModalEnded()) loops[i]->quit();
+      if (loops[i] && windows[i]->Dialog().IsModalEnded()) loops[i]->quit();
     }
     ArmTimer();
   }
@@ -125,7 +126,9 @@ struct QtDriver::State : qt::ActionSink {
   QElapsedTimer clock;
   std::unique_ptr<QTimer> timer;
   std::vector<qt::DialogWindow*> windows;  // open, the innermost last
-  std::vector<QEventLoop*> loops;
+  std::vector<QEventLoop*> loops;          // one per window; null for a modeless dialog
+  std::vector<std::unique_ptr<qt::DialogWindow>> modeless;  // the windows of the modeless dialogs
+  std::vector<std::unique_ptr<qt::DialogWindow>> retired;   // gone, freed at the next turn
   ShownHook shownHook;
 };
 
@@ -149,6 +152,44 @@ void QtDriver::RunModalLoop(CDialog& dialog) {
   state_->windows.pop_back();
   state_->loops.pop_back();
   state_->ArmTimer();
+}
+
+// The first turn builds and shows the window; every turn shows what the
+// dialog's code changed since, then lets the person's events through.
+void QtDriver::RunModelessTurn(CDialog& dialog) {
+  state_->retired.clear();
+  auto& modeless = state_->modeless;
+  auto own = std::find_if(modeless.begin(), modeless.end(), [&](const auto& w) { return &w->Dialog() == &dialog; });
+  if (own == modeless.end()) {
+    modeless.push_back(std::make_unique<qt::DialogWindow>(dialog, *state_));
+    qt::DialogWindow& window = *modeless.back();
+    state_->windows.push_back(&window);
+    state_->loops.push_back(nullptr);
+    AfxPumpPostedMessages();
+    state_->Refresh();
+    window.Show();
+    // The window becomes active and takes the model's focus before anyone looks.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    state_->Refresh();
+    if (state_->shownHook) state_->shownHook(window.Window(), dialog);
+    return;
+  }
+  AfxPumpPostedMessages();
+  state_->Refresh();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtDriver::ModelessDialogDestroyed(CDialog& dialog) {
+  auto& modeless = state_->modeless;
+  auto own = std::find_if(modeless.begin(), modeless.end(), [&](const auto& w) { return &w->Dialog() == &dialog; });
+  if (own == modeless.end()) return;
+  auto& windows = state_->windows;
+  const auto at = std::find(windows.begin(), windows.end(), own->get());
+  state_->loops.erase(state_->loops.begin() + (at - windows.begin()));
+  windows.erase(at);
+  (*own)->Retire();
+  state_->retired.push_back(std::move(*own));
+  modeless.erase(own);
 }
 
 int QtDriver::ShowMessageBox(const MessageBoxRequest& request) {
@@ -202,6 +243,11 @@ bool QtDriver::RunFileDialog(const FileDialogRequest& request, std::vector<CStri
 
 CSize QtDriver::DialogBaseUnits(const CString& fontName, int pointSize) {
   return qt::BaseUnitsOf(qt::TemplateFont(fontName, pointSize));
+}
+
+CSize QtDriver::FontTextExtent(const CFont& font, const CString& text) {
+  QFontMetrics metrics(qt::FontOf(font));
+  return CSize(metrics.horizontalAdvance(Text(text)), metrics.height());
 }
 
 CSize QtDriver::TextExtent(const CString& fontName, int pointSize, const CString& text) {

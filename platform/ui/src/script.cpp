@@ -195,7 +195,13 @@ std::string ParseKey(StepLine& l) {
     name = name.substr(6);
   }
   l.step.kind = ScriptStep::Kind::Key;
-  l.step.key = KeyFromName(name);
+  if (name.rfind("alt+", 0) == 0 && name.size() == 5 && std::isalnum(static_cast<unsigned char>(name[4]))) {
+    // The key code of a letter is its capital.
+    l.step.alt = true;
+    l.step.key = static_cast<UINT>(std::toupper(static_cast<unsigned char>(name[4])));
+  } else {
+    l.step.key = KeyFromName(name);
+  }
   return l.step.key ? "" : "unknown key '" + l.words[1] + "'";
 }
 

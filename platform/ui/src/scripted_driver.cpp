@@ -1,5 +1,6 @@
 #include "ui/scripted_driver.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,6 +117,14 @@ ScriptedDriver& ScriptedDriver::Key(UINT virtualKey, bool shift) {
   step.kind = ScriptStep::Kind::Key;
   step.key = virtualKey;
   step.shift = shift;
+  return Queue(step);
+}
+
+ScriptedDriver& ScriptedDriver::AltKey(UINT virtualKey) {
+  ScriptStep step;
+  step.kind = ScriptStep::Kind::Key;
+  step.key = virtualKey;
+  step.alt = true;
   return Queue(step);
 }
 
@@ -251,7 +260,8 @@ CString ScriptedDriver::Apply(const ScriptStep& step, CDialog& dialog) {
     case Kind::ChooseMenu: return userinput::ChooseMenuItem(dialog, step.text);
     case Kind::ChooseMenuKeys: return userinput::ChooseMenuByKeys(dialog, step.text);
     case Kind::Focus: return userinput::Focus(dialog, step.control);
-    case Kind::Key: return userinput::PressKey(dialog, step.key, step.shift);
+    case Kind::Key:
+      return step.alt ? userinput::PressSystemKey(dialog, step.key) : userinput::PressKey(dialog, step.key, step.shift);
     case Kind::Wait: AdvanceTo(now_ + step.milliseconds, dialog); return CString();
     case Kind::Close: return userinput::Close(dialog);
     case Kind::TypeCell: return gridinput::TypeCellText(dialog, step.control, step.col, step.row, step.text);
@@ -263,6 +273,29 @@ CString ScriptedDriver::Apply(const ScriptStep& step, CDialog& dialog) {
     case Kind::AnswerFileDialog: break;
   }
   return CString();
+}
+
+const ScriptStep* ScriptedDriver::NextStepFor(CDialog& dialog, const CString& caption, std::uint64_t& idleSince) {
+  if (steps_.empty() || steps_.front().IsAnswer()) {
+    // Nothing for the dialog to do: time passes until one of its timers
+    // fires, for a while.
+    std::uint64_t due = 0;
+    if (AfxNextTimerDue(due, dialog.m_hWnd) && due <= idleSince + MAX_IDLE_MILLISECONDS) {
+      AdvanceTo(std::max(due, now_), dialog);
+      return nullptr;
+    }
+    std::string waiting = steps_.empty() ? "the script ended" : "the script expects " + steps_.front().Describe().str();
+    Fail(waiting + " while dialog " + std::to_string(dialog.TemplateId()) + " " + Quote(caption) + " waits for input");
+    return nullptr;
+  }
+  idleSince = now_;
+  const ScriptStep& step = steps_.front();
+  if (step.dialogId && step.dialogId != dialog.TemplateId()) {
+    Fail(step.Describe().str() + " is for dialog " + std::to_string(step.dialogId) + ", but dialog " +
+         std::to_string(dialog.TemplateId()) + " " + Quote(caption) + " is showing");
+    return nullptr;
+  }
+  return &step;
 }
 
 void ScriptedDriver::RunModalLoop(CDialog& dialog) {
@@ -277,25 +310,9 @@ void ScriptedDriver::RunModalLoop(CDialog& dialog) {
       dialog.EndDialog(IDCANCEL);
       break;
     }
-    if (steps_.empty() || steps_.front().IsAnswer()) {
-      // Nothing for the dialog to do: time passes until one of its timers
-      // fires, for a while.
-      std::uint64_t due = 0;
-      if (AfxNextTimerDue(due, dialog.m_hWnd) && due <= idleSince + MAX_IDLE_MILLISECONDS) {
-        AdvanceTo(std::max(due, now_), dialog);
-        continue;
-      }
-      std::string waiting = steps_.empty() ? "the script ended" : "the script expects " + steps_.front().Describe().str();
-      Fail(waiting + " while dialog " + std::to_string(dialog.TemplateId()) + " " + Quote(caption) + " waits for input");
-      continue;
-    }
-    idleSince = now_;
-    ScriptStep step = steps_.front();
-    if (step.dialogId && step.dialogId != dialog.TemplateId()) {
-      Fail(step.Describe().str() + " is for dialog " + std::to_string(step.dialogId) + ", but dialog " +
-           std::to_string(dialog.TemplateId()) + " " + Quote(caption) + " is showing");
-      continue;
-    }
+    const ScriptStep* next = NextStepFor(dialog, caption, idleSince);
+    if (!next) continue;
+    ScriptStep step = *next;
     steps_.pop_front();
     CString failure = Apply(step, dialog);
     if (!failure.IsEmpty()) errors_.push_back(step.Describe().str() + ": " + failure.str());
@@ -303,6 +320,41 @@ void ScriptedDriver::RunModalLoop(CDialog& dialog) {
   running_.pop_back();
   dialogs_[record].closedAt = now_;
   dialogs_[record].result = dialog.ModalResult();
+}
+
+void ScriptedDriver::RunModelessTurn(CDialog& dialog) {
+  CString caption;
+  dialog.GetWindowText(caption);
+  auto run = std::find_if(modeless_.begin(), modeless_.end(), [&](const ModelessRun& r) { return r.dialog == &dialog; });
+  if (run == modeless_.end()) {
+    dialogs_.push_back(DialogRecord{dialog.TemplateId(), caption, now_, 0, 0});
+    modeless_.push_back(ModelessRun{&dialog, dialogs_.size() - 1, now_});
+    running_.push_back(&dialog);
+    run = modeless_.end() - 1;
+  }
+  AfxPumpPostedMessages();
+  if (aborted_) {
+    // Cancelled as a person would: with the close box.
+    dialog.SendMessage(WM_CLOSE);
+    return;
+  }
+  std::uint64_t idleSince = run->idleSince;
+  const ScriptStep* next = NextStepFor(dialog, caption, idleSince);
+  run->idleSince = idleSince;  // the step below may end the dialog and its run
+  if (!next) return;
+  ScriptStep step = *next;
+  steps_.pop_front();
+  CString failure = Apply(step, dialog);
+  if (!failure.IsEmpty()) errors_.push_back(step.Describe().str() + ": " + failure.str());
+}
+
+void ScriptedDriver::ModelessDialogDestroyed(CDialog& dialog) {
+  auto run = std::find_if(modeless_.begin(), modeless_.end(), [&](const ModelessRun& r) { return r.dialog == &dialog; });
+  if (run == modeless_.end()) return;
+  dialogs_[run->record].closedAt = now_;
+  dialogs_[run->record].result = dialog.ModalResult();
+  running_.erase(std::remove(running_.begin(), running_.end(), &dialog), running_.end());
+  modeless_.erase(run);
 }
 
 int ScriptedDriver::ShowMessageBox(const MessageBoxRequest& request) {

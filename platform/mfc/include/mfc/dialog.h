@@ -35,6 +35,14 @@ class CDialog : public CWnd {
   UINT TemplateId() const { return templateId_; }
   const DialogTemplate* Template() const { return template_; }
 
+  // A modeless dialog from a template built in memory (kept alive by the
+  // caller while the window lives): created hidden and initialised; its code
+  // runs the loop itself, a turn at a time (CUiDriver::RunModelessTurn).
+  BOOL CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* parent = nullptr);
+  // Ends a modeless dialog's window (WM_DESTROY first); FALSE for a modal one.
+  BOOL DestroyModeless();
+  bool IsModeless() const { return modeless_; }
+
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
   void GotoDlgCtrl(CWnd* control);
   void NextDlgCtrl();
@@ -70,6 +78,7 @@ class CDialog : public CWnd {
   bool ended_ = false;
   int result_ = -1;
   UINT defId_ = IDOK;
+  bool modeless_ = false;
 };
 
 // ---- data exchange ----------------------------------------------------------------------

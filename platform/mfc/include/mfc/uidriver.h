@@ -15,6 +15,7 @@
 
 class CWnd;
 class CDialog;
+class CFont;
 
 struct MessageBoxRequest {
   CWnd* owner = nullptr;
@@ -43,6 +44,13 @@ class CUiDriver {
   // Runs the modal loop of `dialog`, which is created, initialised and
   // showing; returns once the dialog has ended (CDialog::IsModalEnded).
   virtual void RunModalLoop(CDialog& dialog) = 0;
+  // One turn of a modeless dialog (CDialog::CreateIndirect) whose code runs
+  // its own loop: delivers what waits for it (a person's action, posted
+  // messages, timers due) and returns without waiting for more. The default
+  // delivers the posted messages and the timers due.
+  virtual void RunModelessTurn(CDialog& dialog);
+  // A modeless dialog's window went; the dialog object may go next.
+  virtual void ModelessDialogDestroyed(CDialog& dialog) {}
   // The button that answered (IDOK, IDYES, ...).
   virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
   // True with the chosen full paths (one unless several were allowed).
@@ -53,6 +61,9 @@ class CUiDriver {
   virtual CSize DialogBaseUnits(const CString& fontName, int pointSize);
   // The size of a text in a font, in pixels.
   virtual CSize TextExtent(const CString& fontName, int pointSize, const CString& text);
+  // The same in a font that code made (a pixel height, a weight); the
+  // default measures its face at the point size of its height.
+  virtual CSize FontTextExtent(const CFont& font, const CString& text);
 };
 
 // The answer a message box gives without a person: its default button.

@@ -45,6 +45,9 @@ CString ChooseMenuByKeys(CDialog& dialog, const CString& keys);
 // to the next (Down, Right) or previous (Up, Left) radio button of its group,
 // going round, and clicks it unless it is already checked.
 CString PressKey(CDialog& dialog, UINT virtualKey, bool shift = false);
+// A key with Alt held (WM_SYSKEYDOWN), sent to the focused control, or to the
+// dialog when none of its controls has the focus.
+CString PressSystemKey(CDialog& dialog, UINT virtualKey);
 // The close box of the caption.
 CString Close(CDialog& dialog);
 

@@ -33,11 +33,14 @@ class QtDriver : public CUiDriver {
   void SetShownHook(ShownHook hook);
 
   void RunModalLoop(CDialog& dialog) override;
+  void RunModelessTurn(CDialog& dialog) override;
+  void ModelessDialogDestroyed(CDialog& dialog) override;
   int ShowMessageBox(const MessageBoxRequest& request) override;
   bool RunFileDialog(const FileDialogRequest& request, std::vector<CString>& paths) override;
   std::uint64_t Now() override;
   CSize DialogBaseUnits(const CString& fontName, int pointSize) override;
   CSize TextExtent(const CString& fontName, int pointSize, const CString& text) override;
+  CSize FontTextExtent(const CFont& font, const CString& text) override;
 
   struct State;
 

@@ -7,7 +7,7 @@
 //   select 1062 2              select 1062 "TREE"         dblclick 1000 0
 //   tree 1163 "CAT/FEATURE"    menu "Template Database/New"    menukeys "TN" (by mnemonics)
 //   expand 1163 "CAT"          collapse 1163 "CAT"        (a tree branch's button)
-//   key enter|escape|tab|shift+tab|space|f2 ...
+//   key enter|escape|tab|shift+tab|space|f2 ...   key alt+a   (Alt with a letter or digit)
 //   wait 300                   close                      (the close box)
 //   msgbox yes ["text"]        file "/path/a.mdb" ["/path/b.mdb" ...]    file cancel
 //   cell 1027 2 3 "text"       (grid 1027, column 2, row 3)    cellcombo 1027 2 3 1|"ITEM"
@@ -58,6 +58,7 @@ struct ScriptStep {
   bool extend = false;  // add to a multiple selection
   UINT key = 0;
   bool shift = false;
+  bool alt = false;  // a key with Alt held
   unsigned milliseconds = 0;
   int answer = 0;                 // message boxes: IDOK, IDYES, ...
   bool cancel = false;            // file dialogs

@@ -59,6 +59,7 @@ class ScriptedDriver : public CUiDriver {
   ScriptedDriver& ChooseMenuKeys(const CString& keys);  // by mnemonics, one key a level
   ScriptedDriver& Focus(int control);
   ScriptedDriver& Key(UINT virtualKey, bool shift = false);
+  ScriptedDriver& AltKey(UINT virtualKey);  // 'A' for Alt+A
   ScriptedDriver& Wait(unsigned milliseconds);
   ScriptedDriver& Close();
   // Grid cells: type over a cell, pick a combo cell's item, click a check
@@ -87,6 +88,9 @@ class ScriptedDriver : public CUiDriver {
 
   // ---- CUiDriver ---------------------------------------------------------------------------
   void RunModalLoop(CDialog& dialog) override;
+  // A modeless dialog takes one step a turn, or lets time pass for its timers.
+  void RunModelessTurn(CDialog& dialog) override;
+  void ModelessDialogDestroyed(CDialog& dialog) override;
   int ShowMessageBox(const MessageBoxRequest& request) override;
   bool RunFileDialog(const FileDialogRequest& request, std::vector<CString>& paths) override;
   std::uint64_t Now() override { return now_; }
@@ -97,12 +101,22 @@ class ScriptedDriver : public CUiDriver {
   CString Apply(const ScriptStep& step, CDialog& dialog);
   void AdvanceTo(std::uint64_t target, CDialog& dialog);
   UINT ShowingDialogId() const;
+  // The next step for `dialog`, or null (after recording why) when it has
+  // none; `idleSince` is when it last had one, for its timers.
+  const ScriptStep* NextStepFor(CDialog& dialog, const CString& caption, std::uint64_t& idleSince);
+
+  struct ModelessRun {
+    CDialog* dialog = nullptr;
+    size_t record = 0;
+    std::uint64_t idleSince = 0;
+  };
 
   std::deque<ScriptStep> steps_;
   UINT currentDialog_ = 0;
   std::uint64_t now_ = 0;
   bool aborted_ = false;
   std::vector<CDialog*> running_;
+  std::vector<ModelessRun> modeless_;
   std::vector<DialogRecord> dialogs_;
   std::vector<MessageBoxRecord> messageBoxes_;
   std::vector<FileDialogRecord> fileDialogs_;
