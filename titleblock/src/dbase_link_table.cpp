@@ -1,0 +1,118 @@
+// dBASE tables through the shapefile library's reader, with the memo texts
+// that it leaves as block numbers read from the .dbt file.
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "link_tables.h"
+#include "shapefile/dbase_table.h"
+
+namespace {
+
+constexpr size_t DBASE3_BLOCK = 512;
+constexpr size_t MEMO_LIMIT = 1 << 20;  // more than any title block shows
+
+struct DbfCloser {
+  void operator()(DbfHandle* handle) const { DbfClose(handle); }
+};
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+
+// The .dbt beside the table, whatever the case of its extension.
+std::string MemoFilePath(const std::string& tablePath) {
+  std::string stem = tablePath.substr(0, tablePath.size() - 4);
+  for (const char* extension : {".dbt", ".DBT", ".Dbt"}) {
+    if (FILE* file = std::fopen((stem + extension).c_str(), "rb")) {
+      std::fclose(file);
+      return stem + extension;
+    }
+  }
+  return {};
+}
+
+// Memo blocks: dBASE III texts run to a 0x1A; dBASE IV blocks (size in the
+// header) start with FF FF 08 00 and the length of the text.
+class MemoFile {
+ public:
+  explicit MemoFile(const std::string& path) : file_(path.empty() ? nullptr : std::fopen(path.c_str(), "rb")) {
+    unsigned char header[24] = {};
+    if (file_ && std::fread(header, 1, sizeof header, file_.get()) == sizeof header) {
+      unsigned blockSize = header[20] | header[21] << 8;
+      if (header[16] != 0x03 && blockSize >= 64) blockSize_ = blockSize;
+    }
+  }
+
+  std::string Text(long block) {
+    if (!file_ || block <= 0) return {};
+    if (std::fseek(file_.get(), block * static_cast<long>(blockSize_), SEEK_SET) != 0) return {};
+    unsigned char head[8] = {};
+    size_t got = std::fread(head, 1, sizeof head, file_.get());
+    if (got == sizeof head && head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
+      size_t length = head[4] | head[5] << 8 | head[6] << 16 | static_cast<size_t>(head[7]) << 24;
+      length = length >= 8 ? std::min(length - 8, MEMO_LIMIT) : 0;
+      std::string text(length, '\0');
+      text.resize(std::fread(text.data(), 1, length, file_.get()));
+      return text;
+    }
+    std::string text(reinterpret_cast<char*>(head), got);
+    for (int c; text.size() < MEMO_LIMIT && (c = std::fgetc(file_.get())) != EOF;) text += static_cast<char>(c);
+    return text.substr(0, text.find('\x1a'));
+  }
+
+ private:
+  std::unique_ptr<FILE, FileCloser> file_;
+  size_t blockSize_ = DBASE3_BLOCK;
+};
+
+short SqlTypeOf(char letter, int decimals) {
+  switch (letter) {
+    case 'N':
+    case 'F': return decimals > 0 ? SQL_DOUBLE : SQL_INTEGER;
+    case 'M': return SQL_LONGVARCHAR;
+    default: return SQL_CHAR;
+  }
+}
+
+}  // namespace
+
+bool ReadDbaseTable(const std::string& path, LinkTable& table, std::string& error) {
+  std::unique_ptr<DbfHandle, DbfCloser> dbf(DbfOpen(path.c_str(), "rb"));
+  if (!dbf) {
+    error = "Cannot open the dBASE table " + path + ".";
+    return false;
+  }
+  table = LinkTable();
+  const int fields = DbfGetFieldCount(dbf.get());
+  bool hasMemo = false;
+  for (int field = 0; field < fields; ++field) {
+    char name[12] = {};
+    int width = 0, decimals = 0;
+    DbfGetFieldInfo(dbf.get(), field, name, &width, &decimals);
+    char letter = dbf->fieldTypes[field];
+    hasMemo = hasMemo || letter == 'M';
+    table.columns.push_back({name, SqlTypeOf(letter, decimals)});
+  }
+  MemoFile memo(hasMemo ? MemoFilePath(path) : std::string());
+  for (int record = 0; record < dbf->recordCount; ++record) {
+    std::vector<LinkTableCell> row;
+    for (int field = 0; field < fields; ++field) {
+      const char* text = DbfReadStringAttribute(dbf.get(), record, field);
+      if (!text) {
+        error = "The dBASE table " + path + " cannot be read.";
+        return false;
+      }
+      if (table.columns[field].sqlType == SQL_LONGVARCHAR) {
+        row.push_back(*text ? LinkTableCell(CString(memo.Text(std::atol(text)))) : std::nullopt);
+      } else {
+        row.push_back(*text ? LinkTableCell(CString(text)) : std::nullopt);
+      }
+    }
+    if (dbf->recordBuffer[0] != '*') table.rows.push_back(std::move(row));
+  }
+  return true;
+}
