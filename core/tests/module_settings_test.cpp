@@ -120,3 +120,17 @@ TEST_F(ModuleSettings, ARewriteKeepsThePermissionsAndLeavesNoTemporaryFile) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 }
+
+TEST_F(ModuleSettings, ClearingRemovesEveryLineOfTheSettingAndNothingElse) {
+  WriteFile(Ini(), "#A/x.mdb|/y.dbf\r\n#1one\n#Aagain\n");
+  EXPECT_FALSE(WriteModuleSetting("", SETTING_LINK_DATABASES)) << "an empty value writes nothing";
+  EXPECT_EQ(ReadModuleSetting(SETTING_LINK_DATABASES), "again");
+  EXPECT_TRUE(ClearModuleSetting(SETTING_LINK_DATABASES));
+  EXPECT_EQ(ReadFile(Ini()), "#1one\n");
+  EXPECT_EQ(ReadModuleSetting(SETTING_LINK_DATABASES), "");
+  EXPECT_TRUE(ClearModuleSetting(SETTING_LINK_DATABASES)) << "nothing left to clear";
+  EXPECT_FALSE(ClearModuleSetting(MODULE_SETTING_COUNT));
+  std::filesystem::remove(Ini());
+  EXPECT_TRUE(ClearModuleSetting(SETTING_LINK_DATABASES));
+  EXPECT_FALSE(std::filesystem::exists(Ini())) << "a missing file needs nothing";
+}

@@ -9,6 +9,7 @@
 #include "core/geometry/record_viewer.h"
 #include "dispatcher.h"
 #include "prompting/smart_prompting.h"
+#include "titleblock/title_block_links_dialog.h"
 
 namespace {
 void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gisSettingsCommand}); }
@@ -26,6 +27,7 @@ GisCommandTable LinkedGisCommands() {
   commands.selectGisObject = RunRecordViewer;
   commands.callFormsDll = CallFormsDll;
   commands.callAutomationFromLisp = CallAutomationFromLisp;
+  commands.editTitleBlockLinks = EditTitleBlockLinks;
   return commands;
 }
 
