@@ -1,7 +1,5 @@
 // dBASE tables through the shapefile library's reader, with the memo texts
 // that it leaves as block numbers read from the .dbt file.
-#include <sql.h>
-#include <sqlext.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <memory>
 
 #include "link_tables.h"
+#include "mfc/filedialog.h"
 #include "shapefile/dbase_table.h"
 
 namespace {
@@ -23,16 +22,12 @@ struct FileCloser {
   void operator()(FILE* file) const { std::fclose(file); }
 };
 
-// The .dbt beside the table, whatever the case of its extension.
+// The .dbt beside the table, whatever the case of its name.
 std::string MemoFilePath(const std::string& tablePath) {
-  std::string stem = tablePath.substr(0, tablePath.size() - 4);
-  for (const char* extension : {".dbt", ".DBT", ".Dbt"}) {
-    if (FILE* file = std::fopen((stem + extension).c_str(), "rb")) {
-      std::fclose(file);
-      return stem + extension;
-    }
-  }
-  return {};
+  CFileFind find;
+  if (!find.FindFile((tablePath.substr(0, tablePath.size() - 4) + ".dbt").c_str())) return {};
+  find.FindNextFile();
+  return find.GetFilePath().str();
 }
 
 // Memo blocks: dBASE III texts run to a 0x1A; dBASE IV blocks (size in the
@@ -69,12 +64,25 @@ class MemoFile {
   size_t blockSize_ = DBASE3_BLOCK;
 };
 
+// Empty cells, and the fillers that dBASE writers put for a null number,
+// date or logical value.
+bool IsNullCell(const char* text, char letter) {
+  if (*text == '\0') return true;
+  switch (letter) {
+    case 'N':
+    case 'F': return *text == '*';
+    case 'D': return std::strspn(text, "0") == std::strlen(text);
+    case 'L': return *text == '?';
+    default: return false;
+  }
+}
+
 short SqlTypeOf(char letter, int decimals) {
   switch (letter) {
     case 'N':
-    case 'F': return decimals > 0 ? SQL_DOUBLE : SQL_INTEGER;
-    case 'M': return SQL_LONGVARCHAR;
-    default: return SQL_CHAR;
+    case 'F': return decimals > 0 ? LINK_SQL_DOUBLE : LINK_SQL_INTEGER;
+    case 'M': return LINK_SQL_LONGVARCHAR;
+    default: return LINK_SQL_CHAR;
   }
 }
 
@@ -106,10 +114,11 @@ bool ReadDbaseTable(const std::string& path, LinkTable& table, std::string& erro
         error = "The dBASE table " + path + " cannot be read.";
         return false;
       }
-      if (table.columns[field].sqlType == SQL_LONGVARCHAR) {
-        row.push_back(*text ? LinkTableCell(CString(memo.Text(std::atol(text)))) : std::nullopt);
+      const char letter = dbf->fieldTypes[field];
+      if (IsNullCell(text, letter)) {
+        row.push_back(std::nullopt);
       } else {
-        row.push_back(*text ? LinkTableCell(CString(text)) : std::nullopt);
+        row.push_back(CString(letter == 'M' ? memo.Text(std::atol(text)) : std::string(text)));
       }
     }
     if (dbf->recordBuffer[0] != '*') table.rows.push_back(std::move(row));

@@ -1,8 +1,6 @@
 // Excel workbooks (BIFF .xls) through freexl: a worksheet as a table whose
 // first row names the columns.
 #include <freexl.h>
-#include <sql.h>
-#include <sqlext.h>
 
 #include <cstdio>
 
@@ -61,11 +59,11 @@ LinkTableCell CellText(const FreeXL_CellValue& cell) {
 short SqlTypeOf(unsigned char cellType) {
   switch (cellType) {
     case FREEXL_CELL_INT:
-    case FREEXL_CELL_DOUBLE: return SQL_DOUBLE;
+    case FREEXL_CELL_DOUBLE: return LINK_SQL_DOUBLE;
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME: return SQL_TYPE_TIMESTAMP;
-    default: return SQL_VARCHAR;
+    case FREEXL_CELL_TIME: return LINK_SQL_TYPE_TIMESTAMP;
+    default: return LINK_SQL_VARCHAR;
   }
 }
 

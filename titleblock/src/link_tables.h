@@ -10,9 +10,18 @@
 
 #include "mfc/cstring.h"
 
+// The ODBC codes of the SQL types the table sources describe (the ODBC
+// headers do not mix with the framework's).
+constexpr short LINK_SQL_CHAR = 1;
+constexpr short LINK_SQL_INTEGER = 4;
+constexpr short LINK_SQL_DOUBLE = 8;
+constexpr short LINK_SQL_VARCHAR = 12;
+constexpr short LINK_SQL_LONGVARCHAR = -1;
+constexpr short LINK_SQL_TYPE_TIMESTAMP = 93;
+
 struct LinkTableColumn {
   CString name;
-  short sqlType;  // SQL_CHAR, SQL_INTEGER, SQL_DOUBLE, SQL_LONGVARCHAR, ...
+  short sqlType;
 };
 
 using LinkTableCell = std::optional<CString>;  // nothing for a null cell
@@ -22,8 +31,8 @@ struct LinkTable {
   std::vector<std::vector<LinkTableCell>> rows;
 };
 
-// Text columns ('C', 'D', 'L') are SQL_CHAR, numbers ('N', 'F') SQL_DOUBLE
-// with decimals and SQL_INTEGER without, memo columns SQL_LONGVARCHAR with
+// Text columns ('C', 'D', 'L') are CHAR, numbers ('N', 'F') DOUBLE with
+// decimals and INTEGER without, memo columns LONGVARCHAR with
 // their text from the .dbt file beside the table. Deleted records are left
 // out. Texts are converted from the table's code page.
 bool ReadDbaseTable(const std::string& path, LinkTable& table, std::string& error);

@@ -131,12 +131,11 @@ void ListDataSource(const SourceKind& kind) {
 bool WriteDataSource(const SourceKind& kind, const std::string& path, const std::string& driverPath) {
   std::string folder = GetFolderOfPath(path.c_str()).str();
   if (!folder.empty() && IsPathSeparator(folder.back())) folder.pop_back();
+  // The project's store starts empty, so the user's ODBC key is made when
+  // it is missing.
   KeyChain chain;
-  if (!chain.OpenPath(HKEY_CURRENT_USER, {"Software", "ODBC"}, KEY_READ) ||
-      !chain.Open(chain.Last(), "ODBC.INI", KEY_WRITE))
+  if (!chain.Create(HKEY_CURRENT_USER, "Software\\ODBC\\ODBC.INI") || !chain.Create(chain.Last(), kind.dataSource))
     return false;
-  HKEY odbcIni = chain.Last();
-  if (!chain.Create(odbcIni, kind.dataSource)) return false;
   HKEY source = chain.Last();
   if (kind.writesDbq) SetValue(source, "DBQ", REG_SZ, Text(path.c_str()));
   SetValue(source, "DefaultDir", REG_SZ, Text(folder.c_str()));
