@@ -1,5 +1,6 @@
 #include "titleblock/saved_links_dialog.h"
 
+#include "edit_text.h"
 #include "titleblock/block_links_file.h"
 
 std::vector<CString> BlocksWithFittingLinks(const std::vector<DrawingBlock>& blocks,
@@ -48,7 +49,7 @@ void CSavedBlockLinksDlg::OnBlockSelected() {
   if (selected < 0) return;
   CString name;
   m_blockList.GetText(selected, name);
-  m_currentBlock.SetWindowText(name);
+  SetEditText(m_currentBlock, name);
 }
 
 void CSavedBlockLinksDlg::OnCurrentBlockChanged() {

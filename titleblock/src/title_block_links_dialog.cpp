@@ -4,6 +4,7 @@
 #include "core/db/dbcheck.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
+#include "edit_text.h"
 #include "titleblock/drawing_blocks.h"
 #include "titleblock/error_box.h"
 #include "titleblock/link_databases.h"
@@ -199,7 +200,7 @@ void CTitleBlockLinksDlg::OnDetachDatabase() {
     m_databaseList.SetCurSel(-1);
     if (detached == m_currentDatabase) {
       m_currentDatabase.Empty();
-      m_currentDatabaseEdit.SetWindowText("");
+      SetEditText(m_currentDatabaseEdit, "");
       EmptyTablesAndFields();
       m_setKeyButton.EnableWindow(FALSE);
     }
@@ -218,9 +219,9 @@ void CTitleBlockLinksDlg::OnCurrentDatabaseChanged() { m_detachButton.EnableWind
 void CTitleBlockLinksDlg::EmptyTablesAndFields() {
   m_tableList.ResetContent();
   m_fieldList.ResetContent();
-  m_keyFieldEdit.SetWindowText("");
-  m_currentTableEdit.SetWindowText("");
-  m_currentFieldEdit.SetWindowText("");
+  SetEditText(m_keyFieldEdit, "");
+  SetEditText(m_currentTableEdit, "");
+  SetEditText(m_currentFieldEdit, "");
 }
 
 void CTitleBlockLinksDlg::OnDatabaseSelected() {
@@ -228,7 +229,7 @@ void CTitleBlockLinksDlg::OnDatabaseSelected() {
   if (selected >= 0) {
     const CString path = m_databasePaths[static_cast<size_t>(selected)];
     m_currentDatabase = path;
-    m_currentDatabaseEdit.SetWindowText(Upper(path));
+    SetEditText(m_currentDatabaseEdit, Upper(path));
     LinkDatabaseKind kind = LinkDatabaseKindOf(path);
     if (kind == LINK_DB_DBF || kind == LINK_DB_XLS || (kind == LINK_DB_MDB && daoAvailable)) {
       databaseKind = kind;
@@ -245,10 +246,10 @@ void CTitleBlockLinksDlg::OnTableSelected() {
   CString table;
   m_tableList.GetText(selected, table);
   if (table.IsEmpty()) return;
-  m_currentTableEdit.SetWindowText(table);
+  SetEditText(m_currentTableEdit, table);
   if (databaseKind == LINK_DB_NONE || (databaseKind == LINK_DB_MDB && !daoAvailable)) return;
   m_fieldList.ResetContent();
-  m_keyFieldEdit.SetWindowText("");
+  SetEditText(m_keyFieldEdit, "");
   if (auto fields = listTableFields(m_currentDatabase, table, daoAvailable))
     for (const CString& field : *fields) m_fieldList.AddString(field);
 }
@@ -258,9 +259,9 @@ void CTitleBlockLinksDlg::OnTableSelected() {
 // Current Block and the attributes list for the block, without touching the
 // link list.
 void CTitleBlockLinksDlg::ShowBlock(const CString& name) {
-  m_currentBlockEdit.SetWindowText(name);
+  SetEditText(m_currentBlockEdit, name);
   if (name.IsEmpty()) return;
-  m_currentAttributeEdit.SetWindowText("");
+  SetEditText(m_currentAttributeEdit, "");
   m_attributeList.ResetContent();
   for (const CString& tag : AttributeTagsOfBlock(name)) m_attributeList.AddString(tag);
 }
@@ -284,7 +285,7 @@ void CTitleBlockLinksDlg::OnAttributeSelected() {
   if (selected < 0) return;
   CString tag;
   m_attributeList.GetText(selected, tag);
-  m_currentAttributeEdit.SetWindowText(tag);
+  SetEditText(m_currentAttributeEdit, tag);
 }
 
 void CTitleBlockLinksDlg::OnFieldSelected() {
@@ -292,7 +293,7 @@ void CTitleBlockLinksDlg::OnFieldSelected() {
   if (selected < 0) return;
   CString field;
   m_fieldList.GetText(selected, field);
-  m_currentFieldEdit.SetWindowText(field);
+  SetEditText(m_currentFieldEdit, field);
 }
 
 void CTitleBlockLinksDlg::OnSetKeyField() {
@@ -301,7 +302,7 @@ void CTitleBlockLinksDlg::OnSetKeyField() {
   if (selected < 0) return;
   CString field;
   m_fieldList.GetText(selected, field);
-  m_keyFieldEdit.SetWindowText(field);
+  SetEditText(m_keyFieldEdit, field);
   if (!Text(IDC_CURRENT_ATTRIBUTE).IsEmpty()) m_addLinkButton.EnableWindow(TRUE);
 }
 
@@ -400,7 +401,7 @@ void CTitleBlockLinksDlg::OnAddLink() {
   m_linkList.EnsureVisible(row, FALSE);
   for (int column = COL_ATTRIBUTE; column < LINK_COLUMN_COUNT; ++column) SetLinkCell(row, column, texts[column]);
   m_fieldList.SetCurSel(-1);
-  m_currentFieldEdit.SetWindowText("");
+  SetEditText(m_currentFieldEdit, "");
 }
 
 void CTitleBlockLinksDlg::OnLinkClick(NMHDR*, LRESULT*) {
@@ -462,7 +463,7 @@ void CTitleBlockLinksDlg::OnLinkDoubleClick(NMHDR*, LRESULT*) {
   if (select(m_tableList, texts[COL_TABLE])) OnTableSelected();
   if (select(m_fieldList, texts[COL_FIELD])) OnFieldSelected();
   if (m_fieldList.FindStringExact(-1, texts[COL_KEY]) >= 0) {
-    m_keyFieldEdit.SetWindowText(texts[COL_KEY]);
+    SetEditText(m_keyFieldEdit, texts[COL_KEY]);
     ++found;
   }
   if (found == LINK_COLUMN_COUNT) m_addLinkButton.EnableWindow(TRUE);

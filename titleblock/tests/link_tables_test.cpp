@@ -110,9 +110,9 @@ TEST_F(LinkTables, ADbaseTableWrittenByGdalListsItsFieldsAndLiveRecords) {
   EXPECT_EQ(Read(path, "SHEETS"), (std::vector<std::string>{"SHEET_NO:1 COPIES:4 SCALE:8 ISSUED:1 ", "A-101|3|0.500|20240501|",
                                                             "B-7||250.250||"}));
   EXPECT_EQ(Read(path, "OTHER"), std::vector<std::string>{"query failed"}) << "the file's one table is its title";
-  ASSERT_EQ(driver_.MessageBoxes().size(), 1u);
-  EXPECT_EQ(driver_.MessageBoxes()[0].text, "The table 'OTHER' does not exist.");
-  EXPECT_EQ(driver_.MessageBoxes()[0].caption, "Error");
+  ASSERT_EQ(ui_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.MessageBoxes()[0].text, "The table 'OTHER' does not exist.");
+  EXPECT_EQ(ui_.MessageBoxes()[0].caption, "Error");
 }
 
 TEST_F(LinkTables, EachConnectionReadsTheFileItNamesWhateverWasRegisteredLast) {
@@ -173,19 +173,19 @@ TEST_F(LinkTables, MemoColumnsReadTheirTextFromTheMemoFile) {
 TEST_F(LinkTables, UnsupportedStatementsAndUnregisteredSourcesAreReported) {
   COdbcConnection unregistered(DBF_DATA_SOURCE);
   EXPECT_LT(unregistered.ExecDirect("SELECT * FROM [X]"), 0);
-  ASSERT_EQ(driver_.MessageBoxes().size(), 1u);
-  EXPECT_EQ(driver_.MessageBoxes()[0].text, "Data source name not found: kgis_connect_dbf");
+  ASSERT_EQ(ui_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.MessageBoxes()[0].text, "Data source name not found: kgis_connect_dbf");
   ASSERT_TRUE(MakeGdalDbf(PathOf("t.dbf")));
   ASSERT_EQ(RegisterOdbcDataSource(PathOf("t.dbf")), 1);
   COdbcConnection connection(LinkFileConnectText(PathOf("t.dbf").c_str()).str());
   EXPECT_LT(connection.ExecDirect("DELETE FROM [T]"), 0);
   EXPECT_LT(connection.Fetch(), 0);
   EXPECT_EQ(connection.ColumnCount(), 0);
-  EXPECT_EQ(driver_.MessageBoxes().size(), 4u);
-  EXPECT_EQ(driver_.MessageBoxes()[1].text, "Syntax error or unsupported statement: DELETE FROM [T]");
+  EXPECT_EQ(ui_.MessageBoxes().size(), 4u);
+  EXPECT_EQ(ui_.MessageBoxes()[1].text, "Syntax error or unsupported statement: DELETE FROM [T]");
   CString sql;
   EXPECT_TRUE(SelectAllStatement("ROADS-2024 A", sql));
   EXPECT_EQ(sql, "SELECT * FROM [ROADS-2024 A]");
   for (const char* bad : {"", "A]; DROP TABLE B; --", "tab\tle", "\"q\""}) EXPECT_FALSE(SelectAllStatement(bad, sql)) << bad;
-  EXPECT_EQ(driver_.MessageBoxes().back().text, "Invalid table name: \"q\"");
+  EXPECT_EQ(ui_.MessageBoxes().back().text, "Invalid table name: \"q\"");
 }

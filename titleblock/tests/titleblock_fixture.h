@@ -3,13 +3,56 @@
 // programs (GDAL for dBASE, xlwt for Excel).
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <string>
 
+#include "arx/ads.h"
 #include "dialog_fixture.h"
 #include "odbc_test_support.h"
 
+// The scripted driver with actions of the test's own: each dialog that shows
+// runs the next queued action (a dialog opened from an action takes the one
+// after it), then the queued steps.
+class TitleBlockDriver : public ui::ScriptedDriver {
+ public:
+  using Action = std::function<void(CDialog&)>;
+  TitleBlockDriver& Then(Action action) {
+    actions_.push_back(std::move(action));
+    return *this;
+  }
+  void RunModalLoop(CDialog& dialog) override {
+    if (!actions_.empty()) {
+      Action action = std::move(actions_.front());
+      actions_.pop_front();
+      action(dialog);
+    }
+    if (!dialog.IsModalEnded()) ScriptedDriver::RunModalLoop(dialog);
+  }
+
+ private:
+  std::deque<Action> actions_;
+};
+
 class TitleBlockFixture : public DialogFixture {
  protected:
+  // A block definition with attribute definitions of these tags (flag 2
+  // when there are any).
+  static void DefineBlock(const char* name, const std::vector<const char*>& tags) {
+    ads_point origin = {0, 0, 0};
+    resbuf* block = acutBuildList(RTDXF0, "BLOCK", 2, name, 70, tags.empty() ? 0 : 2, 10, origin, 0);
+    ASSERT_EQ(acdbEntMake(block), RTNORM);
+    acutRelRb(block);
+    for (const char* tag : tags) {
+      resbuf* definition = acutBuildList(RTDXF0, "ATTDEF", 10, origin, 40, 1.0, 1, "", 3, tag, 2, tag, 70, 0, 0);
+      ASSERT_EQ(acdbEntMake(definition), RTNORM);
+      acutRelRb(definition);
+    }
+    resbuf* end = acutBuildList(RTDXF0, "ENDBLK", 0);
+    ASSERT_EQ(acdbEntMake(end), RTNORM);
+    acutRelRb(end);
+  }
+
   // Runs a script with Debian's Python, whose modules the tests need.
   static bool RunPython(const std::string& script) {
     return odbc_test::Run({"/usr/bin/python3", "-c", script}) == 0;
@@ -49,4 +92,7 @@ class TitleBlockFixture : public DialogFixture {
         "sheet.write(2, 0, 'D-2'); sheet.write(2, 2, 0.25)\n"
         "book.save('" + path + "')\n");
   }
+
+  TitleBlockDriver ui_;
+  CUiDriverScope uiScope_{ui_};
 };

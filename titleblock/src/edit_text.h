@@ -1,0 +1,16 @@
+// The dialogs' edits announce a new text as the window system's edits do
+// (EN_CHANGE to their dialog), so that the rules that follow an edit's text
+// see every change the code makes.
+#pragma once
+
+#include "mfc/afxwin.h"
+
+inline void SetEditText(CEdit& edit, const CString& text) {
+  CString old;
+  edit.GetWindowText(old);
+  edit.SetWindowText(text);
+  CWnd* dialog = edit.GetParent();
+  if (old != text && dialog)
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(edit.GetDlgCtrlID()), EN_CHANGE),
+                        reinterpret_cast<LPARAM>(edit.GetSafeHwnd()));
+}
