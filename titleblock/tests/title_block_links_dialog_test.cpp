@@ -12,11 +12,6 @@ namespace {
 
 using Dlg = CTitleBlockLinksDlg;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 class TitleBlockLinks : public TitleBlockFixture {
  protected:
   void SetUp() override {

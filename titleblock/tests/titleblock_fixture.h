@@ -36,6 +36,12 @@ class TitleBlockDriver : public ui::ScriptedDriver {
 
 class TitleBlockFixture : public DialogFixture {
  protected:
+  // How the dialogs show paths.
+  static std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  }
+
   // A block definition with attribute definitions of these tags (flag 2
   // when there are any).
   static void DefineBlock(const char* name, const std::vector<const char*>& tags) {
