@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "registry/registry.h"
+#include "titleblock/link_databases.h"
 #include "titleblock/odbc_connection.h"
 #include "titleblock/odbc_data_sources.h"
 #include "titleblock_fixture.h"
@@ -188,4 +189,16 @@ TEST_F(LinkTables, UnsupportedStatementsAndUnregisteredSourcesAreReported) {
   EXPECT_EQ(sql, "SELECT * FROM [ROADS-2024 A]");
   for (const char* bad : {"", "A]; DROP TABLE B; --", "tab\tle", "\"q\""}) EXPECT_FALSE(SelectAllStatement(bad, sql)) << bad;
   EXPECT_EQ(ui_.MessageBoxes().back().text, "Invalid table name: \"q\"");
+}
+
+TEST_F(LinkTables, AFileTitleThatCannotBeATableNameIsRefusedWithAMessage) {
+  const std::string path = PathOf("sheets]x.dbf");
+  ASSERT_TRUE(MakeGdalDbf(path));
+  EXPECT_EQ(LinkDatabaseTables(path.c_str(), true), std::vector<CString>{"SHEETS]X"});
+  std::optional<std::vector<CString>> fields = LinkTableFields(path.c_str(), "SHEETS]X", true);
+  ASSERT_TRUE(fields.has_value()) << "the table is there";
+  EXPECT_TRUE(fields->empty()) << "but no statement is made of its name";
+  ASSERT_EQ(ui_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.MessageBoxes()[0].text, "Invalid table name: SHEETS]X");
+  EXPECT_EQ(LinkTableFields(path.c_str(), "OTHER", true), std::nullopt) << "a dBASE file holds only its title";
 }
