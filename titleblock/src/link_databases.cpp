@@ -5,10 +5,9 @@
 #include "dao/dao.h"
 #include "titleblock/odbc_connection.h"
 #include "titleblock/odbc_data_sources.h"
+#include "upper_case.h"
 
 namespace {
-
-CString Upper(CString text) { return text.MakeUpper(); }
 
 // The Access table that matches `table` (without regard to case); its fields
 // in field order.

@@ -6,10 +6,9 @@
 
 #include "titleblock/saved_links_dialog.h"
 #include "titleblock/title_block_links_dialog.h"
+#include "upper_case.h"
 
 namespace {
-
-CString Upper(CString text) { return text.MakeUpper(); }
 
 // Database, table and field joined by "." in upper case: one field found by
 // this Load.

@@ -1,16 +1,16 @@
 #include "titleblock/odbc_connection.h"
 
-#include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "core/paths.h"
 #include "link_tables.h"
-#include "titleblock/error_box.h"
 #include "registry/registry.h"
+#include "titleblock/error_box.h"
 #include "titleblock/odbc_data_sources.h"
+#include "upper_case.h"
 
 // After the framework's types: the ODBC headers define BOOL as a macro.
 #include <sql.h>
@@ -20,8 +20,6 @@ namespace {
 
 constexpr SQLULEN LOGIN_TIMEOUT_SECONDS = 5;
 constexpr int MESSAGE_LIMIT = 511;
-
-CString Upper(CString text) { return text.MakeUpper(); }
 
 // The attributes of a connect text "KEY=value;KEY={value}", keys in upper
 // case; "}}" inside braces stands for "}".

@@ -8,6 +8,7 @@
 #include "titleblock/drawing_blocks.h"
 #include "titleblock/error_box.h"
 #include "titleblock/link_databases.h"
+#include "upper_case.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr ColumnHeading COLUMNS[] = {
     {"Key Field", "Key Field      "},         {"Table Name", "Table Name      "},
     {"Field Name", "Field Name    "},         {"Database Name", "Database Name      "},
 };
-
-CString Upper(CString text) { return text.MakeUpper(); }
 
 }  // namespace
 
