@@ -392,3 +392,26 @@ TEST_F(TitleBlockLinks, ADrawingWithoutBlockDefinitionsGetsNoDialog) {
   DefineBlock("PLAIN", {});
   Run([&](CDialog& dialog) { EXPECT_TRUE(Items(dialog, Dlg::IDC_BLOCK_LIST).empty()); });
 }
+
+TEST_F(TitleBlockLinks, ADoubleClickedRowGoesBackIntoTheSelectorsToBeChanged) {
+  Attach(mdb_ + "|" + dbf_);
+  std::vector<std::string> selectors, rows;
+  bool addEnabled = false;
+  Run([&](CDialog& dialog) {
+    Pick(dialog, Dlg::IDC_DATABASE_LIST, Upper(dbf_).c_str());
+    AddDbfLink(dialog, "DWGNO", "SHEET_NO", "SCALE");
+    Pick(dialog, Dlg::IDC_DATABASE_LIST, Upper(mdb_).c_str());
+    Pick(dialog, Dlg::IDC_ATTRIBUTE_LIST, "REV");
+    EXPECT_EQ(userinput::DoubleClickItem(dialog, Dlg::IDC_LINK_LIST, 0), "");
+    for (int id : {Dlg::IDC_CURRENT_BLOCK, Dlg::IDC_CURRENT_ATTRIBUTE, Dlg::IDC_CURRENT_DATABASE, Dlg::IDC_CURRENT_TABLE,
+                   Dlg::IDC_CURRENT_FIELD, Dlg::IDC_KEY_FIELD})
+      selectors.push_back(Text(dialog, id));
+    addEnabled = Enabled(dialog, Dlg::IDC_ADD_LINK);
+    Pick(dialog, Dlg::IDC_FIELD_LIST, "COPIES");
+    Press(dialog, Dlg::IDC_ADD_LINK);
+    rows = Rows(dialog);
+  });
+  EXPECT_EQ(selectors, (std::vector<std::string>{"TITLE1", "DWGNO", Upper(dbf_), "SHEETS", "SCALE", "SHEET_NO"}));
+  EXPECT_TRUE(addEnabled);
+  EXPECT_EQ(rows, std::vector<std::string>{"TITLE1|DWGNO|SHEET_NO|SHEETS|COPIES|" + Upper(dbf_)});
+}
