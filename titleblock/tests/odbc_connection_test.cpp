@@ -1,5 +1,5 @@
-// The connection over unixODBC: the SQLite ODBC driver on a database the
-// sqlite3 program made, and a throwaway PostgreSQL server.
+// The connection over unixODBC: the SQLite ODBC driver on a database that
+// Python's sqlite3 module made, and a throwaway PostgreSQL server.
 #include "titleblock/odbc_connection.h"
 
 #include "odbc_test_support.h"
@@ -23,11 +23,17 @@ class OdbcConnection : public ::testing::Test {
                "[TITLES]\nDriver=SQLite3\nDatabase=" + (config_ / "titles.db").string() + "\n");
     ::setenv("ODBCSYSINI", config_.c_str(), 1);
     ::setenv("ODBCINI", (config_ / "odbc.ini").c_str(), 1);
-    odbc_test::Run({"sqlite3", (config_ / "titles.db").string(),
-         "CREATE TABLE sheets (id INTEGER, small SMALLINT, ratio DOUBLE, part REAL, title VARCHAR(40), "
-         "notes TEXT, picture LONGVARBINARY);"
-         "INSERT INTO sheets VALUES (1, 2, 0.5, 1.5, 'Site plan   ', 'long notes', x'00ff');"
-         "INSERT INTO sheets VALUES (2, NULL, NULL, NULL, '', NULL, NULL);"});
+    const std::string database = (config_ / "titles.db").string();
+    ASSERT_EQ(odbc_test::Run({"/usr/bin/python3", "-c",
+                              "import sqlite3, sys\n"
+                              "db = sqlite3.connect(sys.argv[1])\n"
+                              "db.executescript(\"CREATE TABLE sheets (id INTEGER, small SMALLINT, ratio DOUBLE, "
+                              "part REAL, title VARCHAR(40), notes TEXT, picture LONGVARBINARY);"
+                              "INSERT INTO sheets VALUES (1, 2, 0.5, 1.5, 'Site plan   ', 'long notes', x'00ff');"
+                              "INSERT INTO sheets VALUES (2, NULL, NULL, NULL, '', NULL, NULL);\")\n"
+                              "db.commit()\n",
+                              database}),
+              0);
   }
   static void TearDownTestSuite() {
     ::unsetenv("ODBCSYSINI");
