@@ -51,7 +51,7 @@ void CTitleBlockLinksDlg::LoadBlockLinks() {
       for (int r = 0; r < m_linkList.GetItemCount() && row < 0; ++r)
         if (m_linkList.GetItemText(r, COL_BLOCK) == block && m_linkList.GetItemText(r, COL_ATTRIBUTE) == link.attributeTag)
           row = r;
-      if (row < 0) row = m_linkList.InsertItem(m_linkList.GetItemCount(), block);
+      if (row < 0) row = InsertLinkRow(m_linkList.GetItemCount(), block);
       m_linkList.EnsureVisible(m_linkList.GetItemCount() - 1, FALSE);
       const CString values[] = {link.attributeTag, link.keyField, link.tableName, link.fieldName,
                                 Upper(link.databasePath)};

@@ -328,10 +328,20 @@ void CTitleBlockLinksDlg::OnCurrentAttributeChanged() {
 
 // ---- the link list ----------------------------------------------------------------------------
 
-void CTitleBlockLinksDlg::SetLinkCell(int row, int column, const CString& text) {
-  m_linkList.SetItemText(row, column, text);
+void CTitleBlockLinksDlg::WidenColumn(int column, const CString& text) {
   int width = m_linkList.GetStringWidth(text + CELL_MARGIN);
   if (width > m_linkList.GetColumnWidth(column)) m_linkList.SetColumnWidth(column, width);
+}
+
+void CTitleBlockLinksDlg::SetLinkCell(int row, int column, const CString& text) {
+  m_linkList.SetItemText(row, column, text);
+  WidenColumn(column, text);
+}
+
+int CTitleBlockLinksDlg::InsertLinkRow(int row, const CString& block) {
+  row = m_linkList.InsertItem(row, block);
+  WidenColumn(COL_BLOCK, block);
+  return row;
 }
 
 std::vector<CString> CTitleBlockLinksDlg::LinkRowTexts(int row) const {
@@ -341,7 +351,7 @@ std::vector<CString> CTitleBlockLinksDlg::LinkRowTexts(int row) const {
 }
 
 void CTitleBlockLinksDlg::InsertLink(int row, const std::vector<CString>& texts) {
-  row = m_linkList.InsertItem(row, texts[COL_BLOCK]);
+  row = InsertLinkRow(row, texts[COL_BLOCK]);
   for (int column = COL_ATTRIBUTE; column < LINK_COLUMN_COUNT; ++column) SetLinkCell(row, column, texts[column]);
   m_linkList.EnsureVisible(row, FALSE);
 }
@@ -395,7 +405,7 @@ void CTitleBlockLinksDlg::OnAddLink() {
     for (int column : {COL_KEY, COL_FIELD})
       for (int r = 0; r < count && after < 0; ++r)
         if (m_linkList.GetItemText(r, column) == texts[COL_KEY]) after = r;
-    row = m_linkList.InsertItem(after < 0 ? count : after + 1, texts[COL_BLOCK]);
+    row = InsertLinkRow(after < 0 ? count : after + 1, texts[COL_BLOCK]);
   }
   m_linkList.EnsureVisible(row, FALSE);
   for (int column = COL_ATTRIBUTE; column < LINK_COLUMN_COUNT; ++column) SetLinkCell(row, column, texts[column]);

@@ -104,7 +104,9 @@ class CTitleBlockLinksDlg : public CIconDialog {
   void EmptyTablesAndFields();
   void MoveLink(int step);
   void InsertLink(int row, const std::vector<CString>& texts);
+  int InsertLinkRow(int row, const CString& block);  // the row with its block, its column widened
   void SetLinkCell(int row, int column, const CString& text);
+  void WidenColumn(int column, const CString& text);
   std::vector<CString> LinkRowTexts(int row) const;
   int FirstActiveLink() const;
   void SelectLink(int row);

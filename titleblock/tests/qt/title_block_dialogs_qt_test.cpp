@@ -78,13 +78,14 @@ class TitleBlockDialogsQt : public TitleBlockFixture {
 }  // namespace
 
 TEST_F(TitleBlockDialogsQt, TheLoadedLinkListShowsEveryRowWholeWithTheSelectionAcrossIt) {
-  DefineBlock("TITLE1", {"DWGNO", "SHEET", "SCALE"});
+  DefineBlock("TITLE_A1_LANDSCAPE", {"DWGNO", "SHEET", "SCALE"});
   DefineBlock("NOTE", {"TEXT"});
   const std::string dbf = PathOf("sheets.dbf");
   ASSERT_TRUE(MakeGdalDbf(dbf));
   WriteModuleSetting(dbf.c_str(), SETTING_LINK_DATABASES);
-  WriteFile(PathOf("kgisblk.ini"), "TITLE1|DWGNO|SHEET_NO|SHEETS|SHEET_NO|" + dbf + "\r\nTITLE1|SHEET|SHEET_NO|SHEETS|COPIES|" +
-                                       dbf + "\r\nTITLE1|SCALE|SHEET_NO|SHEETS|SCALE|" + dbf + "\r\n");
+  WriteFile(PathOf("kgisblk.ini"), "TITLE_A1_LANDSCAPE|DWGNO|SHEET_NO|SHEETS|SHEET_NO|" + dbf +
+                                       "\r\nTITLE_A1_LANDSCAPE|SHEET|SHEET_NO|SHEETS|COPIES|" + dbf +
+                                       "\r\nTITLE_A1_LANDSCAPE|SCALE|SHEET_NO|SHEETS|SCALE|" + dbf + "\r\n");
   std::vector<UINT> shown;
   std::vector<std::string> offered;
   qt_->SetShownHook([&](QWidget& window, CDialog& dialog) {
@@ -94,7 +95,7 @@ TEST_F(TitleBlockDialogsQt, TheLoadedLinkListShowsEveryRowWholeWithTheSelectionA
       for (int i = 0; i < list->count(); ++i) offered.push_back(list->item(i)->text().toStdString());
       EXPECT_FALSE(Control<QPushButton>(window, IDOK)->isEnabled());
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-      EXPECT_EQ(Control<QLineEdit>(window, CSavedBlockLinksDlg::IDC_CURRENT_BLOCK)->text(), "TITLE1");
+      EXPECT_EQ(Control<QLineEdit>(window, CSavedBlockLinksDlg::IDC_CURRENT_BLOCK)->text(), "TITLE_A1_LANDSCAPE");
       ExpectNoCutText(window, "chooser");
       EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("143_chosen.png"))));
       QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
@@ -114,31 +115,38 @@ TEST_F(TitleBlockDialogsQt, TheLoadedLinkListShowsEveryRowWholeWithTheSelectionA
     }
     EXPECT_EQ(links->topLevelItem(1)->text(1), "SHEET");
     EXPECT_EQ(links->topLevelItem(2)->text(5).toStdString(), Upper(dbf));
-    // The rows stand inside the list, one under the other.
-    for (int r = 0; r < 3; ++r)
-      EXPECT_TRUE(links->viewport()->rect().contains(links->visualItemRect(links->topLevelItem(r)))) << r;
+    // The rows stand inside the list, one under the other; wide columns
+    // scroll sideways.
+    for (int r = 0; r < 3; ++r) {
+      const QRect row = links->visualItemRect(links->topLevelItem(r));
+      EXPECT_GE(row.top(), 0) << r;
+      EXPECT_LE(row.bottom(), links->viewport()->height()) << r;
+    }
 
     const QRect second = links->visualItemRect(links->topLevelItem(1));
     QTest::mouseClick(links->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(window.focusWidget(), links) << "the focus shows on the list";
     EXPECT_TRUE(Control<QPushButton>(window, CTitleBlockLinksDlg::IDC_UP)->isEnabled());
     EXPECT_TRUE(Control<QPushButton>(window, CTitleBlockLinksDlg::IDC_REMOVE_LINK)->isEnabled());
-    EXPECT_EQ(Control<QLineEdit>(window, CTitleBlockLinksDlg::IDC_CURRENT_BLOCK)->text(), "TITLE1");
+    EXPECT_EQ(Control<QLineEdit>(window, CTitleBlockLinksDlg::IDC_CURRENT_BLOCK)->text(), "TITLE_A1_LANDSCAPE");
     ExpectNoCutText(window, "links");
     const QImage shot = window.grab().toImage();
     EXPECT_TRUE(shot.save(QString::fromStdString(Shot("140_links.png"))));
     // The selection fills the row across its cells, not its first one only.
     const QColor highlight = links->palette().color(QPalette::Active, QPalette::Highlight);
     const QPoint origin = links->viewport()->mapTo(&window, QPoint(0, 0));
-    const QRect band(origin.x() + links->columnWidth(0) + 2, origin.y() + second.top() + 1,
-                     links->columnWidth(1) + links->columnWidth(2), second.height() - 2);
+    const QRect visible(origin, links->viewport()->size());
+    const QRect band = QRect(origin.x() + links->columnWidth(0) + 2, origin.y() + second.top() + 1,
+                             links->columnWidth(1) + links->columnWidth(2), second.height() - 2)
+                           .intersected(visible);
+    ASSERT_FALSE(band.isEmpty());
     EXPECT_GT(HighlightedPixels(shot, band, highlight), band.width() * band.height() / 2);
-    const QRect first = links->visualItemRect(links->topLevelItem(0)).translated(origin);
+    const QRect first = links->visualItemRect(links->topLevelItem(0)).translated(origin).intersected(visible);
     EXPECT_EQ(HighlightedPixels(shot, first.adjusted(0, 1, 0, -1), highlight), 0) << "other rows are not highlighted";
     QTest::keyClick(&window, Qt::Key_Escape);
   });
   CTitleBlockLinksDlg dialog;
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(shown, (std::vector<UINT>{IDD_TITLE_BLOCK_LINKS, IDD_SAVED_BLOCK_LINKS}));
-  EXPECT_EQ(offered, std::vector<std::string>{"TITLE1"});
+  EXPECT_EQ(offered, std::vector<std::string>{"TITLE_A1_LANDSCAPE"});
 }
