@@ -1,6 +1,9 @@
 // dBASE tables through the shapefile library's reader, with the memo texts
 // that it leaves as block numbers read from the .dbt file.
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +80,39 @@ bool IsNullCell(const char* text, char letter) {
   }
 }
 
+// The iconv name of a code page as DbfGetCodePage names it ("1252",
+// "8859-2" written "88592", "UTF-8").
+std::string IconvName(const std::string& codePage) {
+  bool digits = !codePage.empty() && std::strspn(codePage.c_str(), "0123456789") == codePage.size();
+  if (digits && codePage.rfind("8859", 0) == 0 && codePage.size() > 4) return "ISO-8859-" + codePage.substr(4);
+  return digits ? "CP" + codePage : codePage;
+}
+
+// Memo bytes in the table's code page as UTF-8; bytes that do not decode
+// become U+FFFD.
+std::string MemoToUtf8(const std::string& bytes, const std::string& codePage) {
+  if (codePage == "UTF-8") return bytes;
+  iconv_t converter = iconv_open("UTF-8", IconvName(codePage).c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return bytes;
+  std::string text;
+  char* in = const_cast<char*>(bytes.data());
+  size_t left = bytes.size();
+  while (left > 0) {
+    char buffer[1024];
+    char* out = buffer;
+    size_t room = sizeof buffer;
+    size_t done = iconv(converter, &in, &left, &out, &room);
+    text.append(buffer, static_cast<size_t>(out - buffer));
+    if (done == static_cast<size_t>(-1) && errno != E2BIG) {
+      text += "\xEF\xBF\xBD";
+      ++in;
+      --left;
+    }
+  }
+  iconv_close(converter);
+  return text;
+}
+
 short SqlTypeOf(char letter, int decimals) {
   switch (letter) {
     case 'N':
@@ -106,6 +142,7 @@ bool ReadDbaseTable(const std::string& path, LinkTable& table, std::string& erro
     table.columns.push_back({name, SqlTypeOf(letter, decimals)});
   }
   MemoFile memo(hasMemo ? MemoFilePath(path) : std::string());
+  const std::string codePage = DbfGetCodePage(dbf.get());
   for (int record = 0; record < dbf->recordCount; ++record) {
     std::vector<LinkTableCell> row;
     for (int field = 0; field < fields; ++field) {
@@ -118,7 +155,7 @@ bool ReadDbaseTable(const std::string& path, LinkTable& table, std::string& erro
       if (IsNullCell(text, letter)) {
         row.push_back(std::nullopt);
       } else {
-        row.push_back(CString(letter == 'M' ? memo.Text(std::atol(text)) : std::string(text)));
+        row.push_back(CString(letter == 'M' ? MemoToUtf8(memo.Text(std::atol(text)), codePage) : std::string(text)));
       }
     }
     if (dbf->recordBuffer[0] != '*') table.rows.push_back(std::move(row));

@@ -165,10 +165,10 @@ TEST_F(LinkTables, MemoColumnsReadTheirTextFromTheMemoFile) {
   WriteFile(PathOf("memo.dbf"), table);
   std::string memo(512, '\0');
   memo[0] = 2;
-  memo += "Revised for permit.\x1a\x1a";
+  memo += "Revised for permit \xe0 Qu\xe9" "bec.\x1a\x1a";  // Windows-1252, the table's default
   WriteFile(PathOf("MEMO.DBT"), memo);
   EXPECT_EQ(Read(PathOf("memo.dbf"), "MEMO"),
-            (std::vector<std::string>{"SHEET:1 NOTES:1 ", "A-1|Revised for permit.|", "A-2||"}));
+            (std::vector<std::string>{"SHEET:1 NOTES:1 ", "A-1|Revised for permit \u00e0 Qu\u00e9bec.|", "A-2||"}));
 }
 
 TEST_F(LinkTables, UnsupportedStatementsAndUnregisteredSourcesAreReported) {
