@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/paths.h"
 #include "link_tables.h"
 #include "mfc/filedialog.h"
 #include "shapefile/dbase_table.h"
@@ -25,10 +26,10 @@ struct FileCloser {
   void operator()(FILE* file) const { std::fclose(file); }
 };
 
-// The .dbt beside the table, whatever the case of its name.
-std::string MemoFilePath(const std::string& tablePath) {
+// The file whatever the case of its letters; empty when there is none.
+std::string FindFileAnyCase(const std::string& path) {
   CFileFind find;
-  if (!find.FindFile((tablePath.substr(0, tablePath.size() - 4) + ".dbt").c_str())) return {};
+  if (!find.FindFile(path.c_str())) return {};
   find.FindNextFile();
   return find.GetFilePath().str();
 }
@@ -141,7 +142,7 @@ bool ReadDbaseTable(const std::string& path, LinkTable& table, std::string& erro
     hasMemo = hasMemo || letter == 'M';
     table.columns.push_back({name, SqlTypeOf(letter, decimals)});
   }
-  MemoFile memo(hasMemo ? MemoFilePath(path) : std::string());
+  MemoFile memo(hasMemo ? FindFileAnyCase(path.substr(0, path.size() - 4) + ".dbt") : std::string());
   const std::string codePage = DbfGetCodePage(dbf.get());
   for (int record = 0; record < dbf->recordCount; ++record) {
     std::vector<LinkTableCell> row;
@@ -161,4 +162,8 @@ bool ReadDbaseTable(const std::string& path, LinkTable& table, std::string& erro
     if (dbf->recordBuffer[0] != '*') table.rows.push_back(std::move(row));
   }
   return true;
+}
+
+std::string FindDbaseTable(const std::string& folder, const CString& table) {
+  return FindFileAnyCase(JoinFolderAndName(folder.c_str(), table + ".dbf").str());
 }

@@ -37,6 +37,10 @@ struct LinkTable {
 // out. Texts are converted from the table's code page.
 bool ReadDbaseTable(const std::string& path, LinkTable& table, std::string& error);
 
+// In the folder, the table's file "table.dbf" whatever the case of its
+// letters; empty when there is none.
+std::string FindDbaseTable(const std::string& folder, const CString& table);
+
 // The worksheet named `sheet` (with or without a final "$"), or the first
 // worksheet when `sheet` is the workbook's file title. The first row holds
 // the column names, the first data row decides each column's type: numbers

@@ -2,12 +2,9 @@
 
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <map>
 
-#include "core/paths.h"
 #include "link_tables.h"
-#include "registry/registry.h"
 #include "titleblock/error_box.h"
 #include "titleblock/odbc_data_sources.h"
 #include "upper_case.h"
@@ -51,25 +48,6 @@ std::map<CString, std::string> ConnectAttributes(const std::string& text) {
   return attributes;
 }
 
-std::string RegisteredValue(const std::string& dataSource, const char* name) {
-  HKEY key = nullptr;
-  std::string path = "Software\\ODBC\\ODBC.INI\\" + dataSource;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-  char buffer[1024] = {};
-  DWORD type = REG_NONE, size = sizeof buffer - 1;
-  LSTATUS status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS && type == REG_SZ ? std::string(buffer, strnlen(buffer, sizeof buffer)) : "";
-}
-
-bool IsRegistered(const std::string& dataSource) {
-  HKEY key = nullptr;
-  std::string path = "Software\\ODBC\\ODBC.INI\\" + dataSource;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
-
 // The table of "SELECT * FROM table", the name bracketed, quoted or bare,
 // with an optional ";" at the end.
 bool ParseSelectAll(const std::string& sql, CString& table) {
@@ -97,20 +75,7 @@ bool ParseSelectAll(const std::string& sql, CString& table) {
   return !name.IsEmpty() && name.FindOneOf(" \t[]\"") < 0;
 }
 
-// In the folder, the file "table.dbf" whatever the case of its letters.
-std::string FindTableFile(const std::string& folder, const CString& table) {
-  CString wanted = JoinFolderAndName(folder.c_str(), table + ".dbf");
-  if (FileExists(wanted)) return wanted.str();
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-    std::string name = entry.path().filename().string();
-    if (CString(name).CompareNoCase(table + ".dbf") == 0) return entry.path().string();
-  }
-  return {};
-}
-
 SQLHANDLE Handle(void* handle) { return static_cast<SQLHANDLE>(handle); }
-
 
 }  // namespace
 
@@ -130,7 +95,7 @@ struct COdbcConnection::FileSource {
     if (kind == LINK_DB_XLS) {
       if (!ReadExcelTable(file, name, table, error)) return false;
     } else {
-      std::string path = file.empty() ? FindTableFile(folder, name) : file;
+      std::string path = file.empty() ? FindDbaseTable(folder, name) : file;
       if (path.empty() || (!file.empty() && name.CompareNoCase(LinkFileTitle(file.c_str())) != 0)) {
         error = "The table '" + name.str() + "' does not exist.";
         return false;
@@ -160,15 +125,15 @@ int COdbcConnection::Fail(const std::string& message) {
 }
 
 int COdbcConnection::ConnectToFile(const std::string& dataSource, const std::string& connectText) {
-  if (!IsRegistered(dataSource)) return Fail("Data source name not found: " + dataSource);
+  if (!IsDataSourceRegistered(dataSource)) return Fail("Data source name not found: " + dataSource);
   auto attributes = ConnectAttributes(connectText);
   auto source = std::make_unique<FileSource>();
   source->kind = CString(dataSource).CompareNoCase(XLS_DATA_SOURCE) == 0 ? LINK_DB_XLS : LINK_DB_DBF;
-  source->file = attributes.count("DBQ") ? attributes["DBQ"] : RegisteredValue(dataSource, "DBQ");
-  source->folder = attributes.count("DEFAULTDIR") ? attributes["DEFAULTDIR"] : RegisteredValue(dataSource, "DefaultDir");
+  source->file = attributes.count("DBQ") ? attributes["DBQ"] : RegisteredDataSourceText(dataSource, "DBQ");
+  source->folder =
+      attributes.count("DEFAULTDIR") ? attributes["DEFAULTDIR"] : RegisteredDataSourceText(dataSource, "DefaultDir");
   if (source->file.empty() && source->kind == LINK_DB_XLS) return Fail("No workbook is named for " + dataSource);
   file_ = std::move(source);
-  statement_ = nullptr;
   return SQL_SUCCESS;
 }
 

@@ -104,6 +104,8 @@ std::string TextValue(HKEY key, const char* name) {
   return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
+std::string DataSourceKey(const std::string& dataSource) { return "Software\\ODBC\\ODBC.INI\\" + dataSource; }
+
 // The driver of the kind: a driver key under ODBCINST.INI must list the
 // extension; without a key the built-in table source serves the kind.
 bool FindDriver(const SourceKind& kind, std::string& driverPath) {
@@ -179,4 +181,15 @@ CString LinkFileConnectText(const CString& path) {
   CString braced = path;
   braced.Replace("}", "}}");
   return CString("DSN=") + kind->dataSource + ";DBQ={" + braced + "}";
+}
+
+bool IsDataSourceRegistered(const std::string& dataSource) {
+  KeyChain chain;
+  return chain.Open(HKEY_CURRENT_USER, DataSourceKey(dataSource).c_str(), KEY_READ);
+}
+
+std::string RegisteredDataSourceText(const std::string& dataSource, const char* name) {
+  KeyChain chain;
+  return chain.Open(HKEY_CURRENT_USER, DataSourceKey(dataSource).c_str(), KEY_READ) ? TextValue(chain.Last(), name)
+                                                                                    : std::string();
 }

@@ -42,6 +42,11 @@ CString LinkFileTitle(const CString& path);
 // file's extension, or a store that cannot be written.
 int RegisterOdbcDataSource(std::string path);
 
+// Whether the current user has the data source, and a text value of its key
+// (empty when it has none).
+bool IsDataSourceRegistered(const std::string& dataSource);
+std::string RegisteredDataSourceText(const std::string& dataSource, const char* name);
+
 // The connect text of a connection to the file: the data source of its kind
 // with the file as its DBQ. Empty for another kind of file.
 CString LinkFileConnectText(const CString& path);
