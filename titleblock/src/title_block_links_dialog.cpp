@@ -155,18 +155,19 @@ BOOL CTitleBlockLinksDlg::OnInitDialog() {
   return TRUE;
 }
 
-// The current database first, then the others in list order. A list left
-// empty is stored as such, so a detached database does not come back.
-void CTitleBlockLinksDlg::SaveDatabaseList() {
+// The current database first, then the others in list order. An empty list
+// is stored only when the user detached the last database, so that files
+// missing for a while do not empty the setting.
+void CTitleBlockLinksDlg::SaveDatabaseList(bool detached) {
   CString text = m_currentDatabase;
   for (const CString& path : m_databasePaths) {
     if (path.IsEmpty() || path == m_currentDatabase) continue;
     text += (text.IsEmpty() ? "" : "|") + path;
   }
-  if (text.IsEmpty()) {
-    ClearModuleSetting(SETTING_LINK_DATABASES);
-  } else {
+  if (!text.IsEmpty()) {
     WriteModuleSetting(text, SETTING_LINK_DATABASES);
+  } else if (detached) {
+    ClearModuleSetting(SETTING_LINK_DATABASES);
   }
 }
 
@@ -210,7 +211,7 @@ void CTitleBlockLinksDlg::OnDetachDatabase() {
       OnDatabaseSelected();
     }
   }
-  SaveDatabaseList();
+  SaveDatabaseList(selected >= 0);
 }
 
 void CTitleBlockLinksDlg::OnCurrentDatabaseChanged() { m_detachButton.EnableWindow(!Text(IDC_CURRENT_DATABASE).IsEmpty()); }

@@ -288,6 +288,11 @@ TEST_F(TitleBlockLinks, AttachingAndDetachingKeepTheSettingAndTheLinksInStep) {
   });
   EXPECT_EQ(ReadModuleSetting(SETTING_LINK_DATABASES), "");
   Run([&](CDialog& dialog) { EXPECT_TRUE(Items(dialog, Dlg::IDC_DATABASE_LIST).empty()); });
+
+  // Files that are missing for a while do not empty the setting.
+  Attach(PathOf("away.mdb"));
+  Run([&](CDialog& dialog) { EXPECT_TRUE(Items(dialog, Dlg::IDC_DATABASE_LIST).empty()); });
+  EXPECT_EQ(ReadModuleSetting(SETTING_LINK_DATABASES), PathOf("away.mdb"));
 }
 
 TEST_F(TitleBlockLinks, LoadKeepsTheLinksThatStillHoldAndOpensEachTableOnce) {

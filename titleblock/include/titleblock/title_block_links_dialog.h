@@ -97,7 +97,7 @@ class CTitleBlockLinksDlg : public CIconDialog {
   void OnSelectorSetFocus();
 
  private:
-  void SaveDatabaseList();
+  void SaveDatabaseList(bool detached = false);
   void ClearLinkSelection();
   void ClearLeftLinkSelection();  // the six actions' first step
   void ShowBlock(const CString& name);
