@@ -530,5 +530,6 @@ void CTitleBlockLinksDlg::SaveBlockLinks() {
   std::vector<CString> lines;
   for (const BlockLinkLine& link : Links())
     if (link.blockName == block) lines.push_back(link.Joined());
-  ReplaceBlockLinks(*path, block, lines);
+  // The user confirmed the save, so a file that cannot be rewritten is said.
+  if (!ReplaceBlockLinks(*path, block, lines)) ShowLinkError(CString("Cannot save the links settings in ") + path->c_str() + "!");
 }

@@ -180,6 +180,17 @@ TEST_F(TitleBlockLinks, LinksAreOnePerTagPlacedByTheirKeyAndSavedWithTheFilesPat
     Press(dialog, Dlg::IDC_SAVE);
   });
   EXPECT_EQ(BlockLinks(), "OTHER|A|K|T|F|/x.dbf\r\n");
+
+  // A file that cannot be rewritten keeps its lines, and the user is told.
+  std::filesystem::remove(PathOf("kgisblk.ini"));
+  std::filesystem::create_directory(PathOf("kgisblk.ini"));
+  ui_.AnswerMessageBox(IDYES);
+  Run([&](CDialog& dialog) {
+    Pick(dialog, Dlg::IDC_BLOCK_LIST, "TITLE1");
+    Press(dialog, Dlg::IDC_SAVE);
+  });
+  EXPECT_EQ(ui_.MessageBoxes().back().text, "Cannot save the links settings in " + PathOf("kgisblk.ini") + "!");
+  EXPECT_EQ(ui_.MessageBoxes().back().caption, "Error");
 }
 
 TEST_F(TitleBlockLinks, MissingValuesKeysAndTheExitButton) {
