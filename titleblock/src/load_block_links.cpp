@@ -6,6 +6,7 @@
 
 #include "titleblock/saved_links_dialog.h"
 #include "titleblock/title_block_links_dialog.h"
+#include "dialog_texts.h"
 #include "upper_case.h"
 
 namespace {
@@ -65,6 +66,5 @@ void CTitleBlockLinksDlg::LoadBlockLinks() {
   m_saveButton.EnableWindow(TRUE);
   m_blockList.SetCurSel(index);
   CString name;
-  m_blockList.GetText(index, name);
-  ShowBlock(Upper(name.Trim()));
+  if (GetSelectedText(m_blockList, name)) ShowBlock(Upper(name.Trim()));
 }

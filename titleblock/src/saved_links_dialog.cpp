@@ -1,6 +1,6 @@
 #include "titleblock/saved_links_dialog.h"
 
-#include "edit_text.h"
+#include "dialog_texts.h"
 #include "titleblock/block_links_file.h"
 
 std::vector<CString> BlocksWithFittingLinks(const std::vector<DrawingBlock>& blocks,
@@ -45,11 +45,8 @@ BOOL CSavedBlockLinksDlg::OnInitDialog() {
 }
 
 void CSavedBlockLinksDlg::OnBlockSelected() {
-  int selected = m_blockList.GetCurSel();
-  if (selected < 0) return;
   CString name;
-  m_blockList.GetText(selected, name);
-  SetEditText(m_currentBlock, name);
+  if (GetSelectedText(m_blockList, name)) SetEditText(m_currentBlock, name);
 }
 
 void CSavedBlockLinksDlg::OnCurrentBlockChanged() {

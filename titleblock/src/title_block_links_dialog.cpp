@@ -4,7 +4,7 @@
 #include "core/db/dbcheck.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
-#include "edit_text.h"
+#include "dialog_texts.h"
 #include "titleblock/drawing_blocks.h"
 #include "titleblock/error_box.h"
 #include "titleblock/link_databases.h"
@@ -241,11 +241,8 @@ void CTitleBlockLinksDlg::OnDatabaseSelected() {
 }
 
 void CTitleBlockLinksDlg::OnTableSelected() {
-  int selected = m_tableList.GetCurSel();
-  if (selected < 0) return;
   CString table;
-  m_tableList.GetText(selected, table);
-  if (table.IsEmpty()) return;
+  if (!GetSelectedText(m_tableList, table) || table.IsEmpty()) return;
   SetEditText(m_currentTableEdit, table);
   if (databaseKind == LINK_DB_NONE || (databaseKind == LINK_DB_MDB && !daoAvailable)) return;
   m_fieldList.ResetContent();
@@ -267,11 +264,9 @@ void CTitleBlockLinksDlg::ShowBlock(const CString& name) {
 }
 
 void CTitleBlockLinksDlg::OnBlockSelected() {
-  int selected = m_blockList.GetCurSel();
-  if (selected < 0) return;
-  m_saveButton.EnableWindow(TRUE);
   CString name;
-  m_blockList.GetText(selected, name);
+  if (!GetSelectedText(m_blockList, name)) return;
+  m_saveButton.EnableWindow(TRUE);
   name = Upper(name.Trim());
   if (!name.IsEmpty() && m_linkList.GetItemCount() > 0 && m_linkList.GetItemText(0, COL_BLOCK) != name) {
     m_linkList.DeleteAllItems();
@@ -281,27 +276,19 @@ void CTitleBlockLinksDlg::OnBlockSelected() {
 }
 
 void CTitleBlockLinksDlg::OnAttributeSelected() {
-  int selected = m_attributeList.GetCurSel();
-  if (selected < 0) return;
   CString tag;
-  m_attributeList.GetText(selected, tag);
-  SetEditText(m_currentAttributeEdit, tag);
+  if (GetSelectedText(m_attributeList, tag)) SetEditText(m_currentAttributeEdit, tag);
 }
 
 void CTitleBlockLinksDlg::OnFieldSelected() {
-  int selected = m_fieldList.GetCurSel();
-  if (selected < 0) return;
   CString field;
-  m_fieldList.GetText(selected, field);
-  SetEditText(m_currentFieldEdit, field);
+  if (GetSelectedText(m_fieldList, field)) SetEditText(m_currentFieldEdit, field);
 }
 
 void CTitleBlockLinksDlg::OnSetKeyField() {
   ClearLeftLinkSelection();
-  int selected = m_fieldList.GetCurSel();
-  if (selected < 0) return;
   CString field;
-  m_fieldList.GetText(selected, field);
+  if (!GetSelectedText(m_fieldList, field)) return;
   SetEditText(m_keyFieldEdit, field);
   if (!Text(IDC_CURRENT_ATTRIBUTE).IsEmpty()) m_addLinkButton.EnableWindow(TRUE);
 }
@@ -463,11 +450,8 @@ void CTitleBlockLinksDlg::OnLinkDoubleClick(NMHDR*, LRESULT*) {
     ++found;
     return true;
   };
-  if (select(m_blockList, texts[COL_BLOCK])) {
-    CString name;
-    m_blockList.GetText(m_blockList.GetCurSel(), name);
-    ShowBlock(Upper(name.Trim()));
-  }
+  CString name;
+  if (select(m_blockList, texts[COL_BLOCK]) && GetSelectedText(m_blockList, name)) ShowBlock(Upper(name.Trim()));
   if (select(m_attributeList, texts[COL_ATTRIBUTE])) OnAttributeSelected();
   if (select(m_databaseList, texts[COL_DATABASE])) OnDatabaseSelected();
   if (select(m_tableList, texts[COL_TABLE])) OnTableSelected();
@@ -521,10 +505,8 @@ void CTitleBlockLinksDlg::SaveBlockLinks() {
   std::optional<std::string> path = BlockLinksFilePath();
   if (!path) return;
   EnsureBlockLinksFile(*path);
-  int selected = m_blockList.GetCurSel();
-  if (selected < 0) return;
   CString block;
-  m_blockList.GetText(selected, block);
+  if (!GetSelectedText(m_blockList, block)) return;
   CString question = (m_linkList.GetItemCount() > 0 ? "Update links settings for block: " : "Erase links settings for block: ") + block;
   if (MessageBox(question, "Please confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST) != IDYES) return;
   std::vector<CString> lines;
