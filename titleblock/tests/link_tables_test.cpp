@@ -109,7 +109,7 @@ TEST_F(LinkTables, ADbaseTableWrittenByGdalListsItsFieldsAndLiveRecords) {
   ASSERT_TRUE(MakeGdalDbf(path));
   // C and D are text, N without decimals an integer, N with decimals a double.
   EXPECT_EQ(Read(path, "SHEETS"), (std::vector<std::string>{"SHEET_NO:1 COPIES:4 SCALE:8 ISSUED:1 ", "A-101|3|0.500|20240501|",
-                                                            "B-7||250.250||"}));
+                                                            "Qu\u00e9bec-7||250.250||"}));
   EXPECT_EQ(Read(path, "OTHER"), std::vector<std::string>{"query failed"}) << "the file's one table is its title";
   ASSERT_EQ(ui_.MessageBoxes().size(), 1u);
   EXPECT_EQ(ui_.MessageBoxes()[0].text, "The table 'OTHER' does not exist.");

@@ -64,8 +64,9 @@ class TitleBlockFixture : public DialogFixture {
     return odbc_test::Run({"/usr/bin/python3", "-c", script}) == 0;
   }
 
-  // A dBASE table written by GDAL: a text, an integer, a real, a date and a
-  // logical column, three records, of which the middle one is deleted.
+  // A dBASE table written by GDAL in Windows-1252: a text, an integer, a
+  // real and a date column, three records, of which the middle one is
+  // deleted.
   bool MakeGdalDbf(const std::string& path) {
     return RunPython(
         "from osgeo import ogr\n"
@@ -75,7 +76,7 @@ class TitleBlockFixture : public DialogFixture {
         "    ('SCALE', ogr.OFTReal, 12, 3), ('ISSUED', ogr.OFTDate, 8, 0)]:\n"
         "    field = ogr.FieldDefn(name, kind); field.SetWidth(width); field.SetPrecision(precision)\n"
         "    layer.CreateField(field)\n"
-        "for values in [('A-101', 3, 0.5, '2024/05/01'), ('GONE', 1, 1.0, None), ('B-7  ', None, 250.25, None)]:\n"
+        "for values in [('A-101', 3, 0.5, '2024/05/01'), ('GONE', 1, 1.0, None), ('Qu\u00e9bec-7  ', None, 250.25, None)]:\n"
         "    feature = ogr.Feature(layer.GetLayerDefn())\n"
         "    for i, value in enumerate(values):\n"
         "        if value is not None: feature.SetField(i, value)\n"
