@@ -71,6 +71,17 @@ class TitleBlockDialogsQt : public TitleBlockFixture {
   }
   static std::string Shot(const char* name) { return (fs::path(GEOATT_SHOT_DIR) / name).string(); }
 
+  // Acts as the person once each dialog shows; a dialog the steps leave open
+  // is a failure and is cancelled, so that no test waits for a person.
+  void WhenShown(ui::QtDriver::ShownHook hook) {
+    qt_->SetShownHook([hook](QWidget& window, CDialog& dialog) {
+      hook(window, dialog);
+      if (dialog.IsModalEnded()) return;
+      ADD_FAILURE() << "dialog " << dialog.TemplateId() << " is still open";
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+
   std::unique_ptr<ui::QtDriver> qt_;
   std::optional<CUiDriverScope> qtScope_;
 };
@@ -88,7 +99,7 @@ TEST_F(TitleBlockDialogsQt, TheLoadedLinkListShowsEveryRowWholeWithTheSelectionA
                                        "\r\nTITLE_A1_LANDSCAPE|SCALE|SHEET_NO|SHEETS|SCALE|" + dbf + "\r\n");
   std::vector<UINT> shown;
   std::vector<std::string> offered;
-  qt_->SetShownHook([&](QWidget& window, CDialog& dialog) {
+  WhenShown([&](QWidget& window, CDialog& dialog) {
     shown.push_back(dialog.TemplateId());
     if (dialog.TemplateId() == IDD_SAVED_BLOCK_LINKS) {
       auto* list = Control<QListWidget>(window, CSavedBlockLinksDlg::IDC_BLOCK_LIST);
@@ -143,6 +154,12 @@ TEST_F(TitleBlockDialogsQt, TheLoadedLinkListShowsEveryRowWholeWithTheSelectionA
     EXPECT_GT(HighlightedPixels(shot, band, highlight), band.width() * band.height() / 2);
     const QRect first = links->visualItemRect(links->topLevelItem(0)).translated(origin).intersected(visible);
     EXPECT_EQ(HighlightedPixels(shot, first.adjusted(0, 1, 0, -1), highlight), 0) << "other rows are not highlighted";
+
+    // Delete on the list removes the selected row; the one above it is selected.
+    QTest::keyClick(&window, Qt::Key_Delete);
+    ASSERT_EQ(links->topLevelItemCount(), 2);
+    EXPECT_EQ(links->topLevelItem(1)->text(1), "SCALE");
+    EXPECT_TRUE(links->topLevelItem(0)->isSelected());
     QTest::keyClick(&window, Qt::Key_Escape);
   });
   CTitleBlockLinksDlg dialog;
