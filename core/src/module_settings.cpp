@@ -106,6 +106,18 @@ bool WriteModuleSettingTo(const std::string& path, const CString& value, int id)
   });
 }
 
+bool ClearModuleSettingIn(const std::string& path, int id) {
+  if (!IsValidId(id)) return false;
+  std::vector<TextFileLine> lines;
+  TextFileRead read = ReadTextFileLines(path, lines);
+  if (read == TextFileRead::Missing) return true;
+  if (read == TextFileRead::Unreadable) return false;
+  std::vector<TextFileLine> kept;
+  for (auto& line : lines)
+    if (SettingOfLine(Trimmed(line.text)) != id) kept.push_back(std::move(line));
+  return kept.size() == lines.size() || WriteFileReplacing(path, JoinTextFileLines(kept));
+}
+
 CString ReadModuleSetting(int id) {
   std::string path = ModuleSettingsPath();
   return path.empty() ? CString() : ReadModuleSettingFrom(path, id);
@@ -115,4 +127,9 @@ bool WriteModuleSetting(CString value, int id) {
   if (!CanBeStored(value, id)) return false;
   std::string path = ModuleSettingsPath();
   return !path.empty() && WriteModuleSettingTo(path, value, id);
+}
+
+bool ClearModuleSetting(int id) {
+  std::string path = ModuleSettingsPath();
+  return !path.empty() && ClearModuleSettingIn(path, id);
 }

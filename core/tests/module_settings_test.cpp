@@ -143,3 +143,17 @@ TEST_F(ModuleSettings, AFolderThatIsMissingTakesNoWrite) {
   EXPECT_FALSE(WriteModuleSettingTo(missing, "x", 1));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/no-folder"));
 }
+
+TEST_F(ModuleSettings, ClearingRemovesEveryLineOfTheSettingAndNothingElse) {
+  WriteFile(Ini(), "#A/x.mdb|/y.dbf\r\n#1one\n#Aagain\n");
+  EXPECT_FALSE(WriteModuleSetting("", SETTING_LINK_DATABASES)) << "an empty value writes nothing";
+  EXPECT_EQ(ReadModuleSetting(SETTING_LINK_DATABASES), "again");
+  EXPECT_TRUE(ClearModuleSetting(SETTING_LINK_DATABASES));
+  EXPECT_EQ(ReadFile(Ini()), "#1one\n");
+  EXPECT_EQ(ReadModuleSetting(SETTING_LINK_DATABASES), "");
+  EXPECT_TRUE(ClearModuleSetting(SETTING_LINK_DATABASES)) << "nothing left to clear";
+  EXPECT_FALSE(ClearModuleSetting(MODULE_SETTING_COUNT));
+  std::filesystem::remove(Ini());
+  EXPECT_TRUE(ClearModuleSetting(SETTING_LINK_DATABASES));
+  EXPECT_FALSE(std::filesystem::exists(Ini())) << "a missing file needs nothing";
+}

@@ -14,6 +14,7 @@
 #include "prompting/smart_prompting.h"
 #include "template/template_editor.h"
 #include "shapefile/shp_export.h"
+#include "titleblock/title_block_links_dialog.h"
 
 namespace {
 void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gisSettingsCommand}); }
@@ -38,6 +39,7 @@ GisCommandTable LinkedGisCommands() {
   commands.auditGisLinks = AuditGisLinks;
   commands.exportShpCommand = ExportShpCommand;
   commands.exportShapefile = ExportShapefile;
+  commands.editTitleBlockLinks = EditTitleBlockLinks;
   return commands;
 }
 

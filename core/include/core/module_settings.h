@@ -57,6 +57,13 @@ CString ReadModuleSetting(int id);
 // read back as another setting, or a file that exists but cannot be read.
 bool WriteModuleSetting(CString value, int id);
 
+// Removes every line of setting `id`, so that it reads back empty; for the
+// one list that may become empty, which WriteModuleSetting cannot store. True
+// when nothing of the setting is left; false for an id outside 0 to 36 or a
+// file that exists but cannot be read or rewritten.
+bool ClearModuleSetting(int id);
+
 // The same on a given file.
 CString ReadModuleSettingFrom(const std::string& path, int id);
 bool WriteModuleSettingTo(const std::string& path, const CString& value, int id);
+bool ClearModuleSettingIn(const std::string& path, int id);

@@ -4,7 +4,8 @@
 // memory is allocated, for the suppression to recognise them.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libodbcinst.so\n"
-         "leak:SQLDriverConnect\n";
+         "leak:SQLDriverConnect\n"
+         "leak:SQLConnect\n";
 }
 
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }

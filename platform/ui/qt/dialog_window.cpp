@@ -1000,6 +1000,8 @@ bool DialogWindow::OnKey(Control*, int key, Qt::KeyboardModifiers modifiers) {
     return true;
   }
   if (kind == ControlKind::Custom && virtualKey) return press(false);
+  // Delete in a list reaches the dialog's key handling, as every key-down does.
+  if (key == Qt::Key_Delete && (kind == ControlKind::ListBox || kind == ControlKind::ListView)) return press(false);
   // The dialog manager moves between the radio buttons of a group.
   if (kind == ControlKind::Button && IsRadioButton(ButtonType(*focused->model)) && IsArrowKey(key)) return press(false);
   if (kind == ControlKind::TreeView && (key == Qt::Key_Left || key == Qt::Key_Right)) {
