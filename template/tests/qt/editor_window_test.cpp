@@ -120,7 +120,8 @@ TEST_F(EditorWindowTest, TheWindowShowsALoadedFeatureWhole) {
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(popup, nullptr);
     ASSERT_GE(popup->actions().size(), 5);
-    EXPECT_FALSE(popup->actions()[1]->isEnabled());  // Open has no handler yet
+    EXPECT_TRUE(popup->actions()[1]->isEnabled());
+    EXPECT_FALSE(popup->actions()[2]->isEnabled());  // Print has no handler
     EXPECT_TRUE(popup->actions()[4]->isEnabled());
     EXPECT_EQ(popup->actions()[4]->text(), "E&xit");
     QTest::keyClick(popup, Qt::Key_X);
