@@ -248,12 +248,16 @@ void CopyFeatureRows(CDaoDatabase& templateDb, const CString& feature, const CSt
          Column(templateDb, "SELECT [INDEX_CAT_GIS] FROM [KGIS_CAT] WHERE [CAT_GIS_NAME] = ?", category, "INDEX_CAT_GIS"))
       last = std::max(last, std::atol(index));
     AddCategoryRow(templateDb, last + 1, category, copy);
+    // An empty text is copied as no value.
+    auto valueOf = [](const std::optional<CString>& text) {
+      return text && !text->IsEmpty() ? COleVariant(*text) : COleVariant::Null();
+    };
     for (const StoredField& field : ReadFeatureFields(templateDb, feature)) {
       templateDb.Execute(
           "INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT], [DEFAULT_VALUE], "
           "[LIST_VALUES]) VALUES (?, ?, ?, ?, ?)",
-          {COleVariant(copy), COleVariant(field.fieldName), COleVariant(field.prompt), ValueOrNull(field.defaultValue),
-           ValueOrNull(field.listValues)});
+          {COleVariant(copy), COleVariant(field.fieldName), COleVariant(field.prompt), valueOf(field.defaultValue),
+           valueOf(field.listValues)});
     }
   });
 }
