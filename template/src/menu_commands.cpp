@@ -10,7 +10,7 @@
 CString CTemplateDatabaseDlg::AskName(const CString& caption, BOOL freeText, const CString& initial) {
   CNameInputDlg box(this);
   box.m_caption = caption;
-  box.m_mode = 1;
+  box.m_mode = NAME_INPUT_ALLOW_DUPLICATE;
   box.m_useInitialText = freeText ? 1 : 0;
   box.m_initialText = initial;
   g_pickList.RemoveAll();
