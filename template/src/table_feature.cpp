@@ -181,7 +181,7 @@ void CNewFeatureFromTableDlg::OnOpenOutputDatabase() {
   const CString path = dialog.GetPathName();
   m_outputTables.RemoveAll();
   m_tableList.ResetContent();
-  m_selectedTable.SetWindowText("");
+  ShowSelectedTable("");
   m_databasePathEdit.SetWindowText(path);
   WriteModuleSetting(path, SETTING_OUTPUT_DB);
   SetGisSetting(SETTING_OUTPUT_DB, path);
@@ -194,7 +194,7 @@ void CNewFeatureFromTableDlg::OnSelectObjectData() {
   const bool objectData = m_objectDataBox.GetCheck() == BST_CHECKED;
   SetWindowText(objectData ? OBJECT_DATA_TITLE : OUTPUT_TITLE);
   GetDlgItem(IDC_OPEN_DATABASE)->EnableWindow(!objectData);
-  m_selectedTable.SetWindowText("");
+  ShowSelectedTable("");
   ShowList(objectData ? g_objectDataTables : m_outputTables);
 }
 
@@ -203,7 +203,13 @@ void CNewFeatureFromTableDlg::OnSelchangeTableList() {
   if (selection < 0) return;
   CString table;
   m_tableList.GetText(selection, table);
+  ShowSelectedTable(table);
+}
+
+// The edit is read-only, so only this changes it; OK follows its text.
+void CNewFeatureFromTableDlg::ShowSelectedTable(const CString& table) {
   m_selectedTable.SetWindowText(table);
+  OnUpdateSelectedTable();
 }
 
 void CNewFeatureFromTableDlg::OnUpdateSelectedTable() {

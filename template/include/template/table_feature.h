@@ -71,5 +71,6 @@ class CNewFeatureFromTableDlg : public CIconDialog {
  private:
   void ListTables(const CString& path);
   void ShowList(const CStringList& tables);
+  void ShowSelectedTable(const CString& table);
   void EndDatabase();
 };
