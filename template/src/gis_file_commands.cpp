@@ -6,7 +6,7 @@
 #include "core/module_settings.h"
 #include "core/paths.h"
 #include "core/text_file.h"
-#include "mfc/filedialog.h"
+#include "template/file_choice.h"
 #include "template/gis_file.h"
 #include "template/template_editor.h"
 
@@ -24,9 +24,8 @@ void CTemplateDatabaseDlg::RememberGisFolder(const CString& path) {
 }
 
 void CTemplateDatabaseDlg::OpenGisFile() {
-  CFileDialog dialog(TRUE, "gis", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, GIS_OPEN_FILTER, this);
-  dialog.m_ofn.lpstrInitialDir = m_gisFileFolder;
-  const CString path = dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+  const CString path =
+      AskFilePath(this, TRUE, "gis", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, GIS_OPEN_FILTER, m_gisFileFolder);
   if (!path.IsEmpty()) {
     RememberGisFolder(path);
     ShowFeatureName(GisFeatureName(path));
@@ -57,9 +56,8 @@ void CTemplateDatabaseDlg::SaveGisFile() {
   for (int row = 1; row <= DataRowCount(); ++row) rows.push_back(ReadGridRow(row));
   if (ReportCheck(CheckAttributeRows(rows))) return;
   const CString feature = FeatureName();
-  CFileDialog dialog(FALSE, "gis", feature, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, GIS_FILTER, this);
-  dialog.m_ofn.lpstrInitialDir = m_gisFileFolder;
-  const CString path = dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+  const CString path =
+      AskFilePath(this, FALSE, "gis", feature, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, GIS_FILTER, m_gisFileFolder);
   if (path.IsEmpty()) return;
   RememberGisFolder(path);
   if (!WriteFileReplacing(path.str(), GisFileText(rows))) {
@@ -73,9 +71,8 @@ void CTemplateDatabaseDlg::SaveGisFile() {
 }
 
 void CTemplateDatabaseDlg::DeleteGisFile() {
-  CFileDialog dialog(TRUE, "gis", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, GIS_FILTER, this);
-  dialog.m_ofn.lpstrInitialDir = m_gisFileFolder;
-  const CString path = dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+  const CString path =
+      AskFilePath(this, TRUE, "gis", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, GIS_FILTER, m_gisFileFolder);
   if (!path.IsEmpty()) {
     RememberGisFolder(path);
     if (FileExists(path)) {

@@ -8,7 +8,8 @@
 #include "core/gis_settings.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
-#include "mfc/filedialog.h"
+#include "template/file_choice.h"
+#include "template/lisp_columns.h"
 #include "template/standard_attributes.h"
 #include "template/template_editor.h"
 
@@ -138,9 +139,7 @@ BOOL CNewFeatureFromTableDlg::OnInitDialog() {
   m_daoReady = IsDaoEngineInstalled("3.6");
   if (!m_daoReady) {
     acutPrintf("%s", "\nPlease install DAO 3.6...");
-    resbuf* value = nullptr;
-    if (acedGetSym("tmpdir$", &value) == RTNORM && value && value->restype == RTSTR) m_browseFolder = value->resval.rstring;
-    if (value) acutRelRb(value);
+    m_browseFolder = LispString("tmpdir$");
     return TRUE;
   }
   AfxDaoInit();
@@ -174,11 +173,9 @@ void CNewFeatureFromTableDlg::ShowList(const CStringList& tables) {
 }
 
 void CNewFeatureFromTableDlg::OnOpenOutputDatabase() {
-  CFileDialog dialog(TRUE, "*.mdb", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                     "Microsoft Access Databases (*.mdb)|*.mdb||", this);
-  dialog.m_ofn.lpstrInitialDir = m_browseFolder;
-  if (dialog.DoModal() != IDOK) return;
-  const CString path = dialog.GetPathName();
+  const CString path = AskFilePath(this, TRUE, "*.mdb", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                                   "Microsoft Access Databases (*.mdb)|*.mdb||", m_browseFolder);
+  if (path.IsEmpty()) return;
   m_outputTables.RemoveAll();
   m_tableList.ResetContent();
   ShowSelectedTable("");

@@ -7,7 +7,7 @@
 #include "core/gis_settings.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
-#include "mfc/filedialog.h"
+#include "template/file_choice.h"
 #include "template/template_editor.h"
 #include "template/template_store.h"
 
@@ -33,12 +33,9 @@ void CTemplateDatabaseDlg::RememberTemplate(const CString& path) {
 // creation leaves the current template as it was.
 void CTemplateDatabaseDlg::OnNewMdb() {
   CString path = m_pendingName;
-  if (path.IsEmpty()) {
-    CFileDialog dialog(FALSE, "*.mdb", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       "Access Databases Files (*.mdb)|*.mdb||", this);
-    dialog.m_ofn.lpstrInitialDir = m_templateFolder;
-    if (dialog.DoModal() == IDOK) path = dialog.GetPathName();
-  }
+  if (path.IsEmpty())
+    path = AskFilePath(this, FALSE, "*.mdb", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Access Databases Files (*.mdb)|*.mdb||", m_templateFolder);
   if (!path.IsEmpty()) {
     CloseTemplate();
     if (FileExists(path) && std::remove(path) != 0) {
@@ -47,6 +44,7 @@ void CTemplateDatabaseDlg::OnNewMdb() {
       RememberTemplate(path);
       ShowTemplatePath(path);
       m_tree.DeleteAllItems();
+      m_newFeatureItem = nullptr;
     }
   }
   ActivateFirstCell();
@@ -54,12 +52,9 @@ void CTemplateDatabaseDlg::OnNewMdb() {
 
 void CTemplateDatabaseDlg::OnOpenMdb() {
   CString path = m_pendingName;
-  if (path.IsEmpty()) {
-    CFileDialog dialog(TRUE, "*.mdb", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                       "Microsoft Access Databases(*.mdb)|*.mdb||", this);
-    dialog.m_ofn.lpstrInitialDir = m_templateFolder;
-    if (dialog.DoModal() == IDOK) path = dialog.GetPathName();
-  }
+  if (path.IsEmpty())
+    path = AskFilePath(this, TRUE, "*.mdb", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                       "Microsoft Access Databases(*.mdb)|*.mdb||", m_templateFolder);
   if (!path.IsEmpty()) {
     try {
       CloseTemplate();

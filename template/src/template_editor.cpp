@@ -9,6 +9,7 @@
 #include "core/dispatch.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
+#include "template/lisp_columns.h"
 #include "template/pickers.h"
 #include "template/template_store.h"
 
@@ -40,15 +41,6 @@ constexpr double STANDARD_WIDTHS[] = {20.0, 22.0, 17.0, 7.0, 8.0};
 // The buttons of the two toolbars, in order; 0 is a separator.
 const std::vector<UINT> FIRST_TOOLBAR_BUTTONS = {32784, 32771, 32776, 32785, 32786, 32773, 32781, 0, 32780, 32792};
 const std::vector<UINT> SECOND_TOOLBAR_BUTTONS = {32775, 32783, 32772, 32777, 32782, 32778, 32779, 32791};
-
-CString LispText(const char* name) {
-  resbuf* value = nullptr;
-  CString text;
-  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
-    text = value->resval.rstring;
-  if (value) acutRelRb(value);
-  return text;
-}
 
 }  // namespace
 
@@ -163,9 +155,9 @@ BOOL CTemplateDatabaseDlg::OnInitDialog() {
     for (int label : {IDC_CURRENT_FEATURE_LABEL, IDC_FEATURE_LABEL, IDC_ATTRIBUTE_LABEL})
       GetDlgItem(label)->SetFont(&m_boldFont);
   }
-  const CString tmpDir = LispText("tmpdir$");
-  m_usrDir = LispText("usrdir$");
-  m_exeDir = LispText("exedir$");
+  const CString tmpDir = LispString("tmpdir$");
+  m_usrDir = LispString("usrdir$");
+  m_exeDir = LispString("exedir$");
   m_gisFileFolder = ReadModuleSetting(SETTING_GIS_FILE);
   if (m_gisFileFolder.IsEmpty()) m_gisFileFolder = tmpDir;
   m_templateFolder = tmpDir;
@@ -329,6 +321,7 @@ LRESULT CTemplateDatabaseDlg::OnMenuChar(WPARAM wParam, LPARAM lParam) {
 
 void CTemplateDatabaseDlg::FillTree() {
   m_tree.DeleteAllItems();
+  m_newFeatureItem = nullptr;  // gone with every other node
   for (const CategoryRow& row : ReadCategoryRows(*m_pTemplateDb)) {
     HTREEITEM root = m_tree.GetRootItem();
     for (; root; root = m_tree.GetNextSiblingItem(root))

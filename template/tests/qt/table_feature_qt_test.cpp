@@ -10,9 +10,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "editor_fixture.h"
+#include "qt_editor_fixture.h"
 #include "template/table_feature.h"
-#include "ui/qt_driver.h"
 
 namespace {
 
@@ -46,26 +45,7 @@ void ExpectNoCutText(QWidget& window) {
 
 }  // namespace
 
-class TableFeatureQtTest : public EditorFixture {
- protected:
-  void SetUp() override {
-    EditorFixture::SetUp();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
-    driverScope_.reset();
-    qt_ = std::make_unique<ui::QtDriver>();
-    qtScope_.emplace(*qt_);
-    std::filesystem::create_directories(GEOATT_SHOT_DIR);
-  }
-  void TearDown() override {
-    qtScope_.reset();
-    qt_.reset();
-    EditorFixture::TearDown();
-  }
-
-  std::unique_ptr<ui::QtDriver> qt_;
-  std::optional<CUiDriverScope> qtScope_;
-};
+class TableFeatureQtTest : public QtEditorFixture {};
 
 TEST_F(TableFeatureQtTest, TheTableListShowsWholeAndOkFollowsTheChoice) {
   for (const char* table : {"WATER_MAINS", "CATCH_BASINS", "PARCELS", "SURVEY_CONTROL_POINTS"})
