@@ -1,4 +1,6 @@
 // The attribute grid while a person edits it.
+#include <algorithm>
+
 #include "template/pickers.h"
 #include "template/standard_attributes.h"
 #include "template/template_editor.h"
@@ -148,10 +150,13 @@ LRESULT CTemplateDatabaseDlg::OnGridTextChanged(WPARAM, LPARAM lParam) {
   } else if (col == COL_NAME && !name.IsEmpty() && StandardByCode(code)) {
     MakeValueCell(row);
   }
+  // A column grows with the typed text but never narrows below what the
+  // other rows show.
   for (int c = COL_NAME; c <= COL_VALUES; ++c) {
-    double width = 0, height = 0;
-    if (!GridGetTextExtent(m_hGrid, c, row, &width, &height)) continue;
-    GridSetColWidth(m_hGrid, c, std::max(width, MINIMUM_WIDTHS[c - 1]));
+    double needed = 0, height = 0, current = 0;
+    if (!GridGetTextExtent(m_hGrid, c, row, &needed, &height)) continue;
+    GridGetColWidth(m_hGrid, c, &current);
+    GridSetColWidth(m_hGrid, c, std::max({needed, current, MINIMUM_WIDTHS[c - 1]}));
   }
   return 0;
 }

@@ -166,3 +166,20 @@ TEST_F(GridEditingTest, EditListValuesSwapsOneSpecialCodeForAnother) {
   EXPECT_EQ(chosen, "VRMS_SEP|VRMS_SEP|$EQN=$VRM|Char|list:$EQN=$VRM; fixed");
   EXPECT_EQ(cancelled, chosen);
 }
+
+// A short text typed into one row does not cut the longer texts of others.
+TEST_F(GridEditingTest, TypingNeverNarrowsAColumnBelowItsTexts) {
+  double before = 0, after = 0, needed = 0, height = 0;
+  RunEditor([&](TestEditor& editor) {
+    Load(editor, "TREES/TREE");
+    Type(editor, Dlg::COL_PROMPT, 2, "Kind of tree as the surveyor saw it on the site");
+    GridGetColWidth(editor.Grid(), Dlg::COL_PROMPT, &before);
+    GridGetTextExtent(editor.Grid(), Dlg::COL_PROMPT, 2, &needed, &height);
+    Type(editor, Dlg::COL_PROMPT, 1, "D");
+    GridGetColWidth(editor.Grid(), Dlg::COL_PROMPT, &after);
+    Exit(editor);
+  });
+  EXPECT_EQ(editor_.ErrorText(), "");
+  EXPECT_GE(after, needed);
+  EXPECT_GE(after, before);
+}
