@@ -329,3 +329,40 @@ TEST_F(TemplateCommandsTest, RenameAndSaveAsRefuseTakenNames) {
                                                            "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
   EXPECT_EQ(FeatureRows("ELM").size(), 2u);
 }
+
+TEST_F(TemplateCommandsTest, AnEmptyCategoryGoesWithoutAQuestionAndTheLastLeavesNoSelection) {
+  AddCategoryRow("WATER", "NO_GIS", 1);
+  Pick("WATER");
+  std::vector<std::string> tree;
+  CString selected = "?";
+  RunEditor([&](TestEditor& editor) {
+    EXPECT_EQ(userinput::ChooseMenuItem(editor, "Category/Delete"), "");
+    tree = TreeLines(editor);
+    selected = Selected(editor);
+    Exit(editor);
+  });
+  EXPECT_EQ(editor_.ErrorText(), "");
+  EXPECT_TRUE(tree.empty());
+  EXPECT_EQ(selected, "");
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(CategoryRows().empty());
+}
+
+// The tree's focus offers the buttons that fit the selected node.
+TEST_F(TemplateCommandsTest, TheTreesFocusEnablesTheButtonsOfItsNode) {
+  MakeSampleTemplate();
+  std::vector<bool> category, feature;
+  RunEditor([&](TestEditor& editor) {
+    for (auto [path, states] : {std::pair{"WATER", &category}, std::pair{"TREES/OAK", &feature}}) {
+      EXPECT_EQ(userinput::SelectTreeItem(editor, Dlg::IDC_TREE, path), "");
+      EXPECT_EQ(userinput::Focus(editor, Dlg::IDC_NEW_FEATURE), "");
+      EXPECT_EQ(userinput::Focus(editor, Dlg::IDC_TREE), "");
+      *states = {editor.Enabled(Dlg::IDC_SAVE_FEATURE), editor.Enabled(Dlg::IDC_DELETE_FEATURE),
+                 editor.Enabled(Dlg::IDC_REMOVE_ROW)};
+    }
+    Exit(editor);
+  });
+  EXPECT_EQ(editor_.ErrorText(), "");
+  EXPECT_EQ(category, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(feature, (std::vector<bool>{false, true, false}));
+}
