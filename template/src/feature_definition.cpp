@@ -122,12 +122,13 @@ std::optional<AttributeRow> AttributeRowOf(const StoredField& field) {
   return row;
 }
 
-SaveCheck CheckAttributeRows(const CString& featureName, const std::vector<AttributeRow>& rows) {
-  SaveCheck check;
+namespace {
+
+// `check` holds what the feature's name gave.
+SaveCheck CheckRows(SaveCheck check, const std::vector<AttributeRow>& rows) {
   auto record = [&check](int code, int col, int row) {
     if (row > 0) check = {code, col, row};
   };
-  if (!IsValidAttributeName(featureName)) check = {SAVE_INVALID_FEATURE, 0, 0};
   std::set<CString> seen;
   for (size_t i = 0; i < rows.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
@@ -158,6 +159,14 @@ SaveCheck CheckAttributeRows(const CString& featureName, const std::vector<Attri
   if (rows.empty()) check = {SAVE_NO_ROWS, 1, 1};
   return check;
 }
+
+}  // namespace
+
+SaveCheck CheckAttributeRows(const CString& featureName, const std::vector<AttributeRow>& rows) {
+  return CheckRows(IsValidAttributeName(featureName) ? SaveCheck{} : SaveCheck{SAVE_INVALID_FEATURE, 0, 0}, rows);
+}
+
+SaveCheck CheckAttributeRows(const std::vector<AttributeRow>& rows) { return CheckRows(SaveCheck{}, rows); }
 
 const char* SaveCheckMessage(int code) {
   switch (code) {

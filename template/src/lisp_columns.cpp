@@ -54,3 +54,12 @@ int ParseColumnDefinitions(const resbuf* chain, CStringList& columns) {
     columns.AddTail(columnType);
   }
 }
+
+CString LispString(const char* name) {
+  resbuf* value = nullptr;
+  CString text;
+  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
+    text = value->resval.rstring;
+  if (value) acutRelRb(value);
+  return text;
+}

@@ -9,6 +9,7 @@
 #include "core/dispatch.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
+#include "template/lisp_columns.h"
 #include "template/pickers.h"
 #include "template/template_store.h"
 
@@ -40,15 +41,6 @@ constexpr double STANDARD_WIDTHS[] = {20.0, 22.0, 17.0, 7.0, 8.0};
 // The buttons of the two toolbars, in order; 0 is a separator.
 const std::vector<UINT> FIRST_TOOLBAR_BUTTONS = {32784, 32771, 32776, 32785, 32786, 32773, 32781, 0, 32780, 32792};
 const std::vector<UINT> SECOND_TOOLBAR_BUTTONS = {32775, 32783, 32772, 32777, 32782, 32778, 32779, 32791};
-
-CString LispText(const char* name) {
-  resbuf* value = nullptr;
-  CString text;
-  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
-    text = value->resval.rstring;
-  if (value) acutRelRb(value);
-  return text;
-}
 
 }  // namespace
 
@@ -88,6 +80,39 @@ BEGIN_MESSAGE_MAP(CTemplateDatabaseDlg, CIconDialog)
   ON_MESSAGE(GRID_CELL_CLICKED, &CTemplateDatabaseDlg::OnGridClick)
   ON_MESSAGE(GRID_EDIT_ENDED, &CTemplateDatabaseDlg::OnGridEditEnded)
   ON_MESSAGE(GRID_TEXT_CHANGED, &CTemplateDatabaseDlg::OnGridTextChanged)
+  ON_MESSAGE(GRID_KEY, &CTemplateDatabaseDlg::OnGridKeyDown)
+  ON_NOTIFY(NM_DBLCLK, IDC_TREE, &CTemplateDatabaseDlg::OnDblclkTree)
+  ON_NOTIFY(NM_KILLFOCUS, IDC_TREE, &CTemplateDatabaseDlg::OnKillfocusTree)
+  ON_NOTIFY(NM_SETFOCUS, IDC_TREE, &CTemplateDatabaseDlg::OnSetfocusTree)
+  ON_BN_CLICKED(IDC_OPEN_GIS_FILE, &CTemplateDatabaseDlg::OpenGisFile)
+  ON_BN_CLICKED(IDC_SAVE_GIS_FILE, &CTemplateDatabaseDlg::SaveGisFile)
+  ON_BN_CLICKED(IDC_DELETE_GIS_FILE, &CTemplateDatabaseDlg::DeleteGisFile)
+  ON_BN_CLICKED(IDC_FROM_TABLE, &CTemplateDatabaseDlg::OnNewFeatureFromTable)
+  ON_BN_CLICKED(IDC_ADD_OBJECT_DATA, &CTemplateDatabaseDlg::OnAddObjectDataTables)
+  ON_BN_CLICKED(IDC_NEW_MDB, &CTemplateDatabaseDlg::OnNewMdb)
+  ON_BN_CLICKED(IDC_OPEN_MDB, &CTemplateDatabaseDlg::OnOpenMdb)
+  ON_BN_CLICKED(IDC_DELETE_FEATURE, &CTemplateDatabaseDlg::OnDeleteFeature)
+  ON_BN_CLICKED(IDC_NEW_CATEGORY, &CTemplateDatabaseDlg::OnNewCategory)
+  ON_BN_CLICKED(IDC_RADIO_97, &CTemplateDatabaseDlg::OnFormat97)
+  ON_BN_CLICKED(IDC_RADIO_2000, &CTemplateDatabaseDlg::OnFormat2000)
+  ON_BN_CLICKED(IDC_INSERT_ROW, &CTemplateDatabaseDlg::OnInsertRow)
+  ON_BN_CLICKED(IDC_EDIT_LIST_VALUES, &CTemplateDatabaseDlg::OnEditListValues)
+  ON_BN_CLICKED(IDC_NEW_FEATURE, &CTemplateDatabaseDlg::OnFeatureNew)
+  ON_COMMAND(ID_TEMPLATE_NEW, &CTemplateDatabaseDlg::OnTemplateNew)
+  ON_COMMAND(ID_TEMPLATE_OPEN, &CTemplateDatabaseDlg::OnTemplateOpen)
+  ON_COMMAND(ID_CATEGORY_NEW, &CTemplateDatabaseDlg::OnCategoryNew)
+  ON_COMMAND(ID_CATEGORY_DELETE, &CTemplateDatabaseDlg::OnCategoryDelete)
+  ON_COMMAND(ID_CATEGORY_RENAME, &CTemplateDatabaseDlg::OnCategoryRename)
+  ON_COMMAND(ID_CATEGORY_SEARCH, &CTemplateDatabaseDlg::OnCategorySearch)
+  ON_COMMAND(ID_FEATURE_NEW, &CTemplateDatabaseDlg::OnFeatureNew)
+  ON_COMMAND(ID_FEATURE_SAVE_AS, &CTemplateDatabaseDlg::OnFeatureSaveAs)
+  ON_COMMAND(ID_FEATURE_DELETE, &CTemplateDatabaseDlg::OnFeatureDelete)
+  ON_COMMAND(ID_FEATURE_RENAME, &CTemplateDatabaseDlg::OnFeatureRename)
+  ON_COMMAND(ID_FEATURE_IMPORT, &CTemplateDatabaseDlg::OnFeatureImport)
+  ON_COMMAND(ID_FEATURE_SEARCH, &CTemplateDatabaseDlg::OnFeatureSearch)
+  ON_COMMAND(ID_GIS_FILE_IMPORT, &CTemplateDatabaseDlg::OnGisFileImport)
+  ON_COMMAND(ID_GIS_FILE_EXPORT, &CTemplateDatabaseDlg::OnGisFileExport)
+  ON_COMMAND(ID_GIS_FILE_DELETE, &CTemplateDatabaseDlg::OnGisFileDelete)
 END_MESSAGE_MAP()
 
 CTemplateDatabaseDlg::CTemplateDatabaseDlg(CWnd* parent) : CIconDialog(IDD_TEMPLATE_DATABASE, parent) {}
@@ -130,9 +155,9 @@ BOOL CTemplateDatabaseDlg::OnInitDialog() {
     for (int label : {IDC_CURRENT_FEATURE_LABEL, IDC_FEATURE_LABEL, IDC_ATTRIBUTE_LABEL})
       GetDlgItem(label)->SetFont(&m_boldFont);
   }
-  const CString tmpDir = LispText("tmpdir$");
-  m_usrDir = LispText("usrdir$");
-  m_exeDir = LispText("exedir$");
+  const CString tmpDir = LispString("tmpdir$");
+  m_usrDir = LispString("usrdir$");
+  m_exeDir = LispString("exedir$");
   m_gisFileFolder = ReadModuleSetting(SETTING_GIS_FILE);
   if (m_gisFileFolder.IsEmpty()) m_gisFileFolder = tmpDir;
   m_templateFolder = tmpDir;
@@ -267,8 +292,10 @@ void CTemplateDatabaseDlg::OnClose() {
   CIconDialog::OnClose();
 }
 
+// Escape offers the unsaved edits for saving before it asks to leave.
 void CTemplateDatabaseDlg::OnCancel() {
   if (!m_skipExitConfirm) {
+    if (!PromptSaveChanges()) return;
     CAlertDlg confirm(this);
     confirm.m_message = EXIT_QUESTION;
     if (confirm.DoModal() != IDOK) return;
@@ -294,6 +321,7 @@ LRESULT CTemplateDatabaseDlg::OnMenuChar(WPARAM wParam, LPARAM lParam) {
 
 void CTemplateDatabaseDlg::FillTree() {
   m_tree.DeleteAllItems();
+  m_newFeatureItem = nullptr;  // gone with every other node
   for (const CategoryRow& row : ReadCategoryRows(*m_pTemplateDb)) {
     HTREEITEM root = m_tree.GetRootItem();
     for (; root; root = m_tree.GetNextSiblingItem(root))
@@ -504,59 +532,6 @@ void CTemplateDatabaseDlg::OnRemoveRow() {
     m_curRow = active - 1;
   }
   UpdateRowButtons(m_curCol, m_curRow);
-}
-
-// ---- grid notifications -----------------------------------------------------------------------------
-
-LRESULT CTemplateDatabaseDlg::OnGridLeaveCell(WPARAM, LPARAM lParam) {
-  const int* move = reinterpret_cast<const int*>(lParam);
-  if (move[2] == -1 || move[3] == -1) {
-    CWnd* focus = CWnd::GetFocus();
-    const int id = focus ? focus->GetDlgCtrlID() : 0;
-    if (id == IDC_REMOVE_ROW || id == IDC_ROW_UP || id == IDC_ROW_DOWN || id == IDC_INSERT_ROW ||
-        id == IDC_EDIT_LIST_VALUES) {
-      m_curCol = move[0];
-      m_curRow = move[1];
-    } else {
-      DisableRowButtons();
-    }
-    return 0;
-  }
-  m_curCol = move[2];
-  m_curRow = move[3];
-  UpdateRowButtons(move[2], move[3]);
-  return 0;
-}
-
-LRESULT CTemplateDatabaseDlg::OnGridClick(WPARAM, LPARAM lParam) {
-  const int* cell = reinterpret_cast<const int*>(lParam);
-  UpdateRowButtons(cell[0], cell[1]);
-  m_curCol = cell[0];
-  m_curRow = cell[1];
-  return 0;
-}
-
-// A changed cell is trimmed; naming the empty last row makes it a data row
-// with a new empty row below.
-LRESULT CTemplateDatabaseDlg::OnGridEditEnded(WPARAM, LPARAM lParam) {
-  const int* cell = reinterpret_cast<const int*>(lParam);
-  if (!cell[2]) return 0;
-  const int col = cell[0];
-  const int row = cell[1];
-  m_modified = TRUE;
-  CString text = GridGetText(m_hGrid, col, row);
-  text.Trim();
-  GridSetText(m_hGrid, col, row, text);
-  if (col == COL_NAME && row == GridGetMaxRows(m_hGrid) && !text.IsEmpty()) {
-    AppendGridRow();
-    UpdateRowButtons(col, row);
-  }
-  return 0;
-}
-
-LRESULT CTemplateDatabaseDlg::OnGridTextChanged(WPARAM, LPARAM) {
-  m_modified = TRUE;
-  return 0;
 }
 
 // ---- the feature in the grid ----------------------------------------------------------------------

@@ -26,6 +26,13 @@ class TestEditor : public CTemplateDatabaseDlg {
   using CTemplateDatabaseDlg::ClearGrid;
   using CTemplateDatabaseDlg::LoadFeatureIntoGrid;
   using CTemplateDatabaseDlg::m_curCol;
+  using CTemplateDatabaseDlg::m_pendingName;
+  using CTemplateDatabaseDlg::m_radio97;
+  using CTemplateDatabaseDlg::m_radio2000;
+  using CTemplateDatabaseDlg::m_newFeatureItem;
+  using CTemplateDatabaseDlg::OnFormat97;
+  using CTemplateDatabaseDlg::OnFormat2000;
+  using CTemplateDatabaseDlg::OnNewMdb;
   using CTemplateDatabaseDlg::m_curRow;
   using CTemplateDatabaseDlg::m_currentCategory;
   using CTemplateDatabaseDlg::m_menu;
@@ -99,6 +106,11 @@ class EditorFixture : public PromptingFixture {
     std::vector<std::string> texts;
     for (int row = 1; row <= GridGetMaxRows(editor.Grid()); ++row) texts.push_back(GridGetText(editor.Grid(), col, row).str());
     return texts;
+  }
+
+  static CString Selected(TestEditor& editor) {
+    HTREEITEM item = editor.m_tree.GetSelectedItem();
+    return item ? editor.m_tree.GetItemText(item) : CString();
   }
 
   static void Load(TestEditor& editor, const char* path) {

@@ -70,12 +70,12 @@ TEST_F(TemplateEditorTest, TheMenuDisablesTheCommandsWithoutAHandlerAndFindsItsM
     EXPECT_EQ(toolbar, Dlg::TOOLBAR_FIRST);
     EXPECT_EQ(button, 7);  // after the separator
     EXPECT_FALSE(editor.m_menu.ImageOf(Dlg::ID_TEMPLATE_EXIT, toolbar, button));
-    EXPECT_NE(userinput::ChooseMenuItem(editor, "Template Database/Open..."), "");
-    EXPECT_EQ(userinput::ChooseMenuByKeys(editor, "TO"), "the menu item \"TO\" is disabled");
+    EXPECT_NE(userinput::ChooseMenuItem(editor, "Template Database/Print..."), "");
+    EXPECT_EQ(userinput::ChooseMenuByKeys(editor, "TP"), "the menu item \"TP\" is disabled");
     EXPECT_EQ(userinput::ChooseMenuByKeys(editor, "TQ"), "the menu has no item \"TQ\"");
   });
   EXPECT_EQ(editor_.ErrorText(), "");
-  EXPECT_EQ(states, (std::vector<UINT>{MF_GRAYED, MF_GRAYED, MF_GRAYED, MF_ENABLED}));
+  EXPECT_EQ(states, (std::vector<UINT>{MF_ENABLED, MF_ENABLED, MF_GRAYED, MF_ENABLED}));
   // "E&xit" is the fifth item, after the separator.
   EXPECT_EQ(exitKey, static_cast<LRESULT>(MAKEWPARAM(4, MNC_EXECUTE)));
   EXPECT_EQ(unknownKey, static_cast<LRESULT>(MNC_IGNORE));

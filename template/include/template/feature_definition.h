@@ -90,5 +90,7 @@ struct SaveCheck {
 // The first fault of the grid's data rows, by the checks' precedence: the
 // later walk wins where more than one runs.
 SaveCheck CheckAttributeRows(const CString& featureName, const std::vector<AttributeRow>& rows);
+// The same checks of the rows alone (a GIS file's name is its file's).
+SaveCheck CheckAttributeRows(const std::vector<AttributeRow>& rows);
 // The message of a check code.
 const char* SaveCheckMessage(int code);

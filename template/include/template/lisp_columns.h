@@ -17,3 +17,6 @@ const resbuf* FindLispString(const char* key, const resbuf* chain);
 // walk ends at the end of the chain or at a key that is missing or has no
 // string value. Returns how many columns of another type were left out.
 int ParseColumnDefinitions(const resbuf* chain, CStringList& columns);
+
+// The text of a LISP variable that holds a string; the empty text otherwise.
+CString LispString(const char* name);

@@ -6,11 +6,14 @@
 // template database is open only while a handler works.
 //
 // The members below are the state every handler shares; commands of the
-// menu that this class does not handle yet show disabled (the state update
-// of the popups disables an id without a handler).
+// menu that this class does not handle show disabled (the state update of
+// the popups disables an id without a handler).
 #pragma once
 
+#include <functional>
 #include <vector>
+
+#include "mfc/collections.h"
 
 #include "core/dialogs/module_resources.h"
 #include "dao/dao.h"
@@ -56,8 +59,25 @@ class CTemplateDatabaseDlg : public CIconDialog {
   static constexpr int IDC_OPEN_MDB = 1148;
   static constexpr int IDC_PRINT = 1147;
   static constexpr int IDC_NEW_CATEGORY = 1146;
+  static constexpr int IDC_FORMAT_97 = IDC_RADIO_97;
+  static constexpr int IDC_FORMAT_2000 = IDC_RADIO_2000;
   // Menu 167 and the toolbars whose buttons give its items their images.
+  static constexpr UINT ID_TEMPLATE_NEW = 32784;
+  static constexpr UINT ID_TEMPLATE_OPEN = 32785;
   static constexpr UINT ID_TEMPLATE_EXIT = 32787;
+  static constexpr UINT ID_CATEGORY_NEW = 32771;
+  static constexpr UINT ID_CATEGORY_DELETE = 32772;
+  static constexpr UINT ID_CATEGORY_RENAME = 32773;
+  static constexpr UINT ID_CATEGORY_SEARCH = 32775;
+  static constexpr UINT ID_FEATURE_NEW = 32776;
+  static constexpr UINT ID_FEATURE_DELETE = 32777;
+  static constexpr UINT ID_GIS_FILE_DELETE = 32778;
+  static constexpr UINT ID_GIS_FILE_IMPORT = 32779;
+  static constexpr UINT ID_GIS_FILE_EXPORT = 32780;
+  static constexpr UINT ID_FEATURE_RENAME = 32781;
+  static constexpr UINT ID_FEATURE_IMPORT = 32782;
+  static constexpr UINT ID_FEATURE_SEARCH = 32783;
+  static constexpr UINT ID_FEATURE_SAVE_AS = 32791;
   static constexpr UINT TOOLBAR_FIRST = 181;
   static constexpr UINT TOOLBAR_SECOND = 183;
   // Grid columns.
@@ -94,12 +114,90 @@ class CTemplateDatabaseDlg : public CIconDialog {
   void OnRemoveRow();
   void OnTemplateExit();
   void OnSaveFeatureButton() { SaveFeatureToCategory(); }
-  // The grid's bookkeeping: the current cell, the changed flag and the
-  // empty last row that a named row pushes down.
+
+  // ---- grid editing (grid_editing.cpp) ---------------------------------------------------------
+  // The grid's bookkeeping: the current cell, the changed flag, the empty
+  // last row that a named row pushes down, the standard rows that complete
+  // themselves and the list values of column 3.
   LRESULT OnGridLeaveCell(WPARAM wParam, LPARAM lParam);
   LRESULT OnGridClick(WPARAM wParam, LPARAM lParam);
   LRESULT OnGridEditEnded(WPARAM wParam, LPARAM lParam);
   LRESULT OnGridTextChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnGridKeyDown(WPARAM wParam, LPARAM lParam);
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void OnDblclkTree(NMHDR* header, LRESULT* result);
+  void OnKillfocusTree(NMHDR* header, LRESULT* result);
+  void OnSetfocusTree(NMHDR* header, LRESULT* result);
+  // Column 3 of `row` a combo of `items` showing `shown`, column 5 the fixed "Char".
+  void MakeListCell(int row, const std::vector<CString>& items, const CString& shown);
+  // Column 3 of `row` an empty edit cell, column 5 the Char/Int/Real choice.
+  void MakeValueCell(int row);
+  void CompleteStandardRow(int row, size_t standard, const CString& fullName);
+  // The non-empty items of column 3's combo, without repeats, read by
+  // selecting each in turn; the cell shows its text again afterwards.
+  std::vector<CString> ReadListItems(int row);
+  void OnEnterKey(int col, int row);
+  void ActivateCell(int col, int row);  // focus, active and current cell, row buttons
+  void ActivateFirstCell() { ActivateCell(COL_NAME, 1); }
+
+  // ---- GIS files (gis_file_commands.cpp) ------------------------------------------------------------
+  void OpenGisFile();
+  void SaveGisFile();
+  void DeleteGisFile();
+  void RememberGisFolder(const CString& path);
+
+  // ---- template databases and categories (template_databases.cpp) ------------------------------------
+  void OnNewMdb();
+  void OnOpenMdb();
+  void OnDeleteFeature();
+  void OnNewCategory();
+  void OnFormat2000();
+  void OnFormat97();
+  void ShowTemplatePath(const CString& path);
+  void RememberTemplate(const CString& path);
+
+  // ---- menu commands (menu_commands.cpp) ---------------------------------------------------------
+  void OnTemplateNew();
+  void OnTemplateOpen();
+  void OnGisFileImport();
+  void OnGisFileExport();
+  void OnGisFileDelete();
+  void OnInsertRow();
+  void OnEditListValues();
+  // The name box in the editor's way; empty when cancelled.
+  CString AskName(const CString& caption, BOOL freeText = FALSE, const CString& initial = CString());
+  BOOL AskYesNo(const CString& question, const char* title, UINT icon);
+
+  // ---- categories and features (category_commands.cpp, feature_commands.cpp) ----------------------
+  void OnCategoryNew();
+  void OnCategoryDelete();
+  void OnCategoryRename();
+  void OnCategorySearch();
+  void OnFeatureNew();
+  void OnFeatureSaveAs();
+  void OnFeatureDelete();
+  void OnFeatureRename();
+  void OnFeatureImport();
+  void OnFeatureSearch();
+  CString ChooseCategory(const char* caption);
+  HTREEITEM FindCategoryItem(const CString& name, HTREEITEM except = nullptr) const;  // ignoring case
+  HTREEITEM FindFeatureItemNoCase(const CString& name, HTREEITEM except = nullptr) const;
+  HTREEITEM SelectedFeatureAfterPrompt();
+  void ShowItem(HTREEITEM item);  // made visible and selected, the tree focused
+  // Deletes a node with its children; a tentative feature among them is forgotten.
+  void DeleteTreeItem(HTREEITEM item);
+  // The next of `nodes` from `start` on whose text matches `pattern`; with
+  // a selection and no match, asks whether to start from the beginning.
+  void SearchNodes(const std::vector<HTREEITEM>& nodes, size_t start, const CString& pattern, const char* listName,
+                   const char* noneFound);
+  // Runs `work` on the template opened on m_editTemplatePath and closes it;
+  // a database error is shown and answers false.
+  bool WithTemplate(const std::function<void(CDaoDatabase&)>& work);
+
+  // ---- new feature from a table (table_feature.cpp) -------------------------------------------------
+  void OnNewFeatureFromTable();
+  void OnAddObjectDataTables();
+  void GetObjectDataFields(const CString& table, CStringList& fields);
 
   // ---- the feature in the grid ---------------------------------------------------------------
   void LoadFeatureIntoGrid();

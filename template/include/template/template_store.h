@@ -40,3 +40,37 @@ struct FeatureDefinition {
 // added in order and the feature is filed last in its category. On any
 // failure everything is rolled back and the exception thrown on.
 void WriteFeatureDefinition(CDaoDatabase& templateDb, const FeatureDefinition& definition);
+
+// ---- whole templates, categories and features ----------------------------------------------
+// Every function below that changes more than one row does it in one
+// transaction and rolls it back when a step fails. Names are always bound
+// as values.
+
+// Both tables are there (names compared in upper case) and their first
+// fields are, by position and exactly, those of the template layout; later
+// fields do not count.
+bool HasTemplateLayout(CDaoDatabase& templateDb);
+
+// Files an empty category: one row with index 1 and NO_FEATURE.
+void AddEmptyCategory(CDaoDatabase& templateDb, const CString& category);
+
+// The feature's rows go from every table (KGIS_LINKS too when the template
+// has it); every category that lost it is numbered again, and one that
+// would be left empty keeps a NO_FEATURE row. The categories it was filed
+// in, in table order.
+std::vector<CString> DeleteFeatureRows(CDaoDatabase& templateDb, const CString& feature);
+
+// The category's rows go; its features' PromptField rows go too, unless
+// another category still files the feature.
+void DeleteCategoryRows(CDaoDatabase& templateDb, const CString& category);
+
+// CAT_GIS_NAME old -> new in every row (a merge keeps the rows of both).
+void RenameCategoryRows(CDaoDatabase& templateDb, const CString& oldName, const CString& newName);
+
+// GIS_NAME old -> new in KGIS_CAT, KGIS_SMART_PROMPTING and, when the
+// template has it, KGIS_LINKS.
+void RenameFeatureRows(CDaoDatabase& templateDb, const CString& oldName, const CString& newName);
+
+// Files `copy` last in `category` (one above its largest index) and copies
+// the PromptField rows of `feature`, Null values kept Null.
+void CopyFeatureRows(CDaoDatabase& templateDb, const CString& feature, const CString& copy, const CString& category);

@@ -16,8 +16,7 @@
 #include <optional>
 #include <set>
 
-#include "editor_fixture.h"
-#include "ui/qt_driver.h"
+#include "qt_editor_fixture.h"
 
 namespace {
 
@@ -38,25 +37,7 @@ bool Fits(const QFont& font, const QString& text, int width) {
 
 }  // namespace
 
-class EditorWindowTest : public EditorFixture {
- protected:
-  void SetUp() override {
-    EditorFixture::SetUp();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
-    driverScope_.reset();
-    qt_ = std::make_unique<ui::QtDriver>();
-    qtScope_.emplace(*qt_);
-  }
-  void TearDown() override {
-    qtScope_.reset();
-    qt_.reset();
-    EditorFixture::TearDown();
-  }
-
-  std::unique_ptr<ui::QtDriver> qt_;
-  std::optional<CUiDriverScope> qtScope_;
-};
+class EditorWindowTest : public QtEditorFixture {};
 
 TEST_F(EditorWindowTest, TheWindowShowsALoadedFeatureWhole) {
   MakeSampleTemplate();
@@ -120,7 +101,8 @@ TEST_F(EditorWindowTest, TheWindowShowsALoadedFeatureWhole) {
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(popup, nullptr);
     ASSERT_GE(popup->actions().size(), 5);
-    EXPECT_FALSE(popup->actions()[1]->isEnabled());  // Open has no handler yet
+    EXPECT_TRUE(popup->actions()[1]->isEnabled());
+    EXPECT_FALSE(popup->actions()[2]->isEnabled());  // Print has no handler
     EXPECT_TRUE(popup->actions()[4]->isEnabled());
     EXPECT_EQ(popup->actions()[4]->text(), "E&xit");
     QTest::keyClick(popup, Qt::Key_X);
