@@ -1,6 +1,10 @@
 #include "mfc/uidriver.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "mfc/dialog.h"
+#include "mfc/font.h"
 #include "mfc/winapp.h"
 
 namespace {
@@ -37,6 +41,14 @@ CSize CUiDriver::DialogBaseUnits(const CString&, int pointSize) {
 CSize CUiDriver::TextExtent(const CString& fontName, int pointSize, const CString& text) {
   CSize units = DialogBaseUnits(fontName, pointSize);
   return CSize(units.cx * text.GetLength(), units.cy);
+}
+
+// The face at the point size of its pixel height; the height as it was asked for.
+CSize CUiDriver::FontTextExtent(const LOGFONT& font, const CString& text) {
+  const int pixels = std::abs(static_cast<int>(font.lfHeight));
+  CSize size = TextExtent(font.lfFaceName, pixels > 0 ? std::max(1, (pixels * 72 + 48) / 96) : 8, text);
+  if (pixels > 0) size.cy = pixels;
+  return size;
 }
 
 int DefaultMessageBoxAnswer(UINT flags) {

@@ -209,6 +209,11 @@ CSize QtDriver::TextExtent(const CString& fontName, int pointSize, const CString
   return CSize(metrics.horizontalAdvance(Text(text)), metrics.height());
 }
 
+CSize QtDriver::FontTextExtent(const LOGFONT& font, const CString& text) {
+  QFontMetrics metrics(qt::FontOf(font));
+  return CSize(metrics.horizontalAdvance(Text(text)), metrics.height());
+}
+
 }  // namespace ui
 
 // The entry point by which the headless UI library loads this one when a run

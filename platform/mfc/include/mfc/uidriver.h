@@ -15,6 +15,7 @@
 
 class CWnd;
 class CDialog;
+struct LOGFONT;
 
 struct MessageBoxRequest {
   CWnd* owner = nullptr;
@@ -53,6 +54,9 @@ class CUiDriver {
   virtual CSize DialogBaseUnits(const CString& fontName, int pointSize);
   // The size of a text in a font, in pixels.
   virtual CSize TextExtent(const CString& fontName, int pointSize, const CString& text);
+  // The size of a text in a font that code made (its face, pixel height,
+  // width, weight and pitch), in pixels.
+  virtual CSize FontTextExtent(const LOGFONT& font, const CString& text);
 };
 
 // The answer a message box gives without a person: its default button.

@@ -38,6 +38,7 @@ class QtDriver : public CUiDriver {
   std::uint64_t Now() override;
   CSize DialogBaseUnits(const CString& fontName, int pointSize) override;
   CSize TextExtent(const CString& fontName, int pointSize, const CString& text) override;
+  CSize FontTextExtent(const LOGFONT& font, const CString& text) override;
 
   struct State;
 
