@@ -299,6 +299,7 @@ struct DialogWindow::Control {
   std::vector<std::pair<const TreeNode*, QString>> shownNodes;  // trees, in display order
   std::map<const TreeNode*, QTreeWidgetItem*> treeItems;
   GridCellDelegate* gridDelegate = nullptr;  // grids: the editors of its cells
+  bool gridEditing = false;                  // grids: editing at the last refresh, by the grid or an editor
   QPointer<PaintedView> paintedView;         // what code drew on it, once it drew something
   UINT templateIcon = 0;                     // icons: the standard icon its template names
   UINT shownIcon = 0;
@@ -624,6 +625,7 @@ void DialogWindow::Refresh() {
   if (shown_ && window_->isVisible() != model->IsVisible()) window_->setVisible(model->IsVisible());
   refreshing_ = false;
   RefreshFocus();
+  FollowGridEditing();
 }
 
 void DialogWindow::RefreshControls() {
@@ -868,26 +870,66 @@ bool DialogWindow::EditActiveCell(Control& control, const QString& text) {
   return true;
 }
 
-// Keys in an open cell editor: Enter and Tab end the edit and then reach the
-// grid as keys; Escape drops the edit; the rest edit the text.
+// Keys in an open cell editor: Enter commits and, the grid still editing,
+// reaches the dialog, which moves on; Tab and the function keys commit and
+// reach the grid as keys; Escape drops the edit; the rest edit the text.
 bool DialogWindow::OnCellEditorKey(Control& control, QWidget& editor, int key, Qt::KeyboardModifiers modifiers) {
   QWidget* cellEditor = &editor;
   while (cellEditor->parentWidget() && cellEditor->parentWidget() != qobject_cast<QTableWidget*>(control.widget)->viewport()) {
     cellEditor = cellEditor->parentWidget();
   }
-  switch (key) {
-    case Qt::Key_Escape:
-      emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::RevertModelCache);
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      emit control.gridDelegate->commitData(cellEditor);
-      emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
-      return OnKey(nullptr, key, modifiers);
-    default: return false;
+  CGridCtrl* grid = GridOf(*control.model);
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (key == Qt::Key_Escape) {
+    emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::RevertModelCache);
+    if (grid->Grid().Editing()) return OnKey(nullptr, key, modifiers);
+    return true;
   }
+  if (!enter && key != Qt::Key_Tab && key != Qt::Key_Backtab && !(key >= Qt::Key_F1 && key <= Qt::Key_F12)) return false;
+  emit control.gridDelegate->commitData(cellEditor);
+  emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
+  if (!enter) return OnKey(nullptr, key, modifiers);
+  Act([this, grid] {
+    GridSetEditMode(grid->m_hWnd, TRUE);
+    return userinput::PressKey(dialog_, VK_RETURN);
+  });
+  return true;
+}
+
+// The editor opens whenever the grid is editing a cell that has none open:
+// Enter and F2 switch editing on, and a pick list then drops.
+void DialogWindow::FollowGridEditing() {
+  for (auto& control : controls_) {
+    if (!control->gridDelegate) continue;
+    const GridModel& grid = GridOf(*control->model)->Grid();
+    const bool started = grid.Editing() && !control->gridEditing;
+    control->gridEditing = grid.Editing() || control->gridDelegate->Editing();
+    if (!started || control->gridDelegate->Editing()) continue;
+    if (!control->widget->isVisible() || FocusedControl() != control.get()) continue;
+    if (!EditActiveCell(*control, QString())) continue;
+    if (auto* combo = qobject_cast<QComboBox*>(control->gridDelegate->OpenEditor())) combo->showPopup();
+  }
+}
+
+// A letter on a pick list's cell picks the next item that starts with it.
+bool DialogWindow::PickByLetter(Control& control, const QString& letter) {
+  CGridCtrl* grid = GridOf(*control.model);
+  const GridModel& model = grid->Grid();
+  if (!model.HasActiveCell()) return false;
+  const int col = model.ActiveCol();
+  const int row = model.ActiveRow();
+  const GridCell& cell = model.Cell(col, row);
+  if (cell.type.kind != GRID_KIND_COMBO || (cell.type.style & GRID_COMBO_EDITABLE)) return false;
+  const int count = cell.type.ItemCount();
+  for (int step = 1; step <= count; ++step) {
+    const int index = (std::max(cell.comboIndex, -1) + step + count) % count;
+    if (!Text(cell.type.items[static_cast<size_t>(index)]).startsWith(letter, Qt::CaseInsensitive)) continue;
+    const int id = control.id;
+    Act([this, id, col, row, index] { return gridinput::PickCellItem(dialog_, id, col, row, index); });
+    return true;
+  }
+  QApplication::beep();
+  return true;
 }
 
 DialogWindow::Control* DialogWindow::ControlOf(QObject* object) {
@@ -932,8 +974,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
       auto* table = qobject_cast<QTableWidget*>(control->widget);
       if (widget != table && widget != table->viewport()) return OnCellEditorKey(*control, *widget, key->key(), key->modifiers());
       const QString text = key->text();
-      if (!text.isEmpty() && text[0].isPrint() && !(key->modifiers() & Qt::ControlModifier) &&
-          EditActiveCell(*control, text)) {
+      const bool letter = !text.isEmpty() && text[0].isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+      if (letter && (PickByLetter(*control, text) || EditActiveCell(*control, text))) return true;
+      if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier) && EditActiveCell(*control, QString())) {
+        if (auto* combo = qobject_cast<QComboBox*>(control->gridDelegate->OpenEditor())) combo->showPopup();
         return true;
       }
     }

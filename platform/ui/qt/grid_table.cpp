@@ -134,6 +134,10 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     auto* combo = new QComboBox(parent);
     combo->setEditable((type.style & GRID_COMBO_EDITABLE) != 0);
     for (const CString& item : type.items) combo->addItem(Text(item));
+    // An item chosen from the dropped list is the cell's at once; the editor
+    // stays, so that the next Enter moves on.
+    auto* self = const_cast<GridCellDelegate*>(this);
+    connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
     editor_ = combo;
     return combo;
   }

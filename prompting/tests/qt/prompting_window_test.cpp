@@ -2,6 +2,7 @@
 // a person first sees it, and the keys that walk and fill it.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -80,6 +81,66 @@ TEST_F(PromptingWindowTest, TheLoadedGridFitsItsWindowWithItsPromptsWholeAndCapt
     // The header row in the caption colours; its text is what the picture holds.
     const QImage header = table.horizontalHeader()->grab().toImage();
     EXPECT_EQ(header.pixel(3, header.height() / 2) & 0xffffff, ACTIVE_CAPTION & 0xffffff);
+  });
+}
+
+QWidget* OpenEditor(QTableWidget& table) {
+  for (QWidget* child : table.viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child))) return child;
+  }
+  return nullptr;
+}
+
+TEST_F(PromptingWindowTest, OneEnterPerFieldAndPickListsDropFromTheKeyboard) {
+  Run([](QWidget&, CDialog& dialog, QTableWidget& table) {
+    HWND grid = static_cast<CSmartPromptDlg&>(dialog).GridHandle();
+    auto active = [grid] {
+      int col = 0, row = 0;
+      GridGetActiveCell(grid, &col, &row);
+      return std::make_pair(col, row);
+    };
+    ASSERT_EQ(active(), std::make_pair(2, 1));
+    // A letter on the pick list picks the first item that starts with it, then the next.
+    QTest::keyClick(&table, Qt::Key_P);
+    EXPECT_EQ(GridGetText(grid, 2, 1), "PINE");
+    QTest::keyClick(&table, Qt::Key_P);
+    EXPECT_EQ(GridGetText(grid, 2, 1), "PLANE");
+    EXPECT_EQ(OpenEditor(table), nullptr);
+    // Alt+Down drops the list; an item chosen there is the cell's, and one Enter moves on.
+    QTest::keyClick(&table, Qt::Key_Down, Qt::AltModifier);
+    auto* combo = qobject_cast<QComboBox*>(OpenEditor(table));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Up);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(GridGetText(grid, 2, 1), "ELM");
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(active(), std::make_pair(2, 2));
+    // The next field's editor is open: typing and one Enter fill it and move on.
+    auto* edit = qobject_cast<QLineEdit*>(OpenEditor(table));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "42");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(GridGetText(grid, 2, 2), "42");
+    EXPECT_EQ(active(), std::make_pair(2, 3));
+    // Escape drops the edit; Enter on the cell opens its editor again.
+    ASSERT_NE(OpenEditor(table), nullptr);
+    QTest::keyClick(OpenEditor(table), Qt::Key_Escape);
+    EXPECT_EQ(OpenEditor(table), nullptr);
+    EXPECT_FALSE(dialog.IsModalEnded());
+    QTest::keyClick(&table, Qt::Key_Return);
+    ASSERT_NE(qobject_cast<QLineEdit*>(OpenEditor(table)), nullptr);
+    // Enter on the last row goes back to the first; a pick list's cell reached by Enter drops its list.
+    QTest::keyClick(OpenEditor(table), Qt::Key_Return);
+    EXPECT_EQ(active(), std::make_pair(2, 1));
+    combo = qobject_cast<QComboBox*>(OpenEditor(table));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->view()->isVisible());
+    combo->hidePopup();
+    // F4 leaves the grid for OK.
+    QTest::keyClick(combo, Qt::Key_F4);
+    EXPECT_EQ(::GetFocus(), dialog.GetDlgItem(IDOK)->m_hWnd);
+    EXPECT_EQ(OpenEditor(table), nullptr);
   });
 }
 
