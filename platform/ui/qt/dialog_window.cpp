@@ -70,6 +70,9 @@ bool IsCheckBox(DWORD type) {
   return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
 }
 bool IsRadioButton(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+bool IsPushButton(const WindowModel& model) {
+  return model.kind == ControlKind::Button && (ButtonType(model) == BS_PUSHBUTTON || ButtonType(model) == BS_DEFPUSHBUTTON);
+}
 bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
 bool IsIconStatic(const WindowModel& model) {
   return model.kind == ControlKind::Static && (model.style & SS_TYPEMASK) == SS_ICON;
@@ -388,9 +391,16 @@ void DialogWindow::Control::RefreshButton() {
   } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
     radio->setChecked(model->check == BST_CHECKED);
   } else if (auto* push = qobject_cast<QPushButton*>(widget)) {
-    CWnd* dialog = model->parent ? model->parent->Wnd() : nullptr;
-    auto* owner = dynamic_cast<CDialog*>(dialog);
-    push->setDefault(owner && LOWORD(owner->GetDefID()) == model->id);
+    // The frame of the default button is on the push button that has the
+    // focus, which Enter presses, and on the dialog's default otherwise.
+    const WindowModel* focus = ModelOf(::GetFocus());
+    if (focus && focus->parent == model->parent && IsPushButton(*focus)) {
+      push->setDefault(focus == model);
+    } else {
+      CWnd* dialog = model->parent ? model->parent->Wnd() : nullptr;
+      auto* owner = dynamic_cast<CDialog*>(dialog);
+      push->setDefault(owner && LOWORD(owner->GetDefID()) == model->id);
+    }
   }
 }
 
@@ -586,6 +596,8 @@ DialogWindow::DialogWindow(CDialog& dialog, ActionSink& sink) : dialog_(dialog),
   if (model.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
   window_ = std::make_unique<QWidget>(nullptr, flags);
   window_->setWindowModality(Qt::ApplicationModal);
+  // The focus is always shown, as a keyboard user of a dialog expects.
+  window_->setAttribute(Qt::WA_KeyboardFocusChange);
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -334,6 +334,63 @@ TEST_F(QtDriverTest, KeysGoThroughTheDialogManager) {
   EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
 }
 
+// The Alert as its code opens it: the focus on No.
+class CQuestionDialog : public CDialog {
+ public:
+  CQuestionDialog() : CDialog(152) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    GetDlgItem(IDCANCEL)->SetFocus();
+    return FALSE;
+  }
+};
+
+TEST_F(QtDriverTest, TheFocusedButtonShowsItsFocusAndTheDefaultFrameMovesWithIt) {
+  // The name box: the focus on the edit leaves the frame on OK; Tab to OK and
+  // to Cancel shows the focus and moves the frame there.
+  WhenShown([](QWidget& window, CDialog&) {
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 2000));
+    auto* ok = Control<QPushButton>(window, IDOK);
+    auto* cancel = Control<QPushButton>(window, IDCANCEL);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(cancel->isDefault());
+    const QRect okRect = ok->geometry().adjusted(-2, -2, 2, 2);
+    const QRect cancelRect = cancel->geometry().adjusted(-2, -2, 2, 2);
+    QWidget* client = ok->parentWidget();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(ok->hasFocus());
+    const QImage onOk = client->grab().toImage();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(cancel->hasFocus());
+    EXPECT_TRUE(cancel->isDefault());
+    EXPECT_FALSE(ok->isDefault());
+    const QImage onCancel = client->grab().toImage();
+    fs::create_directories(GEOATT_SHOT_DIR);
+    onOk.save(QString::fromStdString((fs::path(GEOATT_SHOT_DIR) / "165_focus_ok.png").string()));
+    onCancel.save(QString::fromStdString((fs::path(GEOATT_SHOT_DIR) / "165_focus_cancel.png").string()));
+    EXPECT_NE(onOk.copy(okRect), onCancel.copy(okRect)) << "the focus and frame on OK are not visible";
+    EXPECT_NE(onOk.copy(cancelRect), onCancel.copy(cancelRect)) << "the focus and frame on Cancel are not visible";
+    QTest::keyClick(&window, Qt::Key_Return);
+  });
+  CNameDialog named;
+  EXPECT_EQ(named.DoModal(), IDCANCEL);
+
+  // The Alert opens on No: No shows the frame, and Enter answers No.
+  WhenShown([](QWidget& window, CDialog&) {
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 2000));
+    EXPECT_TRUE(Control<QPushButton>(window, IDCANCEL)->isDefault());
+    EXPECT_FALSE(Control<QPushButton>(window, IDOK)->isDefault());
+    EXPECT_TRUE(Control<QPushButton>(window, IDCANCEL)->hasFocus());
+    QTest::keyClick(&window, Qt::Key_Return);
+  });
+  CQuestionDialog question;
+  EXPECT_EQ(question.DoModal(), IDCANCEL);
+}
+
 // ---- lists, combos, trees, check boxes, menus, message boxes, timers ------------------------------------
 
 const char* kChoicesScript = R"rc(
