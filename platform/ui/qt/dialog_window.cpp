@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -124,6 +125,22 @@ QWidget* MakeButton(const WindowModel& model) {
   return button;
 }
 
+// A static text drawn over its frame's inner edge where its descenders need
+// it (an underscore at the foot of a one-line text), as the platform draws it.
+class StaticLabel : public QLabel {
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!pixmap().isNull() || text().isEmpty()) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextDontClip;
+    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+  }
+};
+
 QWidget* MakeStatic(const WindowModel& model) {
   const DWORD type = model.style & SS_TYPEMASK;
   if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT) {
@@ -149,10 +166,11 @@ QWidget* MakeStatic(const WindowModel& model) {
     frame->setPalette(palette);
     return frame;
   }
-  auto* label = new QLabel;
+  auto* label = new StaticLabel;
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(StaticAlignment(model.style));
   label->setWordWrap(IsStaticText(type) && type != SS_LEFTNOWORDWRAP);
+  label->setIndent(0);  // the text starts at the frame, as the template measured it
   if (model.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   else if (model.style & WS_BORDER) label->setFrameStyle(QFrame::Box | QFrame::Plain);
   return label;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
@@ -78,6 +79,19 @@ TEST_F(PromptingWindowTest, TheLoadedGridFitsItsWindowWithItsPromptsWholeAndCapt
       EXPECT_LE(value.right(), viewport) << "the value column passes the right edge";
       EXPECT_TRUE(table.viewport()->rect().contains(prompt)) << "row " << row << " is not shown";
     }
+    // The key's caption shows whole, its underscore too.
+    auto* key = window.findChild<QLabel*>(QString::number(CSmartPromptDlg::IDC_KEY_LABEL));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->text(), "PT_ID : 3");
+    const QRect glyphs = key->fontMetrics().tightBoundingRect(key->text());
+    EXPECT_LT(key->contentsRect().top() + key->fontMetrics().ascent() + glyphs.bottom(), key->height());
+    const QImage caption = key->grab().toImage();
+    const int underscoreRow = key->contentsRect().top() + key->fontMetrics().ascent() + glyphs.bottom();
+    bool inked = false;
+    for (int x = 0; x < caption.width() && underscoreRow < caption.height(); ++x) {
+      inked = inked || qGray(caption.pixel(x, underscoreRow)) < 128;
+    }
+    EXPECT_TRUE(inked) << "the underscore is not drawn";
     // The header row in the caption colours; its text is what the picture holds.
     const QImage header = table.horizontalHeader()->grab().toImage();
     EXPECT_EQ(header.pixel(3, header.height() / 2) & 0xffffff, ACTIVE_CAPTION & 0xffffff);

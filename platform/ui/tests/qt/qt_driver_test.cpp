@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -241,6 +243,59 @@ TEST_F(QtDriverTest, EveryDialogShowsItsControlsWhereTheTemplatePutsThem) {
     EXPECT_TRUE(fs::exists(shots / (std::to_string(id) + ".png"))) << id;
   }
   EXPECT_EQ(seen, ids);
+}
+
+// What a text needs of its widget, against the room the widget gives it.
+void ExpectWhole(const QWidget& widget, const QRect& room, const QString& text, int flags, const std::string& what) {
+  const QRect needed = widget.fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
+  EXPECT_LE(needed.width(), room.width()) << what << " is cut at its side: " << needed.width() << " in " << room.width() << ", " << needed.height() << " in " << room.height();
+  EXPECT_LE(needed.height(), room.height()) << what << " is cut below";
+}
+
+// The room a button's face leaves its text: a push button's bevel, a box's
+// or radio's indicator and its spacing.
+QRect ButtonTextRoom(const QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  QStyle* style = button.style();
+  if (qobject_cast<const QPushButton*>(&button)) {
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button) / 2;
+    return button.rect().adjusted(margin, 0, -margin, 0);
+  }
+  const bool radio = qobject_cast<const QRadioButton*>(&button) != nullptr;
+  const int indicator = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, &option, &button);
+  const int spacing = style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, &option, &button);
+  return button.rect().adjusted(indicator + spacing, 0, 0, 0);
+}
+
+TEST_F(QtDriverTest, NoStaticTextOrButtonTextOfAnyDialogIsCut) {
+  WhenShown([&](QWidget& window, CDialog& dialog) {
+    const std::string caption = dialog.Template()->caption.str() + " (" + std::to_string(dialog.TemplateId()) + ")";
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(&window) || label->text().isEmpty()) continue;
+      const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+      QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+      // A label's indent: a negative one is half an "x" once it has a frame.
+      const int indent = label->indent() >= 0 ? label->indent()
+                         : label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                                   : 0;
+      room.setWidth(room.width() - indent);
+      ExpectWhole(*label, room, label->text(), flags, caption + ": \"" + label->text().toStdString() + "\"");
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+      if (!button->isVisibleTo(&window) || button->text().isEmpty()) continue;
+      // A button too small for a line of text is a key's stand-in, not a caption.
+      if (button->height() < button->fontMetrics().height()) continue;
+      QString shown = button->text();
+      shown.remove(QLatin1Char('&'));
+      ExpectWhole(*button, ButtonTextRoom(*button), shown, Qt::AlignLeft, caption + ": button \"" + shown.toStdString() + "\"");
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
+  for (UINT id : resources.DialogIds()) {
+    CSampleDialog dialog(id);
+    dialog.DoModal();
+  }
 }
 
 // ---- a person at the window ---------------------------------------------------------------------------
