@@ -59,6 +59,17 @@ QString LabelText(const WindowModel& model) {
   return shown;
 }
 
+// A read-only edit has the dialog's face behind its text, as the platform
+// draws it, and an editable one the window colour.
+void ShowReadOnly(QWidget& edit, bool readOnly) {
+  const QPalette defaults = edit.parentWidget() ? edit.parentWidget()->palette() : QApplication::palette();
+  const QColor base = readOnly ? defaults.color(QPalette::Window) : defaults.color(QPalette::Base);
+  if (edit.palette().color(QPalette::Base) == base) return;
+  QPalette palette = edit.palette();
+  palette.setColor(QPalette::Base, base);
+  edit.setPalette(palette);
+}
+
 // Multi-line edits keep "\r\n" line ends in their model.
 QString EditText(const CString& text) { return Text(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 CString ModelText(const QString& text) {
@@ -428,6 +439,7 @@ void DialogWindow::Control::RefreshEdit() {
   shownSelStart = model->selStart;
   shownSelEnd = model->selEnd;
   const bool showSelection = selectionMoved && !typing;
+  ShowReadOnly(*widget, readOnly);
   if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
     edit->setReadOnly(readOnly);
     const QString text = EditText(model->text);

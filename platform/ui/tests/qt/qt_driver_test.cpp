@@ -661,6 +661,13 @@ TEST_F(QtDriverTest, EditsKeepTheirStylesAndTheModelDecidesWhatTheyHold) {
 
     auto* readOnly = Control<QLineEdit>(window, 1003);
     EXPECT_TRUE(readOnly->isReadOnly());
+    // It looks read-only: the dialog's face behind its text, where an editable edit is white.
+    const QImage readOnlyShot = readOnly->grab().toImage();
+    const QImage editableShot = digits->grab().toImage();
+    const QPoint inside(readOnly->width() - 4, readOnly->height() / 2);
+    EXPECT_EQ(QColor(readOnlyShot.pixel(inside)), window.palette().color(QPalette::Window));
+    EXPECT_EQ(QColor(editableShot.pixel(inside)), window.palette().color(QPalette::Base));
+    EXPECT_NE(readOnlyShot.pixel(inside), editableShot.pixel(inside));
     QTest::keyClicks(readOnly, "no");
     EXPECT_EQ(TextOf(dialog, 1003), "");
 
