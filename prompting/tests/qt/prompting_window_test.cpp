@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -15,7 +17,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "capture_stand_in.h"
 #include "grid/grid.h"
+#include "prompting/capture_settings.h"
 #include "prompting_fixture.h"
 #include "ui/qt_driver.h"
 
@@ -156,6 +160,28 @@ TEST_F(PromptingWindowTest, OneEnterPerFieldAndPickListsDropFromTheKeyboard) {
     EXPECT_EQ(::GetFocus(), dialog.GetDlgItem(IDOK)->m_hWnd);
     EXPECT_EQ(OpenEditor(table), nullptr);
   });
+}
+
+TEST_F(PromptingWindowTest, TheCaptureSettingsListsSelectTheCurrentValueAndShowIt) {
+  ASSERT_TRUE(capture_test::Load());
+  capture_test::State().replies[5] = "3|0|100|1|73|";
+  qt_->SetShownHook([](QWidget& window, CDialog& dialog) {
+    QTest::mouseClick(window.findChild<QPushButton*>(QString::number(CCaptureSettingsDlg::IDC_RETURN_BRIGHTNESS)),
+                      Qt::LeftButton);
+    auto* list = window.findChild<QListWidget*>(QString::number(CCaptureSettingsDlg::IDC_BRIGHTNESS_LIST));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 101);
+    EXPECT_EQ(static_cast<CListBox*>(dialog.GetDlgItem(CCaptureSettingsDlg::IDC_BRIGHTNESS_LIST))->GetCurSel(), 73);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front()->text(), "73");
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(73))))
+        << "the current value is not scrolled into view";
+    Save(window, "142_current_value.png");
+    dialog.EndDialog(IDCANCEL);
+  });
+  CCaptureSettingsDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  capture_test::Unload();
 }
 
 }  // namespace
