@@ -83,6 +83,12 @@ TEST_F(PromptingWindowTest, TheLoadedGridFitsItsWindowWithItsPromptsWholeAndCapt
       EXPECT_LE(value.right(), viewport) << "the value column passes the right edge";
       EXPECT_TRUE(table.viewport()->rect().contains(prompt)) << "row " << row << " is not shown";
     }
+    // The title bar shows the module's own icon, built into the module.
+    const std::string* icon = GetModuleInstance()->IconImage(IDI_GEOATT);
+    ASSERT_NE(icon, nullptr);
+    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(icon->data()), static_cast<int>(icon->size()));
+    EXPECT_EQ(window.windowIcon().pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+              picture.convertToFormat(QImage::Format_ARGB32));
     // The key's caption shows whole, its underscore too.
     auto* key = window.findChild<QLabel*>(QString::number(CSmartPromptDlg::IDC_KEY_LABEL));
     ASSERT_NE(key, nullptr);

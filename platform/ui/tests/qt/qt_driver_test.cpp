@@ -64,6 +64,9 @@ void LoadModuleResources(CResourceSet& resources) {
     std::string error;
     ASSERT_TRUE(resources.AddScript(ReadFile(script), script.filename().string(), error)) << error;
   }
+  for (const auto& entry : fs::directory_iterator(fs::path(GEOATT_RES_DIR) / "icons")) {
+    if (entry.path().extension() == ".png") resources.AddIconImage("icons/" + entry.path().filename().string(), ReadFile(entry.path()));
+  }
 }
 
 class QtDriverTest : public ::testing::Test {
@@ -1188,4 +1191,50 @@ TEST(QtDriverChoice, TheWindowDriverIsLoadedWhenARunAsksForWindows) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(notice, "");
   EXPECT_NE(dynamic_cast<ui::QtDriver*>(driver.get()), nullptr);
+}
+
+namespace {
+
+// A dialog of the module with its icon, as the module's dialogs set it.
+class CModuleIconDialog : public CDialog {
+ public:
+  CModuleIconDialog() : CDialog(152) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetIcon(AfxLoadIcon(129), TRUE);
+    SetIcon(AfxLoadIcon(129), FALSE);
+    return TRUE;
+  }
+};
+
+QImage PictureOf(const char* file) {
+  return QImage(QString::fromStdString((fs::path(GEOATT_RES_DIR) / "icons" / file).string()))
+      .convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+TEST_F(QtDriverTest, TheModulesIconsShowTheirOwnPicturesNotTheToolkitsLogo) {
+  const QImage module = PictureOf("geoatt.png");
+  const QImage alert = PictureOf("alert.png");
+  ASSERT_EQ(module.size(), QSize(ui::qt::ICON_SIZE, ui::qt::ICON_SIZE));
+  ASSERT_EQ(alert.size(), QSize(ui::qt::ICON_SIZE, ui::qt::ICON_SIZE));
+  EXPECT_NE(module, alert);
+  EXPECT_EQ(IconImage(129), module);
+  EXPECT_EQ(IconImage(153), alert);
+  WhenShown([&](QWidget& window, CDialog& dialog) {
+    EXPECT_EQ(ArgbOf(window.windowIcon().pixmap(ui::qt::ICON_SIZE)), module);  // the title bar
+    QLabel* sign = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+      if (!label->pixmap().isNull()) sign = label;
+    }
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(ArgbOf(sign->pixmap()), alert);  // the Alert's sign
+    window.grab().save(QString::fromStdString((fs::path(GEOATT_SHOT_DIR) / "152_icons.png").string()));
+    dialog.EndDialog(IDOK);
+  });
+  CModuleIconDialog dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
 }
