@@ -21,7 +21,7 @@
 #include "grid/grid.h"
 #include "prompting/capture_settings.h"
 #include "prompting_fixture.h"
-#include "ui/qt_driver.h"
+#include "offscreen_windows.h"
 
 namespace {
 
@@ -31,25 +31,21 @@ constexpr QRgb ACTIVE_CAPTION = qRgb(10, 36, 106);
 class PromptingWindowTest : public PromptingDialogFixture {
  protected:
   void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     PromptingDialogFixture::SetUp();
-    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
     AddField("TREE", "~SPECIES", "Species", "", "OAK,PINE,ELM,PLANE");
     AddField("TREE", ".DIAMETER", "Trunk diameter (cm)");
     AddField("TREE", "NOTE", "Note");
     SetArguments("3", "TREE");
-    qt_ = std::make_unique<ui::QtDriver>();
-    scope_.emplace(*qt_);
+    windows_.emplace();
     std::filesystem::create_directories(GEOATT_SHOT_DIR);
   }
   void TearDown() override {
-    scope_.reset();
-    qt_.reset();
+    windows_.reset();
     PromptingDialogFixture::TearDown();
   }
   // Runs the dialog with `steps` once it shows; the steps end it.
   void Run(std::function<void(QWidget&, CDialog&, QTableWidget&)> steps) {
-    qt_->SetShownHook([steps](QWidget& window, CDialog& dialog) {
+    Driver().SetShownHook([steps](QWidget& window, CDialog& dialog) {
       auto* table = window.findChild<QTableWidget*>(QString::number(GRID));
       EXPECT_NE(table, nullptr);
       if (table) steps(window, dialog, *table);
@@ -60,8 +56,8 @@ class PromptingWindowTest : public PromptingDialogFixture {
   static void Save(QWidget& window, const char* name) {
     window.grab().save(QString::fromStdString((std::filesystem::path(GEOATT_SHOT_DIR) / name).string()));
   }
-  std::unique_ptr<ui::QtDriver> qt_;
-  std::optional<CUiDriverScope> scope_;
+  ui::QtDriver& Driver() { return windows_->Driver(); }
+  std::optional<OffscreenWindows> windows_;
 };
 
 TEST_F(PromptingWindowTest, TheLoadedGridFitsItsWindowWithItsPromptsWholeAndCaptionColouredHeaders) {
@@ -171,7 +167,7 @@ TEST_F(PromptingWindowTest, OneEnterPerFieldAndPickListsDropFromTheKeyboard) {
 TEST_F(PromptingWindowTest, TheCaptureSettingsListsSelectTheCurrentValueAndShowIt) {
   ASSERT_TRUE(capture_test::Load());
   capture_test::State().replies[5] = "3|0|100|1|73|";
-  qt_->SetShownHook([](QWidget& window, CDialog& dialog) {
+  Driver().SetShownHook([](QWidget& window, CDialog& dialog) {
     QTest::mouseClick(window.findChild<QPushButton*>(QString::number(CCaptureSettingsDlg::IDC_RETURN_BRIGHTNESS)),
                       Qt::LeftButton);
     auto* list = window.findChild<QListWidget*>(QString::number(CCaptureSettingsDlg::IDC_BRIGHTNESS_LIST));

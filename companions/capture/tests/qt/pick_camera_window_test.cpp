@@ -13,7 +13,8 @@
 
 #include "arx/host.h"
 #include "image/image.h"
-#include "ui/qt_driver.h"
+#include "capture_fixture.h"
+#include "offscreen_windows.h"
 
 namespace {
 
@@ -21,29 +22,15 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t RED = 0xFFFF0000, WHITE = 0xFFFFFFFF;
 
-class PickCameraWindowTest : public ::testing::Test {
+class PickCameraWindowTest : public CaptureModuleFixture {
  protected:
   void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string pattern = (fs::temp_directory_path() / "capture-qt-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    setenv("GEOATT_REGISTRY_FILE", (folder_ / "registry.reg").c_str(), 1);
-    arx::SetOutputSink([](const std::string&) {});
-    arx::SetInputSource(&input_);
-    document_ = arx::NewDocument();
-    arx::ActivateDocument(document_);
-    ASSERT_EQ(acedArxLoad((std::string(COMPANION_DIR) + "/capture.arx").c_str()), RTNORM);
-    qt_ = std::make_unique<ui::QtDriver>();
-    scope_.emplace(*qt_);
+    CaptureModuleFixture::SetUp();
+    windows_.emplace();
   }
   void TearDown() override {
-    scope_.reset();
-    qt_.reset();
-    arx::CloseDocument(document_);
-    arx::UnloadAllModules();
-    arx::SetInputSource(nullptr);
-    unsetenv("GEOATT_REGISTRY_FILE");
-    fs::remove_all(folder_);
+    windows_.reset();
+    CaptureModuleFixture::TearDown();
   }
 
   // (kf:capture 2) with `answer` acting on the file dialog once it shows;
@@ -85,11 +72,7 @@ class PickCameraWindowTest : public ::testing::Test {
 
   static QString NameField(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit")->text(); }
 
-  fs::path folder_;
-  arx::QueuedInput input_;
-  arx::Document* document_ = nullptr;
-  std::unique_ptr<ui::QtDriver> qt_;
-  std::optional<CUiDriverScope> scope_;
+  std::optional<OffscreenWindows> windows_;
 };
 
 TEST_F(PickCameraWindowTest, TheSourceIsAnImageFileOrTheTestCardChosenInAFileDialog) {
