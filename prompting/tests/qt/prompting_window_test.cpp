@@ -60,8 +60,15 @@ class PromptingWindowTest : public PromptingDialogFixture {
   std::optional<OffscreenWindows> windows_;
 };
 
+QWidget* OpenEditor(QTableWidget& table) {
+  for (QWidget* child : table.viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child))) return child;
+  }
+  return nullptr;
+}
+
 TEST_F(PromptingWindowTest, TheLoadedGridFitsItsWindowWithItsPromptsWholeAndCaptionColouredHeaders) {
-  Run([](QWidget& window, CDialog&, QTableWidget& table) {
+  Run([](QWidget& window, CDialog& dialog, QTableWidget& table) {
     Save(window, "134_grid.png");
     ASSERT_EQ(table.rowCount(), 3);
     EXPECT_FALSE(table.verticalHeader()->isVisible());  // no blank row-label column
@@ -98,17 +105,22 @@ TEST_F(PromptingWindowTest, TheLoadedGridFitsItsWindowWithItsPromptsWholeAndCapt
       inked = inked || qGray(caption.pixel(x, underscoreRow)) < 128;
     }
     EXPECT_TRUE(inked) << "the underscore is not drawn";
+    // A value wider than the window widens its column; the prompts stay in view.
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(2, 1)).center());
+    QTest::keyClick(&table, Qt::Key_W);
+    ASSERT_NE(OpenEditor(table), nullptr);
+    QTest::keyClicks(OpenEditor(table), QString(119, QLatin1Char('W')));
+    QTest::keyClick(OpenEditor(table), Qt::Key_Return);
+    QTest::keyClick(OpenEditor(table), Qt::Key_Escape);  // the first row's editor, opened by Enter
+    EXPECT_EQ(GridGetText(static_cast<CSmartPromptDlg&>(dialog).GridHandle(), 2, 3).GetLength(), 120);
+    QApplication::processEvents();
+    EXPECT_GT(table.columnWidth(1), table.viewport()->width());
+    EXPECT_GT(table.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(table.visualRect(table.model()->index(2, 0)).left(), 0) << "the grid scrolled sideways";
     // The header row in the caption colours; its text is what the picture holds.
     const QImage header = table.horizontalHeader()->grab().toImage();
     EXPECT_EQ(header.pixel(3, header.height() / 2) & 0xffffff, ACTIVE_CAPTION & 0xffffff);
   });
-}
-
-QWidget* OpenEditor(QTableWidget& table) {
-  for (QWidget* child : table.viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (child->isVisible() && (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child))) return child;
-  }
-  return nullptr;
 }
 
 TEST_F(PromptingWindowTest, OneEnterPerFieldAndPickListsDropFromTheKeyboard) {
