@@ -60,7 +60,20 @@ std::string UsageText() {
          "\n"
          "In a script, a line that begins with '>' answers a prompt of the expression above it,\n"
          "in order: '> text' answers text, '>' alone answers Enter and '> ^C' cancels.\n"
-         "A script stops at its first error.\n";
+         "A script stops at its first error.\n"
+         "\n"
+         "Forms libraries: the prompting dialog offers the forms of the output database\n"
+         "(\"Use MDB Form:\") when the registry names an Access version and the library\n"
+         "lies in the module folder (operation 1's first argument): the key\n"
+         "HKEY_CLASSES_ROOT\\.mdb\\Access.Application.9 chooses formsx00.dll, else the\n"
+         "value Access.Application.8 as the first value of HKEY_CLASSES_ROOT\\.mdb chooses\n"
+         "formsx97.dll; without either the forms stay off. The registry is the file\n"
+         "$GEOATT_REGISTRY_FILE, else $XDG_CONFIG_HOME/geoatt/registry.reg\n"
+         "(~/.config/geoatt/registry.reg); add to it, for formsx00.dll:\n"
+         "    [HKEY_CLASSES_ROOT\\.mdb\\Access.Application.9]\n"
+         "or, for formsx97.dll:\n"
+         "    [HKEY_CLASSES_ROOT\\.mdb]\n"
+         "    @=sz:Access.Application.8\n";
 }
 
 }  // namespace tavo

@@ -22,6 +22,14 @@ TEST(OptionsTest, ReadsEveryOption) {
   EXPECT_TRUE(options.modules.empty());
 }
 
+TEST(OptionsTest, TheHelpSaysHowTheFormsLibrariesAreChosen) {
+  const std::string usage = tavo::UsageText();
+  for (const char* part : {"formsx00.dll", "formsx97.dll", "[HKEY_CLASSES_ROOT\\.mdb\\Access.Application.9]",
+                           "@=sz:Access.Application.8", "$GEOATT_REGISTRY_FILE", "registry.reg"}) {
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+}
+
 TEST(OptionsTest, RefusesWhatDoesNotFit) {
   struct Case {
     std::vector<std::string> args;

@@ -100,6 +100,8 @@ void CCaptureSettingsDlg::QueryValues(Quantity quantity) {
   BoxOf(quantity).GetWindowText(text);
   g_captureSettings[QUANTITY_COUNT + quantity] = text;
   if (!IsPair(quantity) && list.FindStringExact(-1, text) < 0) list.AddString(text);
+  // The current value is the list's selection, scrolled into view.
+  if (!text.IsEmpty()) list.SetCurSel(list.FindStringExact(-1, text));
 }
 
 void CCaptureSettingsDlg::ShowReply(Quantity quantity, const CaptureReply& reply) {

@@ -2,6 +2,8 @@
 // databases, run by the scripted driver.
 #include "prompting/smart_prompting.h"
 
+#include <fstream>
+
 #include "core/automation/automation_calls.h"
 #include "core/module_settings.h"
 #include "grid/gridinput.h"
@@ -512,6 +514,22 @@ TEST_F(SmartPromptingTest, TheAccessVersionComesFromTheRegistry) {
   EXPECT_EQ(GetInstalledAccessVersion(), 1);
   SetRegistryValue(".mdb\\Access.Application.9", nullptr);
   EXPECT_EQ(GetInstalledAccessVersion(), 2);
+}
+
+// The registry files that the README and tavo --help give for the two libraries.
+TEST_F(SmartPromptingTest, TheRegistryFilesTheHelpGivesChooseTheirFormsLibraries) {
+  const struct {
+    const char* file;
+    int version;
+  } cases[] = {
+      {"[HKEY_CLASSES_ROOT\\.mdb\\Access.Application.9]\n", 2},
+      {"[HKEY_CLASSES_ROOT\\.mdb]\n@=sz:Access.Application.8\n", 1},
+      {"[HKEY_CLASSES_ROOT\\.mdb]\n@=sz:Access.Application.7\n", 0},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(PathOf("registry.reg"), std::ios::trunc) << c.file;
+    EXPECT_EQ(GetInstalledAccessVersion(), c.version) << c.file;
+  }
 }
 
 TEST_F(SmartPromptingTest, TheCloseBoxEndsLikeCancelAndEmptiesTheLists) {

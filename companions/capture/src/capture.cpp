@@ -7,7 +7,9 @@
 //       picture and writes it as a 24-bit bitmap at the path that
 //       path_image_KGIS holds, leaving that path there, or "" after a failure.
 //       Returns the path, or nil.
-//   (kf:capture 2)    asks for the image source; T when one is set, else nil.
+//   (kf:capture 2)    asks for the image source (in a file dialog when the
+//       host shows windows, else at the command line); T when one is set,
+//       else nil.
 //   (kf:capture 3 n)  the values the source offers for n = 1..6 (resolution X
 //       and Y, scaling X and Y, brightness, contrast) as a reply text.
 #include <strings.h>
@@ -21,6 +23,8 @@
 #include "capture_settings.h"
 #include "companion/module.h"
 #include "image/image.h"
+#include "mfc/filedialog.h"
+#include "mfc/uidriver.h"
 #include "picture.h"
 
 namespace {
@@ -30,6 +34,10 @@ using capture::Quantity;
 
 constexpr const char* TARGET_VARIABLE = "path_image_KGIS";
 constexpr const char* TEST_CARD_ANSWER = "*";
+constexpr const char* TEST_CARD_NAME = "test card";
+constexpr const char* FILE_DIALOG_TITLE = "Image Source: an Image File, or \"test card\" for the Test Card";
+constexpr const char* FILE_DIALOG_FILTER =
+    "Images (*.bmp;*.gif;*.jpg;*.jpeg;*.png)|*.bmp;*.gif;*.jpg;*.jpeg;*.png|Test card|test card|All files (*.*)|*.*||";
 constexpr int ANSWER_SIZE = 2049;
 constexpr const char* USAGE =
     "\nkf:capture expects (kf:capture 1 resX resY scaleX scaleY brightness contrast) with six texts, "
@@ -191,14 +199,38 @@ std::string CleanAnswer(const char* answer) {
   return text;
 }
 
-// The source the user answers: a full path, "" for the test card, or
-// nothing after a cancel or a refusal.
-std::optional<std::string> AskForSource(const std::string& current) {
+// The answer typed at the command line: "" keeps the current source, `*`
+// is the test card; nothing after a cancel.
+std::optional<std::string> AskAtCommandLine(const std::string& current) {
   std::string prompt = "\nImage source (an image file, or " + std::string(TEST_CARD_ANSWER) + " for the test card) <" +
                        (current.empty() ? "test card" : current) + ">: ";
   char answer[ANSWER_SIZE] = "";
   if (acedGetString(1, prompt.c_str(), answer) != RTNORM) return std::nullopt;
-  std::string chosen = CleanAnswer(answer);
+  return CleanAnswer(answer);
+}
+
+// The answer chosen in a file dialog, when the host shows windows: an image
+// file, or the file name TEST_CARD_NAME that the dialog offers for the test
+// card; nothing after a cancel.
+std::optional<std::string> AskInFileDialog(const std::string& current) {
+  namespace fs = std::filesystem;
+  const std::string start = current.empty() ? TEST_CARD_NAME : fs::path(current).filename().string();
+  CFileDialog dialog(TRUE, nullptr, start.c_str(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FILE_DIALOG_FILTER);
+  dialog.m_ofn.lpstrTitle = FILE_DIALOG_TITLE;
+  const std::string folder = current.empty() ? std::string() : fs::path(current).parent_path().string();
+  if (!folder.empty()) dialog.m_ofn.lpstrInitialDir = folder.c_str();
+  if (dialog.DoModal() != IDOK) return std::nullopt;
+  const std::string chosen = dialog.GetPathName().str();
+  if (dialog.GetFileName() == TEST_CARD_NAME && !fs::exists(chosen)) return std::string(TEST_CARD_ANSWER);
+  return chosen;
+}
+
+// The source the user answers: a full path, "" for the test card, or
+// nothing after a cancel or a refusal.
+std::optional<std::string> AskForSource(const std::string& current) {
+  std::optional<std::string> answer = AfxGetInstalledUiDriver() ? AskInFileDialog(current) : AskAtCommandLine(current);
+  if (!answer) return std::nullopt;
+  std::string chosen = *answer;
   if (chosen.empty()) return current;
   if (chosen == TEST_CARD_ANSWER) return "";
   std::error_code error;

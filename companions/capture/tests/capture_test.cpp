@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arx/host.h"
+#include "capture_fixture.h"
 #include "image/image.h"
 
 namespace {
@@ -54,27 +55,8 @@ Reply ParseReply(const std::string& text) {
   return reply;
 }
 
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public CaptureModuleFixture {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "capture-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    setenv("GEOATT_REGISTRY_FILE", (folder_ / "registry.reg").c_str(), 1);
-    arx::SetOutputSink([](const std::string&) {});
-    arx::SetInputSource(&input_);
-    document_ = arx::NewDocument();
-    arx::ActivateDocument(document_);
-    ASSERT_EQ(acedArxLoad((std::string(COMPANION_DIR) + "/capture.arx").c_str()), RTNORM);
-    arx::ClearTranscript();
-  }
-  void TearDown() override {
-    arx::CloseDocument(document_);
-    arx::UnloadAllModules();
-    arx::SetInputSource(nullptr);
-    unsetenv("GEOATT_REGISTRY_FILE");
-    fs::remove_all(folder_);
-  }
-
   std::string File(const char* name) const { return (folder_ / name).string(); }
 
   // A picture of one colour, with a centre square of another when asked.
@@ -163,9 +145,6 @@ class CaptureTest : public ::testing::Test {
     return names;
   }
 
-  arx::QueuedInput input_;
-  arx::Document* document_ = nullptr;
-  fs::path folder_;
 };
 
 TEST_F(CaptureTest, PictureFromTheSourceAtTheResolution) {

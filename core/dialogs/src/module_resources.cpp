@@ -6,6 +6,7 @@ bool LoadResourceScripts(CResourceSet& resources, std::string& error) {
   for (const ResourceScript& script : ModuleResourceScripts()) {
     if (!resources.AddScript(script.text, script.name, error)) return false;
   }
+  for (const ResourceImage& image : ModuleIconImages()) resources.AddIconImage(image.name, image.bytes);
   return true;
 }
 

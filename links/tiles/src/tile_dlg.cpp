@@ -301,15 +301,16 @@ void CTileDlg::CenterDialog() {
              window.Width(), window.Height(), FALSE);
 }
 
-int CTileDlg::FontHeight() const {
+CSize CTileDlg::MeasureInFont(const std::string& text) const {
   const CFont* font = GetFont();
-  return font ? static_cast<int>(AfxGetUiDriver().FontTextExtent(*font, "X").cy) : 0;
+  LOGFONT description;
+  if (!font || !font->GetLogFont(&description)) return CSize(0, 0);
+  return AfxGetUiDriver().FontTextExtent(description, text.c_str());
 }
 
-int CTileDlg::TextWidth(const std::string& text) const {
-  const CFont* font = GetFont();
-  return font ? static_cast<int>(AfxGetUiDriver().FontTextExtent(*font, text.c_str()).cx) : 0;
-}
+int CTileDlg::FontHeight() const { return static_cast<int>(MeasureInFont("X").cy); }
+
+int CTileDlg::TextWidth(const std::string& text) const { return static_cast<int>(MeasureInFont(text).cx); }
 
 void CTileDlg::Alert(const std::string& text) { acedAlert(text.c_str()); }
 

@@ -11,37 +11,19 @@ namespace {
 
 constexpr double DEFAULT_COL_WIDTH = 8.0;
 constexpr double DEFAULT_LABEL_WIDTH = 4.0;
-constexpr int CELL_PADDING = 2;      // pixels each side of a cell's text
+constexpr int CELL_PADDING = GRID_CELL_PADDING;
 constexpr int CHECK_BOX_PIXELS = 16;  // the box beside a check box's caption
 const char* const DEFAULT_FACE = "MS Sans Serif";
 constexpr int DEFAULT_POINTS = 8;
 
 std::vector<GridCell> EmptyRow(int cols) { return std::vector<GridCell>(static_cast<size_t>(cols) + 1); }
 
-struct FontFace {
-  CString name;
-  int points = DEFAULT_POINTS;
-  int pixelHeight = 0;  // 0: as the driver measures it
-};
-
-FontFace FaceOf(const CFont* font) {
-  FontFace face{DEFAULT_FACE};
-  LOGFONT description;
-  if (!font || !font->IsCreated() || !font->GetLogFont(&description)) return face;
-  face.name = description.lfFaceName;
-  int pixels = std::abs(static_cast<int>(description.lfHeight));
-  if (pixels > 0) {
-    face.pixelHeight = pixels;
-    face.points = std::max(1, (pixels * 72 + 48) / 96);
-  }
-  return face;
-}
-
 CSize Measure(const CFont* font, const CString& text) {
-  FontFace face = FaceOf(font);
-  CSize size = AfxGetUiDriver().TextExtent(face.name, face.points, text);
-  if (face.pixelHeight > 0) size.cy = face.pixelHeight;
-  return size;
+  LOGFONT description;
+  if (!font || !font->IsCreated() || !font->GetLogFont(&description)) {
+    return AfxGetUiDriver().TextExtent(DEFAULT_FACE, DEFAULT_POINTS, text);
+  }
+  return AfxGetUiDriver().FontTextExtent(description, text);
 }
 
 bool ParseIndex(const CString& text, int& index) {
@@ -248,6 +230,13 @@ bool GridModel::MoveBlock(int col, int row, int col2, int row2, int destCol, int
 void GridModel::SetHeaderColors(COLORREF background, COLORREF foreground) {
   if (background != GRID_DEFAULT_COLOR) headerBackground_ = background;
   if (foreground != GRID_DEFAULT_COLOR) headerForeground_ = foreground;
+}
+
+bool GridModel::HasRowLabels() const {
+  for (int row = 1; row <= rows_; ++row) {
+    if (!Cell(0, row).text.IsEmpty()) return true;
+  }
+  return false;
 }
 
 int GridModel::UnitPixels() const { return std::max(1, static_cast<int>(Measure(font_, "0").cx)); }

@@ -476,6 +476,17 @@ bool CResourceSet::AddScript(std::string_view text, const std::string& name, std
   return true;
 }
 
+void CResourceSet::AddIconImage(const std::string& fileName, std::string bytes) {
+  iconImages_[fileName] = std::move(bytes);
+}
+
+const std::string* CResourceSet::IconImage(UINT id) const {
+  auto icon = icons_.find(id);
+  if (icon == icons_.end()) return nullptr;
+  auto image = iconImages_.find(icon->second.str());
+  return image == iconImages_.end() ? nullptr : &image->second;
+}
+
 const DialogTemplate* CResourceSet::FindDialog(UINT id) const {
   auto found = dialogs_.find(id);
   return found == dialogs_.end() ? nullptr : &found->second;

@@ -1,5 +1,8 @@
 #include "mfc/uidriver.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "mfc/dialog.h"
 #include "mfc/font.h"
 #include "mfc/winapp.h"
@@ -47,12 +50,10 @@ void CUiDriver::RunModelessTurn(CDialog&) {
   AfxPumpPostedMessages();
 }
 
-CSize CUiDriver::FontTextExtent(const CFont& font, const CString& text) {
-  LOGFONT description;
-  if (!font.GetLogFont(&description)) return TextExtent("MS Sans Serif", 8, text);
-  const LONG pixels = description.lfHeight < 0 ? -description.lfHeight : description.lfHeight;
-  const int pointSize = pixels > 0 ? static_cast<int>((pixels * 72 + 48) / 96) : 8;
-  return TextExtent(description.lfFaceName, pointSize, text);
+// Without a window system: the face at the point size of its pixel height.
+CSize CUiDriver::FontTextExtent(const LOGFONT& font, const CString& text) {
+  const int pixels = std::abs(static_cast<int>(font.lfHeight));
+  return TextExtent(font.lfFaceName, pixels > 0 ? std::max(1, (pixels * 72 + 48) / 96) : 8, text);
 }
 
 int DefaultMessageBoxAnswer(UINT flags) {

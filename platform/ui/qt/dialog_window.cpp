@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -58,6 +59,17 @@ QString LabelText(const WindowModel& model) {
   return shown;
 }
 
+// A read-only edit has the dialog's face behind its text, as the platform
+// draws it, and an editable one the window colour.
+void ShowReadOnly(QWidget& edit, bool readOnly) {
+  const QPalette defaults = edit.parentWidget() ? edit.parentWidget()->palette() : QApplication::palette();
+  const QColor base = readOnly ? defaults.color(QPalette::Window) : defaults.color(QPalette::Base);
+  if (edit.palette().color(QPalette::Base) == base) return;
+  QPalette palette = edit.palette();
+  palette.setColor(QPalette::Base, base);
+  edit.setPalette(palette);
+}
+
 // Multi-line edits keep "\r\n" line ends in their model.
 QString EditText(const CString& text) { return Text(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 CString ModelText(const QString& text) {
@@ -73,6 +85,9 @@ bool IsRadioButton(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUT
 // Alt with a letter or digit: a mnemonic of the dialog.
 bool IsAltMnemonic(int key, Qt::KeyboardModifiers modifiers) {
   return (modifiers & Qt::AltModifier) && ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9));
+}
+bool IsPushButton(const WindowModel& model) {
+  return model.kind == ControlKind::Button && (ButtonType(model) == BS_PUSHBUTTON || ButtonType(model) == BS_DEFPUSHBUTTON);
 }
 bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
 bool IsIconStatic(const WindowModel& model) {
@@ -125,6 +140,22 @@ QWidget* MakeButton(const WindowModel& model) {
   return button;
 }
 
+// A static text drawn over its frame's inner edge where its descenders need
+// it (an underscore at the foot of a one-line text), as the platform draws it.
+class StaticLabel : public QLabel {
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!pixmap().isNull() || text().isEmpty()) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextDontClip;
+    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+  }
+};
+
 QWidget* MakeStatic(const WindowModel& model) {
   const DWORD type = model.style & SS_TYPEMASK;
   if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT) {
@@ -150,10 +181,11 @@ QWidget* MakeStatic(const WindowModel& model) {
     frame->setPalette(palette);
     return frame;
   }
-  auto* label = new QLabel;
+  auto* label = new StaticLabel;
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(StaticAlignment(model.style));
   label->setWordWrap(IsStaticText(type) && type != SS_LEFTNOWORDWRAP);
+  label->setIndent(0);  // the text starts at the frame, as the template measured it
   if (model.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   else if (model.style & WS_BORDER) label->setFrameStyle(QFrame::Box | QFrame::Plain);
   return label;
@@ -303,6 +335,7 @@ struct DialogWindow::Control {
   std::vector<std::pair<const TreeNode*, QString>> shownNodes;  // trees, in display order
   std::map<const TreeNode*, QTreeWidgetItem*> treeItems;
   GridCellDelegate* gridDelegate = nullptr;  // grids: the editors of its cells
+  bool gridEditing = false;                  // grids: editing at the last refresh, by the grid or an editor
   QPointer<PaintedView> paintedView;         // what code drew on it, once it drew something
   UINT templateIcon = 0;                     // icons: the standard icon its template names
   UINT shownIcon = 0;
@@ -391,9 +424,16 @@ void DialogWindow::Control::RefreshButton() {
   } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
     radio->setChecked(model->check == BST_CHECKED);
   } else if (auto* push = qobject_cast<QPushButton*>(widget)) {
-    CWnd* dialog = model->parent ? model->parent->Wnd() : nullptr;
-    auto* owner = dynamic_cast<CDialog*>(dialog);
-    push->setDefault(owner && LOWORD(owner->GetDefID()) == model->id);
+    // The frame of the default button is on the push button that has the
+    // focus, which Enter presses, and on the dialog's default otherwise.
+    const WindowModel* focus = ModelOf(::GetFocus());
+    if (focus && focus->parent == model->parent && IsPushButton(*focus)) {
+      push->setDefault(focus == model);
+    } else {
+      CWnd* dialog = model->parent ? model->parent->Wnd() : nullptr;
+      auto* owner = dynamic_cast<CDialog*>(dialog);
+      push->setDefault(owner && LOWORD(owner->GetDefID()) == model->id);
+    }
   }
 }
 
@@ -403,6 +443,7 @@ void DialogWindow::Control::RefreshEdit() {
   shownSelStart = model->selStart;
   shownSelEnd = model->selEnd;
   const bool showSelection = selectionMoved && !typing;
+  ShowReadOnly(*widget, readOnly);
   if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
     edit->setReadOnly(readOnly);
     const QString text = EditText(model->text);
@@ -589,6 +630,8 @@ DialogWindow::DialogWindow(CDialog& dialog, ActionSink& sink) : dialog_(dialog),
   if (model.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
   window_ = std::make_unique<QWidget>(nullptr, flags);
   window_->setWindowModality(Qt::ApplicationModal);
+  // The focus is always shown, as a keyboard user of a dialog expects.
+  window_->setAttribute(Qt::WA_KeyboardFocusChange);
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -633,6 +676,7 @@ void DialogWindow::Refresh() {
   if (shown_ && window_->isVisible() != model->IsVisible()) window_->setVisible(model->IsVisible());
   refreshing_ = false;
   RefreshFocus();
+  FollowGridEditing();
 }
 
 void DialogWindow::RefreshControls() {
@@ -884,26 +928,66 @@ bool DialogWindow::EditActiveCell(Control& control, const QString& text) {
   return true;
 }
 
-// Keys in an open cell editor: Enter and Tab end the edit and then reach the
-// grid as keys; Escape drops the edit; the rest edit the text.
+// Keys in an open cell editor: Enter commits and, the grid still editing,
+// reaches the dialog, which moves on; Tab and the function keys commit and
+// reach the grid as keys; Escape drops the edit; the rest edit the text.
 bool DialogWindow::OnCellEditorKey(Control& control, QWidget& editor, int key, Qt::KeyboardModifiers modifiers) {
   QWidget* cellEditor = &editor;
   while (cellEditor->parentWidget() && cellEditor->parentWidget() != qobject_cast<QTableWidget*>(control.widget)->viewport()) {
     cellEditor = cellEditor->parentWidget();
   }
-  switch (key) {
-    case Qt::Key_Escape:
-      emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::RevertModelCache);
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      emit control.gridDelegate->commitData(cellEditor);
-      emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
-      return OnKey(nullptr, key, modifiers);
-    default: return false;
+  CGridCtrl* grid = GridOf(*control.model);
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (key == Qt::Key_Escape) {
+    emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::RevertModelCache);
+    if (grid->Grid().Editing()) return OnKey(nullptr, key, modifiers);
+    return true;
   }
+  if (!enter && key != Qt::Key_Tab && key != Qt::Key_Backtab && !(key >= Qt::Key_F1 && key <= Qt::Key_F12)) return false;
+  emit control.gridDelegate->commitData(cellEditor);
+  emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
+  if (!enter) return OnKey(nullptr, key, modifiers);
+  Act([this, grid] {
+    GridSetEditMode(grid->m_hWnd, TRUE);
+    return userinput::PressKey(dialog_, VK_RETURN);
+  });
+  return true;
+}
+
+// The editor opens whenever the grid is editing a cell that has none open:
+// Enter and F2 switch editing on, and a pick list then drops.
+void DialogWindow::FollowGridEditing() {
+  for (auto& control : controls_) {
+    if (!control->gridDelegate) continue;
+    const GridModel& grid = GridOf(*control->model)->Grid();
+    const bool started = grid.Editing() && !control->gridEditing;
+    control->gridEditing = grid.Editing() || control->gridDelegate->Editing();
+    if (!started || control->gridDelegate->Editing()) continue;
+    if (!control->widget->isVisible() || FocusedControl() != control.get()) continue;
+    if (!EditActiveCell(*control, QString())) continue;
+    if (auto* combo = qobject_cast<QComboBox*>(control->gridDelegate->OpenEditor())) combo->showPopup();
+  }
+}
+
+// A letter on a pick list's cell picks the next item that starts with it.
+bool DialogWindow::PickByLetter(Control& control, const QString& letter) {
+  CGridCtrl* grid = GridOf(*control.model);
+  const GridModel& model = grid->Grid();
+  if (!model.HasActiveCell()) return false;
+  const int col = model.ActiveCol();
+  const int row = model.ActiveRow();
+  const GridCell& cell = model.Cell(col, row);
+  if (cell.type.kind != GRID_KIND_COMBO || (cell.type.style & GRID_COMBO_EDITABLE)) return false;
+  const int count = cell.type.ItemCount();
+  for (int step = 1; step <= count; ++step) {
+    const int index = (std::max(cell.comboIndex, -1) + step + count) % count;
+    if (!Text(cell.type.items[static_cast<size_t>(index)]).startsWith(letter, Qt::CaseInsensitive)) continue;
+    const int id = control.id;
+    Act([this, id, col, row, index] { return gridinput::PickCellItem(dialog_, id, col, row, index); });
+    return true;
+  }
+  QApplication::beep();
+  return true;
 }
 
 DialogWindow::Control* DialogWindow::ControlOf(QObject* object) {
@@ -957,8 +1041,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
       auto* table = qobject_cast<QTableWidget*>(control->widget);
       if (widget != table && widget != table->viewport()) return OnCellEditorKey(*control, *widget, key->key(), key->modifiers());
       const QString text = key->text();
-      if (!text.isEmpty() && text[0].isPrint() && !(key->modifiers() & Qt::ControlModifier) &&
-          EditActiveCell(*control, text)) {
+      const bool letter = !text.isEmpty() && text[0].isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+      if (letter && (PickByLetter(*control, text) || EditActiveCell(*control, text))) return true;
+      if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier) && EditActiveCell(*control, QString())) {
+        if (auto* combo = qobject_cast<QComboBox*>(control->gridDelegate->OpenEditor())) combo->showPopup();
         return true;
       }
     }

@@ -76,6 +76,8 @@ class DialogWindow : public QObject {
   void ConnectGrid(Control& control, QTableWidget& table);
   bool EditActiveCell(Control& control, const QString& text);
   bool OnCellEditorKey(Control& control, QWidget& editor, int key, Qt::KeyboardModifiers modifiers);
+  void FollowGridEditing();
+  bool PickByLetter(Control& control, const QString& letter);
   void Act(const std::function<CString()>& action) { sink_.Act(action); }
 
   CDialog& dialog_;

@@ -3,7 +3,12 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <algorithm>
+
+#include "qt_fonts.h"
 
 namespace ui::qt {
 namespace {
@@ -28,6 +33,16 @@ void ShowCell(QTableWidgetItem& item, const GridCell& cell) {
   item.setForeground(cell.foreground == GRID_DEFAULT_COLOR ? QBrush() : QBrush(ColorOf(cell.foreground)));
 }
 
+// Cells keep their texts as far from their edges as the grid measured them:
+// the view adds one pixel to the margin each side, and the grid line takes one.
+class GridStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_FocusFrameHMargin) return GRID_CELL_PADDING - 2;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
 QTableWidgetItem& ItemAt(QTableWidget& table, int row, int column) {
   QTableWidgetItem* item = table.item(row, column);
   if (!item) {
@@ -46,15 +61,46 @@ CGridCtrl* GridOf(const WindowModel& model) {
 
 QTableWidget* MakeGridTable() {
   auto* table = new QTableWidget;
+  static GridStyle* const style = new GridStyle;  // shared by every grid of the process
+  table->setStyle(style);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);  // the window opens editors itself
   table->horizontalHeader()->setHighlightSections(false);
   table->verticalHeader()->setHighlightSections(false);
+  // A one-pixel border and a scroll bar that together take what the
+  // system's scroll bar width gives them, so the widths the dialog sets from
+  // that width fit without a horizontal scroll bar.
+  table->setFrameStyle(QFrame::Box | QFrame::Plain);
+  table->setLineWidth(1);
+  table->verticalScrollBar()->setFixedWidth(GetSystemMetrics(SM_CXVSCROLL) - 2 * table->frameWidth());
   return table;
+}
+
+// The headers in the colours the grid was given.
+void ShowHeaderColors(QTableWidget& table, const GridModel& grid) {
+  QString sheet;
+  if (grid.HeaderBackground() != GRID_DEFAULT_COLOR || grid.HeaderForeground() != GRID_DEFAULT_COLOR) {
+    sheet = QStringLiteral("QHeaderView::section {");
+    if (grid.HeaderBackground() != GRID_DEFAULT_COLOR) {
+      sheet += QStringLiteral(" background-color: %1;").arg(ColorOf(grid.HeaderBackground()).name());
+    }
+    if (grid.HeaderForeground() != GRID_DEFAULT_COLOR) {
+      sheet += QStringLiteral(" color: %1;").arg(ColorOf(grid.HeaderForeground()).name());
+    }
+    sheet += QStringLiteral(" border: 1px solid palette(mid); padding: 0 2px; }");
+  }
+  for (QHeaderView* header : {table.horizontalHeader(), table.verticalHeader()}) {
+    if (header->styleSheet() != sheet) header->setStyleSheet(sheet);
+  }
 }
 
 void RefreshGridTable(QTableWidget& table, const GridModel& grid, bool editing) {
   if (editing) return;
+  if (grid.Font()) {
+    const QFont font = FontOf(*grid.Font());
+    if (table.font() != font) table.setFont(font);
+  }
+  ShowHeaderColors(table, grid);
   if (table.columnCount() != grid.Cols()) table.setColumnCount(grid.Cols());
   if (table.rowCount() != grid.Rows()) table.setRowCount(grid.Rows());
   QStringList headings;
@@ -67,7 +113,11 @@ void RefreshGridTable(QTableWidget& table, const GridModel& grid, bool editing) 
   QStringList labels;
   for (int row = 1; row <= grid.Rows(); ++row) labels << Text(grid.Cell(0, row).text);
   table.setVerticalHeaderLabels(labels);
-  table.verticalHeader()->setDefaultSectionSize(grid.RowHeightPixels());
+  const int rowHeight = grid.RowHeightPixels();
+  table.verticalHeader()->setMinimumSectionSize(std::min(rowHeight, table.verticalHeader()->minimumSectionSize()));
+  table.verticalHeader()->setDefaultSectionSize(rowHeight);
+  table.horizontalHeader()->setFixedHeight(rowHeight);
+  table.verticalHeader()->setVisible(grid.HasRowLabels());
   table.verticalHeader()->setFixedWidth(grid.ColWidthPixels(0));
   for (int row = 1; row <= grid.Rows(); ++row) {
     for (int col = 1; col <= grid.Cols(); ++col) ShowCell(ItemAt(table, row - 1, col - 1), grid.Cell(col, row));
@@ -84,6 +134,10 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     auto* combo = new QComboBox(parent);
     combo->setEditable((type.style & GRID_COMBO_EDITABLE) != 0);
     for (const CString& item : type.items) combo->addItem(Text(item));
+    // An item chosen from the dropped list is the cell's at once; the editor
+    // stays, so that the next Enter moves on.
+    auto* self = const_cast<GridCellDelegate*>(this);
+    connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
     editor_ = combo;
     return combo;
   }

@@ -1,7 +1,10 @@
 #include "icons.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QStyle>
+
+#include "mfc/resource.h"
 
 namespace ui::qt {
 
@@ -15,6 +18,13 @@ QIcon IconOf(UINT iconId) {
     case IDI_EXCLAMATION: return style->standardIcon(QStyle::SP_MessageBoxWarning);
     case IDI_ASTERISK: return style->standardIcon(QStyle::SP_MessageBoxInformation);
     default: {
+      // The module's own picture of the icon, when its resources hold one.
+      HINSTANCE resources = AfxGetResourceHandle();
+      const std::string* image = resources ? resources->IconImage(iconId) : nullptr;
+      QPixmap picture;
+      if (image && picture.loadFromData(reinterpret_cast<const uchar*>(image->data()), static_cast<uint>(image->size()), "PNG")) {
+        return QIcon(picture);
+      }
       const QIcon application = QApplication::windowIcon();
       return application.isNull() ? style->standardIcon(QStyle::SP_TitleBarMenuButton) : application;
     }

@@ -1,7 +1,7 @@
 // Icons as the windows show them: an icon is its resource number. The
 // system's standard numbers (error, question, warning, information) show the
-// style's matching pictures; the application's own icons, whose pictures are
-// not shipped, show the application icon.
+// style's matching pictures; the module's own icons show the pictures its
+// resources hold, and the application icon when they hold none.
 #pragma once
 
 #include <QIcon>

@@ -245,13 +245,13 @@ CSize QtDriver::DialogBaseUnits(const CString& fontName, int pointSize) {
   return qt::BaseUnitsOf(qt::TemplateFont(fontName, pointSize));
 }
 
-CSize QtDriver::FontTextExtent(const CFont& font, const CString& text) {
-  QFontMetrics metrics(qt::FontOf(font));
+CSize QtDriver::TextExtent(const CString& fontName, int pointSize, const CString& text) {
+  QFontMetrics metrics(qt::TemplateFont(fontName, pointSize));
   return CSize(metrics.horizontalAdvance(Text(text)), metrics.height());
 }
 
-CSize QtDriver::TextExtent(const CString& fontName, int pointSize, const CString& text) {
-  QFontMetrics metrics(qt::TemplateFont(fontName, pointSize));
+CSize QtDriver::FontTextExtent(const LOGFONT& font, const CString& text) {
+  QFontMetrics metrics(qt::FontOf(font));
   return CSize(metrics.horizontalAdvance(Text(text)), metrics.height());
 }
 

@@ -24,6 +24,10 @@ QFont TemplateFont(const CString& faceName, int pointSize) {
 QFont FontOf(const CFont& source) {
   LOGFONT description;
   source.GetLogFont(&description);
+  return FontOf(description);
+}
+
+QFont FontOf(const LOGFONT& description) {
   QFont font = SansFont(description.lfFaceName);
   if (description.lfPitchAndFamily & FIXED_PITCH) font.setStyleHint(QFont::Monospace);
   const LONG height = description.lfHeight < 0 ? -description.lfHeight : description.lfHeight;
@@ -32,6 +36,13 @@ QFont FontOf(const CFont& source) {
   font.setItalic(description.lfItalic != 0);
   font.setUnderline(description.lfUnderline != 0);
   font.setStrikeOut(description.lfStrikeOut != 0);
+  // A width asked for is a narrow face: the height shrinks until the letters
+  // are no wider, as the dialogs' widths count on them being.
+  if (description.lfWidth > 0) {
+    while (font.pixelSize() > 6 && QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) > description.lfWidth) {
+      font.setPixelSize(font.pixelSize() - 1);
+    }
+  }
   return font;
 }
 

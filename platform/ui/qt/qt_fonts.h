@@ -13,6 +13,7 @@ namespace ui::qt {
 
 QFont TemplateFont(const CString& faceName, int pointSize);
 QFont FontOf(const CFont& font);
+QFont FontOf(const LOGFONT& font);
 // Pixels per 4 horizontal and 8 vertical dialog units: the average width of
 // the letters and the line height.
 CSize BaseUnitsOf(const QFont& font);

@@ -83,6 +83,8 @@ class CTileDlg : public CDialog, public CTileEngine, private ITileHost {
   void SizeDialogClient(int width, int height) override;
   void CenterDialog() override;
   int FontHeight() const override;
+  // A text's size in the dialog's font, as the UI driver measures it.
+  CSize MeasureInFont(const std::string& text) const;
   int TextWidth(const std::string& text) const override;
   bool HasPenInput() const override { return false; }
   void Alert(const std::string& text) override;

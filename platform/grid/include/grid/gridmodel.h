@@ -8,6 +8,9 @@
 
 #include "grid/grid.h"
 
+// Pixels each side of a cell's text, in the widths the grid measures.
+inline constexpr int GRID_CELL_PADDING = 2;
+
 struct GridCell {
   CString text;
   GridCellType type;
@@ -71,6 +74,8 @@ class GridModel {
   COLORREF HeaderBackground() const { return headerBackground_; }
   COLORREF HeaderForeground() const { return headerForeground_; }
   void SetHeaderColors(COLORREF background, COLORREF foreground);
+  // The row-label column is shown only once a row has a label to show.
+  bool HasRowLabels() const;
   // One grid unit in pixels: the width of a character of the grid's font.
   int UnitPixels() const;
   double ColWidth(int col) const { return widths_[col]; }  // grid units; col 0 to Cols()

@@ -71,6 +71,10 @@ class CResourceSet {
   const DialogTemplate* FindDialog(UINT id) const;
   const MenuTemplate* FindMenu(UINT id) const;
   bool HasIcon(UINT id) const { return icons_.count(id) != 0; }
+  // The picture (PNG bytes) of an icon file that ICON statements name.
+  void AddIconImage(const std::string& fileName, std::string bytes);
+  // The picture of icon `id`; null when its file was not added.
+  const std::string* IconImage(UINT id) const;
   std::vector<UINT> DialogIds() const;
   // A #define'd symbol's value; false when the scripts define no such name.
   bool FindSymbol(const std::string& name, long& value) const;
@@ -79,6 +83,7 @@ class CResourceSet {
   std::map<UINT, DialogTemplate> dialogs_;
   std::map<UINT, MenuTemplate> menus_;
   std::map<UINT, CString> icons_;  // id -> file name
+  std::map<std::string, std::string> iconImages_;  // file name -> picture
   std::map<std::string, long> symbols_;
 };
 

@@ -15,7 +15,7 @@
 
 class CWnd;
 class CDialog;
-class CFont;
+struct LOGFONT;
 
 struct MessageBoxRequest {
   CWnd* owner = nullptr;
@@ -61,9 +61,9 @@ class CUiDriver {
   virtual CSize DialogBaseUnits(const CString& fontName, int pointSize);
   // The size of a text in a font, in pixels.
   virtual CSize TextExtent(const CString& fontName, int pointSize, const CString& text);
-  // The same in a font that code made (a pixel height, a weight); the
-  // default measures its face at the point size of its height.
-  virtual CSize FontTextExtent(const CFont& font, const CString& text);
+  // The size of a text in a font that code made (its face, pixel height,
+  // width, weight and pitch), in pixels.
+  virtual CSize FontTextExtent(const LOGFONT& font, const CString& text);
 };
 
 // The answer a message box gives without a person: its default button.

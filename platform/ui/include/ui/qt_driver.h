@@ -40,7 +40,7 @@ class QtDriver : public CUiDriver {
   std::uint64_t Now() override;
   CSize DialogBaseUnits(const CString& fontName, int pointSize) override;
   CSize TextExtent(const CString& fontName, int pointSize, const CString& text) override;
-  CSize FontTextExtent(const CFont& font, const CString& text) override;
+  CSize FontTextExtent(const LOGFONT& font, const CString& text) override;
 
   struct State;
 

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +63,9 @@ void LoadModuleResources(CResourceSet& resources) {
   for (const fs::path& script : scripts) {
     std::string error;
     ASSERT_TRUE(resources.AddScript(ReadFile(script), script.filename().string(), error)) << error;
+  }
+  for (const auto& entry : fs::directory_iterator(fs::path(GEOATT_RES_DIR) / "icons")) {
+    if (entry.path().extension() == ".png") resources.AddIconImage("icons/" + entry.path().filename().string(), ReadFile(entry.path()));
   }
 }
 
@@ -243,6 +248,59 @@ TEST_F(QtDriverTest, EveryDialogShowsItsControlsWhereTheTemplatePutsThem) {
   EXPECT_EQ(seen, ids);
 }
 
+// What a text needs of its widget, against the room the widget gives it.
+void ExpectWhole(const QWidget& widget, const QRect& room, const QString& text, int flags, const std::string& what) {
+  const QRect needed = widget.fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
+  EXPECT_LE(needed.width(), room.width()) << what << " is cut at its side: " << needed.width() << " in " << room.width() << ", " << needed.height() << " in " << room.height();
+  EXPECT_LE(needed.height(), room.height()) << what << " is cut below";
+}
+
+// The room a button's face leaves its text: a push button's bevel, a box's
+// or radio's indicator and its spacing.
+QRect ButtonTextRoom(const QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  QStyle* style = button.style();
+  if (qobject_cast<const QPushButton*>(&button)) {
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button) / 2;
+    return button.rect().adjusted(margin, 0, -margin, 0);
+  }
+  const bool radio = qobject_cast<const QRadioButton*>(&button) != nullptr;
+  const int indicator = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, &option, &button);
+  const int spacing = style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, &option, &button);
+  return button.rect().adjusted(indicator + spacing, 0, 0, 0);
+}
+
+TEST_F(QtDriverTest, NoStaticTextOrButtonTextOfAnyDialogIsCut) {
+  WhenShown([&](QWidget& window, CDialog& dialog) {
+    const std::string caption = dialog.Template()->caption.str() + " (" + std::to_string(dialog.TemplateId()) + ")";
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(&window) || label->text().isEmpty()) continue;
+      const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+      QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+      // A label's indent: a negative one is half an "x" once it has a frame.
+      const int indent = label->indent() >= 0 ? label->indent()
+                         : label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                                   : 0;
+      room.setWidth(room.width() - indent);
+      ExpectWhole(*label, room, label->text(), flags, caption + ": \"" + label->text().toStdString() + "\"");
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+      if (!button->isVisibleTo(&window) || button->text().isEmpty()) continue;
+      // A button too small for a line of text is a key's stand-in, not a caption.
+      if (button->height() < button->fontMetrics().height()) continue;
+      QString shown = button->text();
+      shown.remove(QLatin1Char('&'));
+      ExpectWhole(*button, ButtonTextRoom(*button), shown, Qt::AlignLeft, caption + ": button \"" + shown.toStdString() + "\"");
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
+  for (UINT id : resources.DialogIds()) {
+    CSampleDialog dialog(id);
+    dialog.DoModal();
+  }
+}
+
 // ---- a person at the window ---------------------------------------------------------------------------
 
 // The name box: what its code hears, in order.
@@ -332,6 +390,63 @@ TEST_F(QtDriverTest, KeysGoThroughTheDialogManager) {
   });
   CNameDialog cancelled;
   EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+}
+
+// The Alert as its code opens it: the focus on No.
+class CQuestionDialog : public CDialog {
+ public:
+  CQuestionDialog() : CDialog(152) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    GetDlgItem(IDCANCEL)->SetFocus();
+    return FALSE;
+  }
+};
+
+TEST_F(QtDriverTest, TheFocusedButtonShowsItsFocusAndTheDefaultFrameMovesWithIt) {
+  // The name box: the focus on the edit leaves the frame on OK; Tab to OK and
+  // to Cancel shows the focus and moves the frame there.
+  WhenShown([](QWidget& window, CDialog&) {
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 2000));
+    auto* ok = Control<QPushButton>(window, IDOK);
+    auto* cancel = Control<QPushButton>(window, IDCANCEL);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(cancel->isDefault());
+    const QRect okRect = ok->geometry().adjusted(-2, -2, 2, 2);
+    const QRect cancelRect = cancel->geometry().adjusted(-2, -2, 2, 2);
+    QWidget* client = ok->parentWidget();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(ok->hasFocus());
+    const QImage onOk = client->grab().toImage();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(cancel->hasFocus());
+    EXPECT_TRUE(cancel->isDefault());
+    EXPECT_FALSE(ok->isDefault());
+    const QImage onCancel = client->grab().toImage();
+    fs::create_directories(GEOATT_SHOT_DIR);
+    onOk.save(QString::fromStdString((fs::path(GEOATT_SHOT_DIR) / "165_focus_ok.png").string()));
+    onCancel.save(QString::fromStdString((fs::path(GEOATT_SHOT_DIR) / "165_focus_cancel.png").string()));
+    EXPECT_NE(onOk.copy(okRect), onCancel.copy(okRect)) << "the focus and frame on OK are not visible";
+    EXPECT_NE(onOk.copy(cancelRect), onCancel.copy(cancelRect)) << "the focus and frame on Cancel are not visible";
+    QTest::keyClick(&window, Qt::Key_Return);
+  });
+  CNameDialog named;
+  EXPECT_EQ(named.DoModal(), IDCANCEL);
+
+  // The Alert opens on No: No shows the frame, and Enter answers No.
+  WhenShown([](QWidget& window, CDialog&) {
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 2000));
+    EXPECT_TRUE(Control<QPushButton>(window, IDCANCEL)->isDefault());
+    EXPECT_FALSE(Control<QPushButton>(window, IDOK)->isDefault());
+    EXPECT_TRUE(Control<QPushButton>(window, IDCANCEL)->hasFocus());
+    QTest::keyClick(&window, Qt::Key_Return);
+  });
+  CQuestionDialog question;
+  EXPECT_EQ(question.DoModal(), IDCANCEL);
 }
 
 // ---- lists, combos, trees, check boxes, menus, message boxes, timers ------------------------------------
@@ -549,6 +664,13 @@ TEST_F(QtDriverTest, EditsKeepTheirStylesAndTheModelDecidesWhatTheyHold) {
 
     auto* readOnly = Control<QLineEdit>(window, 1003);
     EXPECT_TRUE(readOnly->isReadOnly());
+    // It looks read-only: the dialog's face behind its text, where an editable edit is white.
+    const QImage readOnlyShot = readOnly->grab().toImage();
+    const QImage editableShot = digits->grab().toImage();
+    const QPoint inside(readOnly->width() - 4, readOnly->height() / 2);
+    EXPECT_EQ(QColor(readOnlyShot.pixel(inside)), window.palette().color(QPalette::Window));
+    EXPECT_EQ(QColor(editableShot.pixel(inside)), window.palette().color(QPalette::Base));
+    EXPECT_NE(readOnlyShot.pixel(inside), editableShot.pixel(inside));
     QTest::keyClicks(readOnly, "no");
     EXPECT_EQ(TextOf(dialog, 1003), "");
 
@@ -1069,4 +1191,50 @@ TEST(QtDriverChoice, TheWindowDriverIsLoadedWhenARunAsksForWindows) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(notice, "");
   EXPECT_NE(dynamic_cast<ui::QtDriver*>(driver.get()), nullptr);
+}
+
+namespace {
+
+// A dialog of the module with its icon, as the module's dialogs set it.
+class CModuleIconDialog : public CDialog {
+ public:
+  CModuleIconDialog() : CDialog(152) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetIcon(AfxLoadIcon(129), TRUE);
+    SetIcon(AfxLoadIcon(129), FALSE);
+    return TRUE;
+  }
+};
+
+QImage PictureOf(const char* file) {
+  return QImage(QString::fromStdString((fs::path(GEOATT_RES_DIR) / "icons" / file).string()))
+      .convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+TEST_F(QtDriverTest, TheModulesIconsShowTheirOwnPicturesNotTheToolkitsLogo) {
+  const QImage module = PictureOf("geoatt.png");
+  const QImage alert = PictureOf("alert.png");
+  ASSERT_EQ(module.size(), QSize(ui::qt::ICON_SIZE, ui::qt::ICON_SIZE));
+  ASSERT_EQ(alert.size(), QSize(ui::qt::ICON_SIZE, ui::qt::ICON_SIZE));
+  EXPECT_NE(module, alert);
+  EXPECT_EQ(IconImage(129), module);
+  EXPECT_EQ(IconImage(153), alert);
+  WhenShown([&](QWidget& window, CDialog& dialog) {
+    EXPECT_EQ(ArgbOf(window.windowIcon().pixmap(ui::qt::ICON_SIZE)), module);  // the title bar
+    QLabel* sign = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+      if (!label->pixmap().isNull()) sign = label;
+    }
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(ArgbOf(sign->pixmap()), alert);  // the Alert's sign
+    window.grab().save(QString::fromStdString((fs::path(GEOATT_SHOT_DIR) / "152_icons.png").string()));
+    dialog.EndDialog(IDOK);
+  });
+  CModuleIconDialog dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
 }

@@ -16,7 +16,15 @@ struct ResourceScript {
 // The scripts of res/ as the build took them in: resource.h, then *.rc.
 const std::vector<ResourceScript>& ModuleResourceScripts();
 
-// Reads every script into `resources`; false with the first error.
+struct ResourceImage {
+  const char* name;  // as ICON statements name it, from res/
+  std::string bytes;
+};
+
+// The icons' pictures of res/icons.
+const std::vector<ResourceImage>& ModuleIconImages();
+
+// Reads every script and icon picture into `resources`; false with the first error.
 bool LoadResourceScripts(CResourceSet& resources, std::string& error);
 
 // The module's resources, read once; what a resource guard switches in. A
