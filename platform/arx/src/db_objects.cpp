@@ -406,7 +406,9 @@ Acad::ErrorStatus AcDbObject::SetInteger(int code, std::int64_t value) {
 
 Acad::ErrorStatus AcDbObject::SetText(int code, const std::string& value) {
   if (Acad::ErrorStatus s = CheckWrite(); s != Acad::eOk) return s;
-  return SetGroup(*object_, Tx(static_cast<short>(code), value));
+  SetGroup(*object_, Tx(static_cast<short>(code), value));
+  if (code == 2 && resident()) database()->drawing().NoteName(*object_);
+  return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::SetPoint(int code, const AcGePoint3d& point) {
