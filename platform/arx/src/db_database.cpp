@@ -104,7 +104,8 @@ Object* FindRecordIn(const Drawing& drawing, const Table& table, std::string_vie
     const std::string* current = NameOf(record);
     if (current && !record->erased && SameName(*current, name)) live.push_back(h);
   }
-  if (live.empty()) return nullptr;
+  if (live.size() < 2 || std::adjacent_find(live.begin(), live.end(), std::not_equal_to<>()) == live.end())
+    return live.empty() ? nullptr : drawing.Get(live.front());
   // Names noted by a rename come after the others: the first in the table wins.
   for (Handle h : table.records)
     if (std::find(live.begin(), live.end(), h) != live.end()) return drawing.Get(h);
