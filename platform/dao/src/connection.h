@@ -73,7 +73,8 @@ class Connection {
   virtual void CommitTransaction(int level) = 0;
   virtual void RollbackTransaction(int level) = 0;
 
-  virtual std::vector<TableEntry> Tables() = 0;
+  // Read once and kept until the schema changes.
+  virtual const std::vector<TableEntry>& Tables() = 0;
   // The stored name of a table, found without regard to case ("" when none).
   virtual std::string FindTable(const std::string& name) = 0;
   virtual std::vector<FieldDef> Fields(const std::string& table) = 0;
@@ -98,6 +99,8 @@ std::unique_ptr<Connection> OpenOdbcDataSource(const std::string& connect, bool 
 std::string Upper(std::string text);
 bool EqualNoCase(const std::string& a, const std::string& b);
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
+// CREATE, ALTER or DROP.
+bool IsSchemaStatement(const std::string& sql);
 
 // Jet SQL into another dialect: [name] becomes open + name + close (with the
 // name folded when fold is 'l' or 'u'), "text" literals become 'text'; string

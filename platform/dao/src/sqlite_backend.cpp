@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "connection.h"
@@ -242,6 +243,7 @@ class SqliteConnection : public Connection {
   }
   ~SqliteConnection() override {
     cache_.clear();
+    versionStatement_.reset();
     sqlite3_close_v2(db_);
   }
 
@@ -288,7 +290,7 @@ class SqliteConnection : public Connection {
   }
 
   long Execute(const std::string& sql, const std::vector<COleVariant>& parameters) override {
-    if (IsSchemaStatement(sql)) fieldCache_.clear();
+    if (IsSchemaStatement(sql)) ForgetSchema();
     auto found = cache_.find(sql);
     if (found == cache_.end()) {
       // Callers that splice values into their texts make new texts all the
@@ -319,7 +321,7 @@ class SqliteConnection : public Connection {
     Exec(level <= 1 ? "COMMIT" : "RELEASE level" + std::to_string(level));
   }
   void RollbackTransaction(int level) override {
-    fieldCache_.clear();
+    ForgetSchema();
     if (level <= 1) {
       Exec("ROLLBACK");
     } else {
@@ -328,7 +330,9 @@ class SqliteConnection : public Connection {
     }
   }
 
-  std::vector<TableEntry> Tables() override {
+  const std::vector<TableEntry>& Tables() override {
+    CheckSchemaVersion();
+    if (tableCache_) return *tableCache_;
     auto cursor = Query(hasMetadata_ ? "SELECT m.name, t.DateCreate, t.DateUpdate FROM sqlite_master m"
                                        " LEFT JOIN MSysTables t ON t.Name = m.name"
                                        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
@@ -346,20 +350,18 @@ class SqliteConnection : public Connection {
       entry.updated = row[2].ToDouble();
       tables.push_back(entry);
     }
-    return tables;
+    return *(tableCache_ = std::move(tables));
   }
 
   std::string FindTable(const std::string& name) override {
-    auto cursor = Query(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"
-        " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-        {COleVariant(name)});
-    std::vector<COleVariant> row;
-    return cursor->Next(row) ? row[0].ToText() : std::string();
+    for (const TableEntry& table : Tables())
+      if (EqualNoCase(table.name, name)) return table.name;
+    return std::string();
   }
 
   std::vector<FieldDef> Fields(const std::string& table) override {
     std::string stored = RequireTable(table);
+    CheckSchemaVersion();
     auto cached = fieldCache_.find(Upper(stored));
     if (cached != fieldCache_.end()) return cached->second;
     std::map<std::string, FieldDef> kept = hasMetadata_ ? StoredFields(stored) : std::map<std::string, FieldDef>();
@@ -529,8 +531,21 @@ class SqliteConnection : public Connection {
     sqlite3_result_text(context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
 
-  static bool IsSchemaStatement(const std::string& sql) {
-    return StartsWithNoCase(sql, "CREATE") || StartsWithNoCase(sql, "ALTER") || StartsWithNoCase(sql, "DROP");
+  // The tables and fields read are kept while the schema stays as it was;
+  // another connection's change shows in the file's schema version.
+  void ForgetSchema() {
+    fieldCache_.clear();
+    tableCache_.reset();
+  }
+  void CheckSchemaVersion() {
+    if (!versionStatement_) versionStatement_ = std::make_unique<Statement>(db_, "PRAGMA schema_version", path_);
+    sqlite3_stmt* stmt = versionStatement_->get();
+    int rc = sqlite3_step(stmt);
+    std::int64_t version = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW) Fail(rc);
+    if (version != schemaVersion_) ForgetSchema();
+    schemaVersion_ = version;
   }
 
   // Texts are copied unless they stay in `parameters` until the statement
@@ -578,7 +593,7 @@ class SqliteConnection : public Connection {
   template <typename Work>
   void InSchemaChange(Work work) {
     if (readOnly_) Throw(kErrorGeneric, "The database '" + path_ + "' is open read-only; it cannot be changed.");
-    fieldCache_.clear();
+    ForgetSchema();
     Exec("SAVEPOINT schema_change");
     try {
       if (!hasMetadata_) AddMetadata();
@@ -587,12 +602,12 @@ class SqliteConnection : public Connection {
       char* error = nullptr;
       sqlite3_exec(db_, "ROLLBACK TO schema_change; RELEASE schema_change", nullptr, nullptr, &error);
       sqlite3_free(error);
-      fieldCache_.clear();
+      ForgetSchema();
       hasMetadata_ = HasMetadata();
       throw;
     }
     Exec("RELEASE schema_change");
-    fieldCache_.clear();
+    ForgetSchema();
   }
 
   bool HasMetadata() {
@@ -727,6 +742,9 @@ class SqliteConnection : public Connection {
   std::string locale_;
   std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
   std::map<std::string, std::vector<FieldDef>> fieldCache_;
+  std::optional<std::vector<TableEntry>> tableCache_;
+  std::unique_ptr<Statement> versionStatement_;
+  std::int64_t schemaVersion_ = -1;
 };
 
 Statement::Statement(sqlite3* db, const std::string& sql, const std::string& path) {

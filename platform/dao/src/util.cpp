@@ -69,6 +69,10 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+bool IsSchemaStatement(const std::string& sql) {
+  return StartsWithNoCase(sql, "CREATE") || StartsWithNoCase(sql, "ALTER") || StartsWithNoCase(sql, "DROP");
+}
+
 std::vector<ConnectItem> ParseConnect(const std::string& connect) {
   std::string text = StartsWithNoCase(connect, "ODBC;") ? connect.substr(5) : connect;
   std::vector<ConnectItem> items;

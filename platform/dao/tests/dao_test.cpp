@@ -602,3 +602,75 @@ TEST_F(DaoFile, FieldsMadeAgainBeforeTheAppendKeepTheirPlaceAndRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user tables of a database, as its listing gives them.
+std::vector<std::string> ListedTables(CDaoDatabase& db) {
+  std::vector<std::string> names;
+  for (int i = 0; i < db.GetTableDefCount(); ++i) {
+    CDaoTableDefInfo info;
+    db.GetTableDefInfo(i, info);
+    if (!(info.m_lAttributes & dbSystemObject)) names.push_back(info.m_strName.str());
+  }
+  return names;
+}
+
+void CreateTableOf(CDaoDatabase& db, const char* name) {
+  CDaoTableDef def(&db);
+  def.Create(name);
+  def.CreateField("NAME", dbText, 50, dbVariableField | dbUpdatableField);
+  def.Append();
+}
+
+using Names = std::vector<std::string>;
+
+// The listing follows each change of the schema: by the table definitions,
+// by SQL, by a rollback, and by another connection or program.
+TEST_F(DaoFile, TableListingFollowsEveryChangeOfTheSchema) {
+  CreatePoles();
+  EXPECT_EQ(ListedTables(db_), Names({"POLES"}));
+  CreateTableOf(db_, "WELLS");
+  EXPECT_EQ(ListedTables(db_), Names({"POLES", "WELLS"}));
+  {
+    CDaoTableDef wells(&db_);
+    wells.Open("WELLS");
+    wells.SetName("SPRINGS");
+  }
+  EXPECT_EQ(ListedTables(db_), Names({"POLES", "SPRINGS"}));
+  CDaoTableDefInfo info;
+  db_.GetTableDefInfo("springs", info);
+  EXPECT_EQ(info.m_strName.str(), "SPRINGS");
+  EXPECT_NE(DaoError([&] { db_.GetTableDefInfo("WELLS", info); }), "");
+
+  db_.Execute("CREATE TABLE ROADS (NAME TEXT)");
+  EXPECT_EQ(ListedTables(db_), Names({"POLES", "SPRINGS", "ROADS"}));
+  db_.Execute("DROP TABLE ROADS");
+  db_.DeleteTableDef("SPRINGS");
+  EXPECT_EQ(ListedTables(db_), Names({"POLES"}));
+
+  // A table made and listed inside a transaction that is undone, then
+  // another one made: the listing shows the second only.
+  db_.BeginTrans();
+  CreateTableOf(db_, "UNDONE");
+  EXPECT_EQ(ListedTables(db_), Names({"POLES", "UNDONE"}));
+  db_.Rollback();
+  CreateTableOf(db_, "KEPT");
+  EXPECT_EQ(ListedTables(db_), Names({"POLES", "KEPT"}));
+
+  CDaoDatabase other;
+  other.Open(path_.c_str());
+  EXPECT_EQ(ListedTables(other), Names({"POLES", "KEPT"}));
+  CreateTableOf(other, "FROM_OTHER");
+  other.Close();
+  EXPECT_EQ(ListedTables(db_), Names({"POLES", "KEPT", "FROM_OTHER"}));
+  RunSqliteTool(path_, "CREATE TABLE TOOL (A TEXT); DROP TABLE KEPT;");
+  Names seen = ListedTables(db_);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "TOOL"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "KEPT"), 0);
+  CDaoTableDef tool(&db_);
+  tool.Open("TOOL");
+  EXPECT_EQ(tool.GetFieldCount(), 1);
+}
+
+}  // namespace
