@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -205,6 +206,9 @@ long SizeOf(short type, long size) {
   }
 }
 
+// Schema changes made by the connections of this process.
+std::atomic<std::uint64_t> g_schemaChanges{0};
+
 class Statement {
  public:
   Statement(sqlite3* db, const std::string& sql, const std::string& path);
@@ -243,7 +247,6 @@ class SqliteConnection : public Connection {
   }
   ~SqliteConnection() override {
     cache_.clear();
-    versionStatement_.reset();
     sqlite3_close_v2(db_);
   }
 
@@ -331,7 +334,7 @@ class SqliteConnection : public Connection {
   }
 
   const std::vector<TableEntry>& Tables() override {
-    CheckSchemaVersion();
+    CheckSchemaChanges();
     if (tableCache_) return *tableCache_;
     auto cursor = Query(hasMetadata_ ? "SELECT m.name, t.DateCreate, t.DateUpdate FROM sqlite_master m"
                                        " LEFT JOIN MSysTables t ON t.Name = m.name"
@@ -354,14 +357,20 @@ class SqliteConnection : public Connection {
   }
 
   std::string FindTable(const std::string& name) override {
-    for (const TableEntry& table : Tables())
-      if (EqualNoCase(table.name, name)) return table.name;
-    return std::string();
+    CheckSchemaChanges();
+    if (tableCache_)
+      for (const TableEntry& table : *tableCache_)
+        if (EqualNoCase(table.name, name)) return table.name;
+    auto cursor = Query(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"
+        " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+        {COleVariant(name)});
+    std::vector<COleVariant> row;
+    return cursor->Next(row) ? row[0].ToText() : std::string();
   }
 
   std::vector<FieldDef> Fields(const std::string& table) override {
     std::string stored = RequireTable(table);
-    CheckSchemaVersion();
     auto cached = fieldCache_.find(Upper(stored));
     if (cached != fieldCache_.end()) return cached->second;
     std::map<std::string, FieldDef> kept = hasMetadata_ ? StoredFields(stored) : std::map<std::string, FieldDef>();
@@ -531,21 +540,19 @@ class SqliteConnection : public Connection {
     sqlite3_result_text(context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
 
-  // The tables and fields read are kept while the schema stays as it was;
-  // another connection's change shows in the file's schema version.
+  // The tables and fields read are kept until a connection of this process
+  // changes a schema; another program's change shows at the next open (and a
+  // table it made is found by name at once).
   void ForgetSchema() {
     fieldCache_.clear();
     tableCache_.reset();
+    schemaSeen_ = ++g_schemaChanges;
   }
-  void CheckSchemaVersion() {
-    if (!versionStatement_) versionStatement_ = std::make_unique<Statement>(db_, "PRAGMA schema_version", path_);
-    sqlite3_stmt* stmt = versionStatement_->get();
-    int rc = sqlite3_step(stmt);
-    std::int64_t version = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_ROW) Fail(rc);
-    if (version != schemaVersion_) ForgetSchema();
-    schemaVersion_ = version;
+  void CheckSchemaChanges() {
+    if (schemaSeen_ == g_schemaChanges) return;
+    fieldCache_.clear();
+    tableCache_.reset();
+    schemaSeen_ = g_schemaChanges;
   }
 
   // Texts are copied unless they stay in `parameters` until the statement
@@ -743,8 +750,7 @@ class SqliteConnection : public Connection {
   std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
   std::map<std::string, std::vector<FieldDef>> fieldCache_;
   std::optional<std::vector<TableEntry>> tableCache_;
-  std::unique_ptr<Statement> versionStatement_;
-  std::int64_t schemaVersion_ = -1;
+  std::uint64_t schemaSeen_ = g_schemaChanges;
 };
 
 Statement::Statement(sqlite3* db, const std::string& sql, const std::string& path) {

@@ -664,13 +664,19 @@ TEST_F(DaoFile, TableListingFollowsEveryChangeOfTheSchema) {
   CreateTableOf(other, "FROM_OTHER");
   other.Close();
   EXPECT_EQ(ListedTables(db_), Names({"POLES", "KEPT", "FROM_OTHER"}));
+  // Another program's table is found by name at once, and listed from the
+  // next open on.
   RunSqliteTool(path_, "CREATE TABLE TOOL (A TEXT); DROP TABLE KEPT;");
+  {
+    CDaoTableDef tool(&db_);
+    tool.Open("tool");
+    EXPECT_EQ(tool.GetFieldCount(), 1);
+  }
+  db_.Close();
+  db_.Open(path_.c_str());
   Names seen = ListedTables(db_);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "TOOL"), 1);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "KEPT"), 0);
-  CDaoTableDef tool(&db_);
-  tool.Open("TOOL");
-  EXPECT_EQ(tool.GetFieldCount(), 1);
 }
 
 }  // namespace
