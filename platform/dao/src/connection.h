@@ -69,6 +69,14 @@ class Connection {
   virtual std::unique_ptr<Cursor> Query(const std::string& sql, const std::vector<COleVariant>& parameters) = 0;
   virtual int64_t LastInsertRowId() const = 0;
 
+  // A statement prepared once for many runs (a recordset's appends): its
+  // number on this connection, the same for the same text.
+  virtual size_t Prepare(const std::string& sql) = 0;
+  virtual long RunPrepared(size_t statement, const std::vector<COleVariant>& parameters) = 0;
+  // Tells this connection from every other, also from a later one at the
+  // same address.
+  uint64_t Serial() const { return serial_; }
+
   virtual void BeginTransaction(int level) = 0;
   virtual void CommitTransaction(int level) = 0;
   virtual void RollbackTransaction(int level) = 0;
@@ -87,6 +95,10 @@ class Connection {
   virtual std::vector<QueryEntry> Queries() = 0;
   virtual void SaveQuery(const std::string& name, const std::string& sql) = 0;
   virtual void DeleteQuery(const std::string& name) = 0;
+
+ private:
+  static uint64_t NextSerial();
+  const uint64_t serial_ = NextSerial();
 };
 
 std::unique_ptr<Connection> CreateSqliteDatabase(const std::string& path, const std::string& locale, int options);

@@ -261,6 +261,16 @@ class OdbcConnection : public Connection {
     return std::make_unique<OdbcCursor>(*this, Run(sql, parameters));
   }
 
+  // The driver prepares each run; the texts are kept by number.
+  size_t Prepare(const std::string& sql) override {
+    auto [found, added] = preparedByText_.emplace(sql, prepared_.size());
+    if (added) prepared_.push_back(sql);
+    return found->second;
+  }
+  long RunPrepared(size_t statement, const std::vector<COleVariant>& parameters) override {
+    return Execute(prepared_[statement], parameters);
+  }
+
   int64_t LastInsertRowId() const override { return 0; }
 
   void BeginTransaction(int level) override {
@@ -514,6 +524,8 @@ class OdbcConnection : public Connection {
   std::vector<std::string> secrets_;
   std::map<std::string, std::string> typeNames_;
   std::optional<std::vector<TableEntry>> tableCache_;
+  std::vector<std::string> prepared_;
+  std::map<std::string, size_t> preparedByText_;
 };
 
 OdbcCursor::OdbcCursor(const OdbcConnection& owner, std::unique_ptr<Handle> statement)

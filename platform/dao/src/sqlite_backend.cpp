@@ -247,6 +247,7 @@ class SqliteConnection : public Connection {
   }
   ~SqliteConnection() override {
     cache_.clear();
+    prepared_.clear();
     sqlite3_close_v2(db_);
   }
 
@@ -301,7 +302,21 @@ class SqliteConnection : public Connection {
       if (cache_.size() >= kCachedStatements) cache_.clear();
       found = cache_.emplace(sql, std::make_unique<Statement>(db_, sql, path_)).first;
     }
-    sqlite3_stmt* stmt = found->second->get();
+    return Run(found->second->get(), parameters);
+  }
+
+  size_t Prepare(const std::string& sql) override {
+    auto [found, added] = preparedByText_.emplace(sql, prepared_.size());
+    if (added) prepared_.push_back({std::make_unique<Statement>(db_, sql, path_), IsSchemaStatement(sql)});
+    return found->second;
+  }
+
+  long RunPrepared(size_t statement, const std::vector<COleVariant>& parameters) override {
+    if (prepared_[statement].changesSchema) ForgetSchema();
+    return Run(prepared_[statement].statement->get(), parameters);
+  }
+
+  long Run(sqlite3_stmt* stmt, const std::vector<COleVariant>& parameters) {
     Bind(stmt, parameters, false);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -748,6 +763,12 @@ class SqliteConnection : public Connection {
   std::string version_;
   std::string locale_;
   std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+  struct Prepared {
+    std::unique_ptr<Statement> statement;
+    bool changesSchema;
+  };
+  std::vector<Prepared> prepared_;
+  std::unordered_map<std::string, size_t> preparedByText_;
   std::map<std::string, std::vector<FieldDef>> fieldCache_;
   std::optional<std::vector<TableEntry>> tableCache_;
   std::uint64_t schemaSeen_ = g_schemaChanges;

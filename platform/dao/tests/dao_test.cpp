@@ -680,3 +680,29 @@ TEST_F(DaoFile, TableListingFollowsEveryChangeOfTheSchema) {
 }
 
 }  // namespace
+
+namespace {
+
+// Appends that set different fields in turn each go through their own
+// statement, also after the database was closed and opened again.
+TEST_F(DaoFile, AppendsOfDifferentFieldsInTurnKeepEachRecordsValues) {
+  CreatePoles();
+  for (int round = 0; round < 2; ++round) {
+    CDaoRecordset rs(&db_);
+    rs.Open(dbOpenDynaset, "SELECT * FROM [POLES]");
+    for (const char* id : {"A", "B", "C", "D"}) {
+      rs.AddNew();
+      rs.SetFieldValue("PT_ID", id);
+      if (id[0] == 'B' || id[0] == 'D') rs.SetFieldValue("HEIGHT", COleVariant(2.5));
+      rs.Update();
+    }
+    rs.Close();
+    db_.Close();
+    db_.Open(path_.c_str());
+  }
+  EXPECT_EQ(Column("SELECT * FROM [POLES] ORDER BY [NO]", "PT_ID"), Names({"A", "B", "C", "D", "A", "B", "C", "D"}));
+  EXPECT_EQ(Column("SELECT * FROM [POLES] ORDER BY [NO]", "HEIGHT"),
+            Names({"", "2.5", "", "2.5", "", "2.5", "", "2.5"}));
+}
+
+}  // namespace
