@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +14,7 @@
 #include "arx/ads.h"
 #include "arx/host.h"
 #include "dao/dao.h"
+#include "timing.h"
 
 namespace {
 
@@ -84,13 +84,6 @@ void RawOpenInsertClose(const std::string& path) {
   if (sqlite3_step(insert) != SQLITE_DONE) std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
   sqlite3_finalize(insert);
   sqlite3_close(db);
-}
-
-template <typename Work>
-double Seconds(Work work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The two run in turns, so that both meet the disk in the same state.

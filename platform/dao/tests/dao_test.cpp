@@ -7,6 +7,17 @@
 
 namespace {
 
+// The user tables of a database, as its listing gives them.
+std::vector<std::string> UserTables(CDaoDatabase& db) {
+  std::vector<std::string> names;
+  for (int i = 0; i < db.GetTableDefCount(); ++i) {
+    CDaoTableDefInfo info;
+    db.GetTableDefInfo(i, info);
+    if (!(info.m_lAttributes & dbSystemObject)) names.push_back(info.m_strName.str());
+  }
+  return names;
+}
+
 class DaoFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,16 +144,6 @@ class ForeignFile : public ::testing::Test {
     while (sqlite3_step(stmt) == SQLITE_ROW) names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
-    return names;
-  }
-
-  std::vector<std::string> UserTables(CDaoDatabase& db) {
-    std::vector<std::string> names;
-    for (int i = 0; i < db.GetTableDefCount(); ++i) {
-      CDaoTableDefInfo info;
-      db.GetTableDefInfo(i, info);
-      if (!(info.m_lAttributes & dbSystemObject)) names.push_back(info.m_strName.str());
-    }
     return names;
   }
 
@@ -605,17 +606,6 @@ TEST_F(DaoFile, FieldsMadeAgainBeforeTheAppendKeepTheirPlaceAndRules) {
 
 namespace {
 
-// The user tables of a database, as its listing gives them.
-std::vector<std::string> ListedTables(CDaoDatabase& db) {
-  std::vector<std::string> names;
-  for (int i = 0; i < db.GetTableDefCount(); ++i) {
-    CDaoTableDefInfo info;
-    db.GetTableDefInfo(i, info);
-    if (!(info.m_lAttributes & dbSystemObject)) names.push_back(info.m_strName.str());
-  }
-  return names;
-}
-
 void CreateTableOf(CDaoDatabase& db, const char* name) {
   CDaoTableDef def(&db);
   def.Create(name);
@@ -629,41 +619,41 @@ using Names = std::vector<std::string>;
 // by SQL, by a rollback, and by another connection or program.
 TEST_F(DaoFile, TableListingFollowsEveryChangeOfTheSchema) {
   CreatePoles();
-  EXPECT_EQ(ListedTables(db_), Names({"POLES"}));
+  EXPECT_EQ(UserTables(db_), Names({"POLES"}));
   CreateTableOf(db_, "WELLS");
-  EXPECT_EQ(ListedTables(db_), Names({"POLES", "WELLS"}));
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "WELLS"}));
   {
     CDaoTableDef wells(&db_);
     wells.Open("WELLS");
     wells.SetName("SPRINGS");
   }
-  EXPECT_EQ(ListedTables(db_), Names({"POLES", "SPRINGS"}));
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "SPRINGS"}));
   CDaoTableDefInfo info;
   db_.GetTableDefInfo("springs", info);
   EXPECT_EQ(info.m_strName.str(), "SPRINGS");
   EXPECT_NE(DaoError([&] { db_.GetTableDefInfo("WELLS", info); }), "");
 
   db_.Execute("CREATE TABLE ROADS (NAME TEXT)");
-  EXPECT_EQ(ListedTables(db_), Names({"POLES", "SPRINGS", "ROADS"}));
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "SPRINGS", "ROADS"}));
   db_.Execute("DROP TABLE ROADS");
   db_.DeleteTableDef("SPRINGS");
-  EXPECT_EQ(ListedTables(db_), Names({"POLES"}));
+  EXPECT_EQ(UserTables(db_), Names({"POLES"}));
 
   // A table made and listed inside a transaction that is undone, then
   // another one made: the listing shows the second only.
   db_.BeginTrans();
   CreateTableOf(db_, "UNDONE");
-  EXPECT_EQ(ListedTables(db_), Names({"POLES", "UNDONE"}));
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "UNDONE"}));
   db_.Rollback();
   CreateTableOf(db_, "KEPT");
-  EXPECT_EQ(ListedTables(db_), Names({"POLES", "KEPT"}));
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "KEPT"}));
 
   CDaoDatabase other;
   other.Open(path_.c_str());
-  EXPECT_EQ(ListedTables(other), Names({"POLES", "KEPT"}));
+  EXPECT_EQ(UserTables(other), Names({"POLES", "KEPT"}));
   CreateTableOf(other, "FROM_OTHER");
   other.Close();
-  EXPECT_EQ(ListedTables(db_), Names({"POLES", "KEPT", "FROM_OTHER"}));
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "KEPT", "FROM_OTHER"}));
   // Another program's table is found by name at once, and listed from the
   // next open on.
   RunSqliteTool(path_, "CREATE TABLE TOOL (A TEXT); DROP TABLE KEPT;");
@@ -674,7 +664,7 @@ TEST_F(DaoFile, TableListingFollowsEveryChangeOfTheSchema) {
   }
   db_.Close();
   db_.Open(path_.c_str());
-  Names seen = ListedTables(db_);
+  Names seen = UserTables(db_);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "TOOL"), 1);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "KEPT"), 0);
 }
