@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "connection.h"
@@ -247,8 +248,9 @@ short CDaoRecordset::GetFieldCount() const { return static_cast<short>(S().names
 int CDaoRecordset::FieldIndex(const char* name) const {
   const State& s = S();
   if (!name) name = "";
+  const std::string_view exact(name);
   for (size_t i = 0; i < s.names.size(); ++i)
-    if (s.names[i] == name) return static_cast<int>(i);
+    if (s.names[i] == exact) return static_cast<int>(i);
   std::string given = name;
   for (size_t i = 0; i < s.names.size() && s.names.size() <= 32; ++i)
     if (dao::detail::EqualNoCase(s.names[i], given)) return static_cast<int>(i);
