@@ -134,6 +134,18 @@ int Drawing::FindBlock(std::string_view name) const {
   return found;
 }
 
+int Drawing::BlockOfRecord(Handle record) const {
+  auto known = blockOfRecord.find(record);
+  if (known != blockOfRecord.end() && known->second < blocks.size() && blocks[known->second].record == record)
+    return static_cast<int>(known->second);
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].record == record) {
+      blockOfRecord[record] = i;
+      return static_cast<int>(i);
+    }
+  return -1;
+}
+
 void Drawing::NoteName(const Object& object) {
   const std::string* name = NameOf(&object);
   if (!name || object.IsEntity()) return;

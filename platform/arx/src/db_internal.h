@@ -124,6 +124,7 @@ struct Drawing {
   std::unordered_set<Handle> highlighted;             // by acedRedraw mode 3, until mode 4
   mutable NameIndex blocksByName;  // blocks[0, blocksIndexed) by name, kept up by lookups
   mutable size_t blocksIndexed = 0;
+  mutable std::unordered_map<Handle, size_t> blockOfRecord;  // last found, checked before use
 
   Object* Get(Handle handle) const;
   Object& Add(Object object);  // gives it a handle when it has none and indexes it
@@ -132,6 +133,7 @@ struct Drawing {
   Table* FindTable(std::string_view name);
   Object* FindRecord(std::string_view table, std::string_view name) const;
   int FindBlock(std::string_view name) const;  // block index, -1 when unknown
+  int BlockOfRecord(Handle record) const;       // the block of a block record, -1 when none
   // Keeps the lookups by name right after a table record or a BLOCK got a new
   // name (group 2) in place; records and blocks added are found without it.
   void NoteName(const Object& object);

@@ -848,11 +848,7 @@ Acad::ErrorStatus AcDbLayerTableRecord::setIsOff(bool off) {
 AcDbBlockTableRecord::AcDbBlockTableRecord() : AcDbSymbolTableRecord("BLOCK_RECORD") {}
 
 int AcDbBlockTableRecord::BlockIndex() const {
-  if (!resident()) return -1;
-  const Drawing& drawing = database()->drawing();
-  for (size_t i = 0; i < drawing.blocks.size(); ++i)
-    if (drawing.blocks[i].record == data().handle) return static_cast<int>(i);
-  return -1;
+  return resident() ? database()->drawing().BlockOfRecord(data().handle) : -1;
 }
 
 AcGePoint3d AcDbBlockTableRecord::origin() const {

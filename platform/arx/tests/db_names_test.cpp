@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "arx/dbobjects.h"
 #include "db_fixture.h"
@@ -174,6 +175,47 @@ TEST_F(NameLookups, ManyBlocksAndLayersAreFoundBeforeAndAfterAReload) {
   ASSERT_TRUE(db_->readDxf(path, &error)) << error;
   std::remove(path.c_str());
   check("reloaded");
+}
+
+// Block records added through the block table get their own block, and an
+// entity appended to one of them goes into that block only.
+TEST_F(NameLookups, EntitiesAppendedToBlockRecordsGoToTheirBlocks) {
+  AcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db_->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+  std::vector<AcDbObjectId> ids;
+  for (int i = 0; i < 40; ++i) {
+    auto* record = new AcDbBlockTableRecord();
+    record->setName(("R" + std::to_string(i)).c_str());
+    AcDbObjectId id;
+    ASSERT_EQ(table->add(id, record), Acad::eOk);
+    record->close();
+    ids.push_back(id);
+  }
+  table->close();
+  for (int i : {39, 0, 17, 39}) {
+    AcDbBlockTableRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, ids[i], AcDb::kForWrite), Acad::eOk);
+    auto* line = new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0));
+    ASSERT_EQ(record->appendAcDbEntity(line), Acad::eOk);
+    line->close();
+    record->close();
+  }
+  for (int i = 0; i < 40; ++i) {
+    RbList block(acdbTblSearch("BLOCK", ("r" + std::to_string(i)).c_str(), 0));
+    ASSERT_TRUE(block) << i;
+    const resbuf* first = FindGroup(block.get(), -2);
+    EXPECT_EQ(first != nullptr, i == 39 || i == 0 || i == 17) << i;
+    if (!first) continue;
+    int count = 0;
+    ads_name e;
+    acdbNameSet(first->resval.rlname, e);
+    do {
+      RbList line(acdbEntGet(e));
+      EXPECT_EQ(FindGroup(line.get(), 10)->resval.rpoint[0], i);
+      ++count;
+    } while (acdbEntNext(e, e) == RTNORM);
+    EXPECT_EQ(count, i == 39 ? 2 : 1) << i;
+  }
 }
 
 TEST_F(NameLookups, WalkSkipsErasedRecords) {
