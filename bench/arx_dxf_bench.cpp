@@ -2,7 +2,10 @@
 // two attributes and link data, lightweight polylines with link data, texts.
 //
 //   arx_dxf_bench                     runs the benchmarks
+// Loading and saving a drawing of many block definitions, one insert each.
+//
 //   arx_dxf_bench --write-sample=F    writes the drawing to F and ends
+//   arx_dxf_bench --write-blocks=F    writes the drawing of 20 000 blocks to F and ends
 //   arx_dxf_bench --load=F            loads F once and prints the seconds it took
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -70,6 +73,24 @@ std::unique_ptr<AcDbDatabase> GenerateDrawing() {
     ads_point at{(i % 150) * 20.0 + 2, (i / 150) * 20.0 + 2, 0};
     std::string text = "Parcel " + std::to_string(i + 1);
     MakeOrDie(acutBuildList(RTDXF0, "TEXT", 8, "LABELS", 10, at, 40, 1.8, 1, text.c_str(), 50, 15.0, 0));
+  }
+  arx::SetCurrentDatabase(nullptr);
+  return db;
+}
+
+constexpr int kSampleBlocks = 20000;
+
+std::unique_ptr<AcDbDatabase> GenerateBlocks(int blocks) {
+  auto db = std::make_unique<AcDbDatabase>(true);
+  arx::SetCurrentDatabase(db.get());
+  ads_point origin{0, 0, 0};
+  for (int i = 0; i < blocks; ++i) {
+    std::string name = "BLK" + std::to_string(i);
+    MakeOrDie(acutBuildList(RTDXF0, "BLOCK", 2, name.c_str(), 10, origin, 70, 0, 0));
+    MakeOrDie(acutBuildList(RTDXF0, "CIRCLE", 8, "0", 10, origin, 40, 0.25, 0));
+    MakeOrDie(acutBuildList(RTDXF0, "ENDBLK", 0));
+    ads_point at{(i % 200) * 5.0, (i / 200) * 5.0, 0};
+    MakeOrDie(acutBuildList(RTDXF0, "INSERT", 8, "POINTS", 2, name.c_str(), 10, at, 0));
   }
   arx::SetCurrentDatabase(nullptr);
   return db;
@@ -146,9 +167,23 @@ void BM_SelectInsertsOfABlock(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectInsertsOfABlock)->Unit(benchmark::kMillisecond);
 
-int WriteSample(const char* path) {
+// Load and save of a drawing of state.range(0) blocks.
+void BM_LoadSaveBlocks(benchmark::State& state) {
+  std::string path = (std::filesystem::temp_directory_path() / ("arx_blocks_bench_" + std::to_string(getpid()) + ".dxf")).string();
   std::string error;
-  if (!GenerateDrawing()->writeDxf(path, &error)) {
+  if (!GenerateBlocks(static_cast<int>(state.range(0)))->writeDxf(path, &error)) state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+    AcDbDatabase db(false);
+    if (!db.readDxf(path, &error) || !db.writeDxf(path + ".out", &error)) state.SkipWithError(error.c_str());
+  }
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + ".out");
+}
+BENCHMARK(BM_LoadSaveBlocks)->Arg(2500)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+int WriteSample(std::unique_ptr<AcDbDatabase> drawing, const char* path) {
+  std::string error;
+  if (!drawing->writeDxf(path, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
@@ -172,7 +207,8 @@ int LoadOnce(const char* path) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--write-sample=", 15) == 0) return WriteSample(argv[i] + 15);
+    if (std::strncmp(argv[i], "--write-sample=", 15) == 0) return WriteSample(GenerateDrawing(), argv[i] + 15);
+    if (std::strncmp(argv[i], "--write-blocks=", 15) == 0) return WriteSample(GenerateBlocks(kSampleBlocks), argv[i] + 15);
     if (std::strncmp(argv[i], "--load=", 7) == 0) return LoadOnce(argv[i] + 7);
   }
   benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // 100 000 records appended in one transaction: through CDaoRecordset, and as
 // raw SQLite prepared inserts of the same rows into the same table (the
-// engine's field rules run for both), and into a plain table without rules.
+// engine's field rules run for both), and into a plain table without rules;
+// then the first two in turns, as a ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "dao/dao.h"
+#include "timing.h"
 
 namespace {
 
@@ -42,29 +44,33 @@ void CreateFeatureTable(const std::string& path) {
 
 std::string KeyOf(int i) { return "P" + std::to_string(i); }
 
+void RecordsetAppend(const std::string& path) {
+  CDaoDatabase db;
+  db.Open(path.c_str());
+  CDaoRecordset rs(&db);
+  rs.Open(dbOpenDynaset, "SELECT * FROM [POLES]");
+  db.BeginTrans();
+  for (int i = 0; i < kRecords; ++i) {
+    rs.AddNew();
+    rs.SetFieldValue("PT_ID", KeyOf(i).c_str());
+    rs.SetFieldValue("GIS_KEY", "POLE");
+    rs.SetFieldValue("OWNER", "O'Brien");
+    rs.SetFieldValue("HEIGHT", COleVariant(i * 0.5));
+    rs.SetFieldValue("COUNT", COleVariant(static_cast<long>(i)));
+    rs.Update();
+  }
+  db.CommitTrans();
+  rs.Close();
+  db.Close();
+}
+
 void BM_RecordsetAppend(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::string path = FreshPath("dao_bench_recordset");
     CreateFeatureTable(path);
     state.ResumeTiming();
-    CDaoDatabase db;
-    db.Open(path.c_str());
-    CDaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, "SELECT * FROM [POLES]");
-    db.BeginTrans();
-    for (int i = 0; i < kRecords; ++i) {
-      rs.AddNew();
-      rs.SetFieldValue("PT_ID", KeyOf(i).c_str());
-      rs.SetFieldValue("GIS_KEY", "POLE");
-      rs.SetFieldValue("OWNER", "O'Brien");
-      rs.SetFieldValue("HEIGHT", COleVariant(i * 0.5));
-      rs.SetFieldValue("COUNT", COleVariant(static_cast<long>(i)));
-      rs.Update();
-    }
-    db.CommitTrans();
-    rs.Close();
-    db.Close();
+    RecordsetAppend(path);
     state.PauseTiming();
     std::filesystem::remove(path);
     state.ResumeTiming();
@@ -128,9 +134,32 @@ void BM_RawSqlitePlainTable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// The recordset and raw SQLite into the same table in turns, so that both
+// meet the machine in the same state; "x_raw" is the recordset's time over
+// the raw inserts'.
+void BM_RecordsetOverRaw(benchmark::State& state) {
+  double ours = 0, raw = 0;
+  for (auto _ : state) {
+    std::string oursPath = FreshPath("dao_bench_turns"), rawPath = FreshPath("dao_bench_turns_raw");
+    CreateFeatureTable(oursPath);
+    CreateFeatureTable(rawPath);
+    ours += Seconds([&] { RecordsetAppend(oursPath); });
+    raw += Seconds([&] {
+      sqlite3* db = nullptr;
+      sqlite3_open(rawPath.c_str(), &db);
+      RawInsert(db);
+      sqlite3_close(db);
+    });
+    std::filesystem::remove(oursPath);
+    std::filesystem::remove(rawPath);
+  }
+  state.counters["x_raw"] = ours / raw;
+}
+
 BENCHMARK(BM_RecordsetAppend)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawSqliteSameTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawSqlitePlainTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RecordsetOverRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times loading the benchmark's 100 000-entity drawing here against GDAL's DXF
-# reader (ogr2ogr -f CSV) on the same file, best of three runs each, whole
-# processes both, and prints the ratio.
+# Times loading the benchmark's drawings here (100 000 entities; 20 000 block
+# definitions with one insert each) against GDAL's DXF reader (ogr2ogr -f CSV)
+# on the same files, best of three runs each, whole processes both, and prints
+# the ratios.
 #   bench/dxf_vs_gdal.sh [path/to/arx_dxf_bench]
 set -euo pipefail
 
@@ -12,8 +13,6 @@ command -v ogr2ogr >/dev/null || { echo "ogr2ogr is missing (Debian package gdal
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-sample="$work/sample.dxf"
-"$bench" --write-sample="$sample"
 
 # Best wall-clock seconds of $runs runs of a command.
 best_of() {
@@ -30,15 +29,22 @@ best_of() {
 
 gdal_run() {
   rm -rf "$work/csv"
-  ogr2ogr -f CSV "$work/csv" "$sample"
+  ogr2ogr -f CSV "$work/csv" "$1"
 }
 
-ours=$(best_of "$bench" --load="$sample")
-inside=$("$bench" --load="$sample")
-gdal=$(best_of gdal_run)
-size=$(du -m "$sample" | cut -f1)
+# compare <--write-... option> <description>
+compare() {
+  local sample="$work/sample.dxf" ours inside gdal size
+  "$bench" "$1=$sample"
+  ours=$(best_of "$bench" --load="$sample")
+  inside=$("$bench" --load="$sample")
+  gdal=$(best_of gdal_run "$sample")
+  size=$(du -m "$sample" | cut -f1)
+  printf 'drawing: %s MB, %s\n' "$size" "$2"
+  printf '%-34s %8s s\n' "our load (whole process)" "$ours" "our load (inside the process)" "$inside" \
+    "GDAL ogr2ogr -f CSV" "$gdal"
+  awk -v g="$gdal" -v o="$ours" 'BEGIN { printf "ratio GDAL / ours: %.2f (above 1: ours is faster)\n", g / o }'
+}
 
-printf 'drawing: %s MB, 100000 entities (inserts with 2 attributes and link data, polylines, texts)\n' "$size"
-printf '%-34s %8s s\n' "our load (whole process)" "$ours" "our load (inside the process)" "$inside" \
-  "GDAL ogr2ogr -f CSV" "$gdal"
-awk -v g="$gdal" -v o="$ours" 'BEGIN { printf "ratio GDAL / ours: %.2f (above 1: ours is faster)\n", g / o }'
+compare --write-sample "100000 entities (inserts with 2 attributes and link data, polylines, texts)"
+compare --write-blocks "20000 block definitions with one insert each"

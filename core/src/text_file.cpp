@@ -77,6 +77,10 @@ bool WriteFileReplacing(const std::string& path, const std::string& content) {
 }
 
 bool CreateFileIfMissing(const std::string& path, const std::string& content) {
+  // Nearly every call finds the file there; only a missing one is written
+  // (and the exclusive create still loses to one made meanwhile).
+  struct stat existing;
+  if (::lstat(path.c_str(), &existing) == 0) return false;
   return base::CreateFileSafely(path, content);
 }
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "core/gis_settings.h"
 #include "core/module_settings.h"
 #include "host_fixture.h"
@@ -20,6 +22,20 @@ TEST_F(GisSettings, CreatedWithThreeEmptyKeysOnlyWhenMissing) {
   WriteFile(Gps(), "gismdbfile=kept\n");
   CreateGisSettingsFileIfMissing(Gps());
   EXPECT_EQ(ReadFile(Gps()), "gismdbfile=kept\n");
+}
+
+// Every call of the module asks for the file: one that is there costs no
+// write, not even of a temporary file beside it.
+TEST_F(GisSettings, AFileThatIsThereLeavesItsFolderUntouched) {
+  CreateGisSettingsFileIfMissing(Gps());
+  struct stat before, after;
+  std::string folder = Gps().substr(0, Gps().rfind('/'));
+  ASSERT_EQ(::stat(folder.c_str(), &before), 0);
+  CreateGisSettingsFileIfMissing(Gps());
+  ASSERT_EQ(::stat(folder.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadFile(Gps()), kNewFile);
 }
 
 TEST_F(GisSettings, SetPlacesEachKeyOnItsLine) {

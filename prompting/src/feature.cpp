@@ -221,7 +221,7 @@ CString FindTableDefinition(CDaoDatabase& output, const CString& table) {
   short count = output.GetTableDefCount();
   for (int i = 0; i < count; ++i) {
     CDaoTableDefInfo info;
-    output.GetTableDefInfo(i, info, AFX_DAO_ALL_INFO);
+    output.GetTableDefInfo(i, info, AFX_DAO_SECONDARY_INFO);
     CString name = info.m_strName;
     if (IsUserTableOfOwner(name, info, &output) && IsSameTableName(name, table)) return info.m_strName;
   }

@@ -71,25 +71,96 @@ Table* Drawing::FindTable(std::string_view name) {
   return nullptr;
 }
 
-Object* Drawing::FindRecord(std::string_view table, std::string_view name) const {
-  for (const auto& t : tables) {
-    if (!SameName(t.name, table)) continue;
-    for (Handle h : t.records) {
-      Object* record = Get(h);
-      const Group* g = record ? record->Find(2) : nullptr;
-      if (g && !record->erased && SameName(TextOf(*g), name)) return record;
-    }
+namespace {
+
+const std::string* NameOf(const Object* object) {
+  const Group* name = object ? object->Find(2) : nullptr;
+  return name ? &TextOf(*name) : nullptr;
+}
+
+void IndexRecords(const Drawing& drawing, const Table& table) {
+  for (; table.indexed < table.records.size(); ++table.indexed)
+    if (const std::string* name = NameOf(drawing.Get(table.records[table.indexed])))
+      table.byName[Upper(*name)].push_back(table.records[table.indexed]);
+}
+
+// Blocks read from a file get their BLOCK once the file is complete: the index
+// stops at the first block still without one.
+void IndexBlocks(const Drawing& drawing) {
+  for (; drawing.blocksIndexed < drawing.blocks.size(); ++drawing.blocksIndexed) {
+    const Object* begin = drawing.Get(drawing.blocks[drawing.blocksIndexed].begin);
+    if (!begin) return;
+    if (const std::string* name = NameOf(begin)) drawing.blocksByName[Upper(*name)].push_back(drawing.blocksIndexed);
   }
+}
+
+Object* FindRecordIn(const Drawing& drawing, const Table& table, std::string_view name) {
+  IndexRecords(drawing, table);
+  auto it = table.byName.find(Upper(name));
+  if (it == table.byName.end()) return nullptr;
+  std::vector<Handle> live;
+  for (Handle h : it->second) {
+    const Object* record = drawing.Get(h);
+    const std::string* current = NameOf(record);
+    if (current && !record->erased && SameName(*current, name)) live.push_back(h);
+  }
+  if (live.size() < 2 || std::adjacent_find(live.begin(), live.end(), std::not_equal_to<>()) == live.end())
+    return live.empty() ? nullptr : drawing.Get(live.front());
+  // Names noted by a rename come after the others: the first in the table wins.
+  for (Handle h : table.records)
+    if (std::find(live.begin(), live.end(), h) != live.end()) return drawing.Get(h);
+  return nullptr;
+}
+
+}  // namespace
+
+Object* Drawing::FindRecord(std::string_view table, std::string_view name) const {
+  for (const auto& t : tables)
+    if (SameName(t.name, table))
+      if (Object* record = FindRecordIn(*this, t, name)) return record;
   return nullptr;
 }
 
 int Drawing::FindBlock(std::string_view name) const {
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    const Object* begin = Get(blocks[i].begin);
-    const Group* g = begin ? begin->Find(2) : nullptr;
-    if (g && SameName(TextOf(*g), name)) return static_cast<int>(i);
+  IndexBlocks(*this);
+  auto it = blocksByName.find(Upper(name));
+  if (it == blocksByName.end()) return -1;
+  int found = -1;
+  for (std::uint64_t block : it->second) {
+    const std::string* current = NameOf(Get(blocks[block].begin));
+    if (current && SameName(*current, name) && (found < 0 || static_cast<int>(block) < found))
+      found = static_cast<int>(block);
   }
+  return found;
+}
+
+int Drawing::BlockOfRecord(Handle record) const {
+  auto known = blockOfRecord.find(record);
+  if (known != blockOfRecord.end() && known->second < blocks.size() && blocks[known->second].record == record)
+    return static_cast<int>(known->second);
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].record == record) {
+      blockOfRecord[record] = i;
+      return static_cast<int>(i);
+    }
   return -1;
+}
+
+void Drawing::NoteName(const Object& object) {
+  const std::string* name = NameOf(&object);
+  if (!name || object.IsEntity()) return;
+  if (object.type == "BLOCK") {
+    IndexBlocks(*this);
+    for (size_t i = 0; i < blocksIndexed; ++i)
+      if (blocks[i].begin == object.handle) blocksByName[Upper(*name)].push_back(i);
+    return;
+  }
+  for (const auto& table : tables) {
+    IndexRecords(*this, table);
+    if (std::find(table.records.begin(), table.records.begin() + table.indexed, object.handle) !=
+        table.records.begin() + table.indexed)
+      table.byName[Upper(*name)].push_back(object.handle);
+  }
 }
 
 Handle Drawing::ModelSpaceRecord() const {

@@ -271,6 +271,7 @@ void RenameLegacyLayoutBlocks(Drawing& drawing) {
     Object* begin = drawing.BlockEntity(block);
     for (Group& group : begin->groups)
       if ((group.code == 2 || group.code == 3) && SameName(TextOf(group), legacy)) group.value = std::string(space);
+    drawing.NoteName(*begin);
   }
 }
 

@@ -1,5 +1,6 @@
 // Entity access by name: acdbEntGet/GetX/Mod/Upd/Next/Last/Del/Make,
 // acdbHandEnt, registered applications and the symbol tables.
+#include <algorithm>
 #include <cmath>
 
 #include "arx/host.h"
@@ -130,6 +131,7 @@ int ModifyEntity(Drawing& drawing, Object& target, GivenList& given) {
   if (!CheckEntity(drawing, changed, &error)) return Fail(RTERROR, error.code);
   if (given.hasXData && !ReplaceXData(&drawing, changed, given.xdata, &error)) return Fail(RTERROR, error.code);
   target.groups = std::move(changed.groups);
+  drawing.NoteName(target);
   return RTNORM;
 }
 
@@ -286,31 +288,47 @@ resbuf* BlockList(const Drawing& drawing, int block, const AcDbDatabase* db) {
   return list.head;
 }
 
-// The entries acdbTblNext walks: block indexes for "BLOCK", record handles otherwise.
-std::vector<Handle> TableEntries(Drawing& drawing, const std::string& table) {
-  std::vector<Handle> entries;
+// acdbTblNext walks a table in its own order (block indexes for "BLOCK",
+// record positions otherwise); its cursor is the position after the last entry
+// given.
+size_t EntryCount(Drawing& drawing, const std::string& table) {
+  if (table == "BLOCK") return drawing.blocks.size();
+  const Table* t = drawing.FindTable(table);
+  return t ? t->records.size() : 0;
+}
+
+// The entry at a position (a block index or a record handle); false for one
+// the walk skips: the layout blocks and erased records.
+bool EntryAt(Drawing& drawing, const std::string& table, size_t position, Handle* entry) {
   if (table == "BLOCK") {
-    for (size_t i = 0; i < drawing.blocks.size(); ++i) {
-      const Group* name = drawing.BlockEntity(static_cast<int>(i))->Find(2);
-      if (!IsMainSpaceBlock(TextOf(*name))) entries.push_back(i);
-    }
-    return entries;
+    *entry = position;
+    return !IsMainSpaceBlock(TextOf(*drawing.BlockEntity(static_cast<int>(position))->Find(2)));
   }
-  if (Table* t = drawing.FindTable(table))
-    for (Handle h : t->records)
-      if (const Object* r = drawing.Get(h); r && !r->erased) entries.push_back(h);
-  return entries;
+  *entry = drawing.FindTable(table)->records[position];
+  const Object* record = drawing.Get(*entry);
+  return record && !record->erased;
+}
+
+// The entry named `name` and its position; false when there is none.
+bool FindEntry(Drawing& drawing, const std::string& table, const char* name, Handle* entry, size_t* position) {
+  if (table == "BLOCK") {
+    int block = drawing.FindBlock(name);
+    if (block < 0 || IsMainSpaceBlock(TextOf(*drawing.BlockEntity(block)->Find(2)))) return false;
+    *entry = static_cast<Handle>(block);
+    *position = static_cast<size_t>(block);
+    return true;
+  }
+  const Object* record = drawing.FindRecord(table, name);
+  if (!record) return false;
+  *entry = record->handle;
+  const std::vector<Handle>& records = drawing.FindTable(table)->records;
+  *position = static_cast<size_t>(std::find(records.begin(), records.end(), *entry) - records.begin());
+  return true;
 }
 
 resbuf* EntryList(Drawing& drawing, const std::string& table, Handle entry, const AcDbDatabase* db) {
   if (table == "BLOCK") return BlockList(drawing, static_cast<int>(entry), db);
   return RecordList(drawing, *drawing.Get(entry), db);
-}
-
-std::string EntryName(Drawing& drawing, const std::string& table, Handle entry) {
-  const Object* object = table == "BLOCK" ? drawing.BlockEntity(static_cast<int>(entry)) : drawing.Get(entry);
-  const Group* name = object->Find(2);
-  return name ? TextOf(*name) : std::string();
 }
 
 }  // namespace
@@ -432,11 +450,11 @@ resbuf* acdbTblNext(const char* table, int rewind) {
     arx::SetErrno(errno_code::kBadTable);
     return nullptr;
   }
-  std::vector<Handle> entries = TableEntries(drawing, name);
   size_t& cursor = drawing.tableCursor[name];
   if (rewind) cursor = 0;
-  if (cursor >= entries.size()) return nullptr;
-  return EntryList(drawing, name, entries[cursor++], db);
+  for (size_t count = EntryCount(drawing, name); cursor < count;)
+    if (Handle entry = 0; EntryAt(drawing, name, cursor++, &entry)) return EntryList(drawing, name, entry, db);
+  return nullptr;
 }
 
 resbuf* acdbTblSearch(const char* table, const char* name, int setNext) {
@@ -448,13 +466,11 @@ resbuf* acdbTblSearch(const char* table, const char* name, int setNext) {
     arx::SetErrno(errno_code::kBadTable);
     return nullptr;
   }
-  std::vector<Handle> entries = TableEntries(drawing, tableName);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (!SameName(EntryName(drawing, tableName, entries[i]), name)) continue;
-    if (setNext) drawing.tableCursor[tableName] = i + 1;
-    return EntryList(drawing, tableName, entries[i], db);
-  }
-  return nullptr;
+  Handle entry = 0;
+  size_t position = 0;
+  if (!FindEntry(drawing, tableName, name, &entry, &position)) return nullptr;
+  if (setNext) drawing.tableCursor[tableName] = position + 1;
+  return EntryList(drawing, tableName, entry, db);
 }
 
 int acdbNameClear(ads_name name) {

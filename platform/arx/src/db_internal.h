@@ -70,10 +70,19 @@ struct Block {
   std::vector<Handle> entities;
 };
 
+// Entries (record handles or block indices) by case-folded name, in the order
+// they were noted. A lookup checks each entry's current name and state, so an
+// entry left behind by a rename or an erase is harmless; a new name is noted.
+using NameIndex = std::unordered_map<std::string, std::vector<std::uint64_t>>;
+
 struct Table {
+  Table(std::string tableName, Handle tableHeader, std::vector<Handle> tableRecords = {})
+      : name(std::move(tableName)), header(tableHeader), records(std::move(tableRecords)) {}
   std::string name;  // "LAYER", "BLOCK_RECORD", ...
   Handle header = 0; // the TABLE object
   std::vector<Handle> records;
+  mutable NameIndex byName;   // records[0, indexed) by name, kept up by lookups
+  mutable size_t indexed = 0;
 };
 
 struct RawSection {
@@ -113,6 +122,9 @@ struct Drawing {
   };
   std::unordered_map<Handle, OpenState> openStates;  // objects opened through views
   std::unordered_set<Handle> highlighted;             // by acedRedraw mode 3, until mode 4
+  mutable NameIndex blocksByName;  // blocks[0, blocksIndexed) by name, kept up by lookups
+  mutable size_t blocksIndexed = 0;
+  mutable std::unordered_map<Handle, size_t> blockOfRecord;  // last found, checked before use
 
   Object* Get(Handle handle) const;
   Object& Add(Object object);  // gives it a handle when it has none and indexes it
@@ -121,6 +133,10 @@ struct Drawing {
   Table* FindTable(std::string_view name);
   Object* FindRecord(std::string_view table, std::string_view name) const;
   int FindBlock(std::string_view name) const;  // block index, -1 when unknown
+  int BlockOfRecord(Handle record) const;       // the block of a block record, -1 when none
+  // Keeps the lookups by name right after a table record or a BLOCK got a new
+  // name (group 2) in place; records and blocks added are found without it.
+  void NoteName(const Object& object);
   Object* BlockEntity(int block) const { return Get(blocks[block].begin); }
   Handle ModelSpaceRecord() const;
   std::vector<Handle>& Container(int container) {

@@ -406,7 +406,9 @@ Acad::ErrorStatus AcDbObject::SetInteger(int code, std::int64_t value) {
 
 Acad::ErrorStatus AcDbObject::SetText(int code, const std::string& value) {
   if (Acad::ErrorStatus s = CheckWrite(); s != Acad::eOk) return s;
-  return SetGroup(*object_, Tx(static_cast<short>(code), value));
+  SetGroup(*object_, Tx(static_cast<short>(code), value));
+  if (code == 2 && resident()) database()->drawing().NoteName(*object_);
+  return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::SetPoint(int code, const AcGePoint3d& point) {
@@ -846,11 +848,7 @@ Acad::ErrorStatus AcDbLayerTableRecord::setIsOff(bool off) {
 AcDbBlockTableRecord::AcDbBlockTableRecord() : AcDbSymbolTableRecord("BLOCK_RECORD") {}
 
 int AcDbBlockTableRecord::BlockIndex() const {
-  if (!resident()) return -1;
-  const Drawing& drawing = database()->drawing();
-  for (size_t i = 0; i < drawing.blocks.size(); ++i)
-    if (drawing.blocks[i].record == data().handle) return static_cast<int>(i);
-  return -1;
+  return resident() ? database()->drawing().BlockOfRecord(data().handle) : -1;
 }
 
 AcGePoint3d AcDbBlockTableRecord::origin() const {

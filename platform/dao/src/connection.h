@@ -69,11 +69,20 @@ class Connection {
   virtual std::unique_ptr<Cursor> Query(const std::string& sql, const std::vector<COleVariant>& parameters) = 0;
   virtual int64_t LastInsertRowId() const = 0;
 
+  // A statement prepared once for many runs (a recordset's appends): its
+  // number on this connection, the same for the same text.
+  virtual size_t Prepare(const std::string& sql) = 0;
+  virtual long RunPrepared(size_t statement, const std::vector<COleVariant>& parameters) = 0;
+  // Tells this connection from every other, also from a later one at the
+  // same address.
+  uint64_t Serial() const { return serial_; }
+
   virtual void BeginTransaction(int level) = 0;
   virtual void CommitTransaction(int level) = 0;
   virtual void RollbackTransaction(int level) = 0;
 
-  virtual std::vector<TableEntry> Tables() = 0;
+  // Read once and kept until the schema changes.
+  virtual const std::vector<TableEntry>& Tables() = 0;
   // The stored name of a table, found without regard to case ("" when none).
   virtual std::string FindTable(const std::string& name) = 0;
   virtual std::vector<FieldDef> Fields(const std::string& table) = 0;
@@ -86,6 +95,10 @@ class Connection {
   virtual std::vector<QueryEntry> Queries() = 0;
   virtual void SaveQuery(const std::string& name, const std::string& sql) = 0;
   virtual void DeleteQuery(const std::string& name) = 0;
+
+ private:
+  static uint64_t NextSerial();
+  const uint64_t serial_ = NextSerial();
 };
 
 std::unique_ptr<Connection> CreateSqliteDatabase(const std::string& path, const std::string& locale, int options);
@@ -98,6 +111,8 @@ std::unique_ptr<Connection> OpenOdbcDataSource(const std::string& connect, bool 
 std::string Upper(std::string text);
 bool EqualNoCase(const std::string& a, const std::string& b);
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
+// CREATE, ALTER or DROP.
+bool IsSchemaStatement(const std::string& sql);
 
 // Jet SQL into another dialect: [name] becomes open + name + close (with the
 // name folded when fold is 'l' or 'u'), "text" literals become 'text'; string

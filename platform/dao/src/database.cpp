@@ -151,7 +151,7 @@ void FillTableInfo(const dao::detail::TableEntry& entry, CDaoTableDefInfo& info,
 }  // namespace
 
 void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD infoOptions) {
-  auto tables = Connection().Tables();
+  const auto& tables = Connection().Tables();
   if (index < 0 || static_cast<size_t>(index) >= tables.size())
     Throw(dao::kErrorNoSuchTable, "There is no table number " + std::to_string(index) + ".");
   FillTableInfo(tables[static_cast<size_t>(index)], info, infoOptions, Connection());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "connection.h"
 
@@ -248,6 +249,8 @@ class OdbcConnection : public Connection {
   }
 
   long Execute(const std::string& sql, const std::vector<COleVariant>& parameters) override {
+    // The table listing is kept until this connection changes the schema.
+    if (IsSchemaStatement(sql)) tableCache_.reset();
     auto statement = Run(sql, parameters);
     SQLLEN rows = 0;
     SQLRowCount(statement->get(), &rows);
@@ -256,6 +259,16 @@ class OdbcConnection : public Connection {
 
   std::unique_ptr<Cursor> Query(const std::string& sql, const std::vector<COleVariant>& parameters) override {
     return std::make_unique<OdbcCursor>(*this, Run(sql, parameters));
+  }
+
+  // The driver prepares each run; the texts are kept by number.
+  size_t Prepare(const std::string& sql) override {
+    auto [found, added] = preparedByText_.emplace(sql, prepared_.size());
+    if (added) prepared_.push_back(sql);
+    return found->second;
+  }
+  long RunPrepared(size_t statement, const std::vector<COleVariant>& parameters) override {
+    return Execute(prepared_[statement], parameters);
   }
 
   int64_t LastInsertRowId() const override { return 0; }
@@ -272,7 +285,8 @@ class OdbcConnection : public Connection {
   void CommitTransaction(int level) override { EndTransaction(level, true); }
   void RollbackTransaction(int level) override { EndTransaction(level, false); }
 
-  std::vector<TableEntry> Tables() override {
+  const std::vector<TableEntry>& Tables() override {
+    if (tableCache_) return *tableCache_;
     Handle statement(SQL_HANDLE_STMT, dbc_->get());
     SQLCHAR kinds[] = "TABLE";
     if (!SQL_SUCCEEDED(SQLTables(statement.get(), nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(const_cast<char*>("%")),
@@ -286,7 +300,7 @@ class OdbcConnection : public Connection {
       entry.name = schema.empty() ? name : schema + "." + name;
       tables.push_back(entry);
     }
-    return tables;
+    return *(tableCache_ = std::move(tables));
   }
 
   std::string FindTable(const std::string& name) override {
@@ -396,6 +410,7 @@ class OdbcConnection : public Connection {
   }
 
   void EndTransaction(int level, bool commit) {
+    if (!commit) tableCache_.reset();
     if (level > 1) {
       std::string name = "level" + std::to_string(level);
       Execute(commit ? "RELEASE SAVEPOINT " + name : "ROLLBACK TO SAVEPOINT " + name, {});
@@ -508,6 +523,9 @@ class OdbcConnection : public Connection {
   char fold_ = 0;
   std::vector<std::string> secrets_;
   std::map<std::string, std::string> typeNames_;
+  std::optional<std::vector<TableEntry>> tableCache_;
+  std::vector<std::string> prepared_;
+  std::map<std::string, size_t> preparedByText_;
 };
 
 OdbcCursor::OdbcCursor(const OdbcConnection& owner, std::unique_ptr<Handle> statement)

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "connection.h"
@@ -32,9 +33,10 @@ struct CDaoRecordset::State {
   long position = 0;            // -1 before the first row, rows.size() after the last
   std::vector<COleVariant> buffer;
   std::vector<bool> dirty;
-  std::map<std::vector<bool>, std::string> insertSql;  // by the fields set, in the backend's dialect
-  std::vector<bool> lastInsertFields;                  // the fields set in the last insert, and its SQL
-  std::string* lastInsertSql = nullptr;
+  std::map<std::vector<bool>, size_t> inserts;  // prepared on the connection numbered insertsOn, by the fields set
+  uint64_t insertsOn = 0;
+  std::vector<bool> lastInsertFields;           // the fields set in the last insert, and its statement
+  size_t lastInsert = 0;
   std::vector<COleVariant> statementValues;            // kept for its room between updates
 };
 
@@ -246,8 +248,9 @@ short CDaoRecordset::GetFieldCount() const { return static_cast<short>(S().names
 int CDaoRecordset::FieldIndex(const char* name) const {
   const State& s = S();
   if (!name) name = "";
+  const std::string_view exact(name);
   for (size_t i = 0; i < s.names.size(); ++i)
-    if (s.names[i] == name) return static_cast<int>(i);
+    if (s.names[i] == exact) return static_cast<int>(i);
   std::string given = name;
   for (size_t i = 0; i < s.names.size() && s.names.size() <= 32; ++i)
     if (dao::detail::EqualNoCase(s.names[i], given)) return static_cast<int>(i);
@@ -406,30 +409,42 @@ void CDaoRecordset::Update() {
   editMode_ = dbEditNone;
 }
 
+namespace {
+// The INSERT of the fields set, in the backend's dialect.
+std::string InsertStatement(const Connection& connection, const std::string& baseTable,
+                            const std::vector<std::string>& names, const std::vector<bool>& set) {
+  const std::string table = connection.Quote(baseTable);
+  std::string columns, marks;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!set[i]) continue;
+    columns += (columns.empty() ? "" : ", ") + connection.Quote(names[i]);
+    marks += marks.empty() ? "?" : ", ?";
+  }
+  std::string sql = columns.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                                    : "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")";
+  return connection.IsOdbc() ? sql : connection.Translate(sql);
+}
+}  // namespace
+
 void CDaoRecordset::AppendNewRow(std::vector<COleVariant>& parameters) {
   State& s = S();
   Connection& connection = m_pDatabase->Connection();
   // Appending rows sets the same fields every time: the last statement first.
-  if (!s.lastInsertSql || s.lastInsertFields != s.dirty) {
-    s.lastInsertSql = &s.insertSql[s.dirty];
-    s.lastInsertFields = s.dirty;
+  if (s.insertsOn != connection.Serial()) {
+    s.inserts.clear();
+    s.insertsOn = connection.Serial();
+    s.lastInsertFields.clear();
   }
-  std::string& sql = *s.lastInsertSql;
-  if (sql.empty()) {
-    const std::string table = connection.Quote(s.baseTable);
-    std::string columns, marks;
-    for (size_t i = 0; i < s.names.size(); ++i) {
-      if (!s.dirty[i]) continue;
-      columns += (columns.empty() ? "" : ", ") + connection.Quote(s.names[i]);
-      marks += marks.empty() ? "?" : ", ?";
-    }
-    sql = columns.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                          : "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")";
-    if (!connection.IsOdbc()) sql = connection.Translate(sql);
+  if (s.lastInsertFields.empty() || s.lastInsertFields != s.dirty) {
+    auto found = s.inserts.find(s.dirty);
+    if (found == s.inserts.end())
+      found = s.inserts.emplace(s.dirty, connection.Prepare(InsertStatement(connection, s.baseTable, s.names, s.dirty))).first;
+    s.lastInsert = found->second;
+    s.lastInsertFields = s.dirty;
   }
   for (size_t i = 0; i < s.names.size(); ++i)
     if (s.dirty[i]) parameters.push_back(s.rowIds ? std::move(s.buffer[i]) : s.buffer[i]);
-  connection.Execute(sql, parameters);
+  connection.RunPrepared(s.lastInsert, parameters);
   Row row;
   if (s.rowIds) {
     row.rowid = connection.LastInsertRowId();

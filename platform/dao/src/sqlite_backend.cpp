@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "connection.h"
@@ -204,6 +206,9 @@ long SizeOf(short type, long size) {
   }
 }
 
+// Schema changes made by the connections of this process.
+std::atomic<std::uint64_t> g_schemaChanges{0};
+
 class Statement {
  public:
   Statement(sqlite3* db, const std::string& sql, const std::string& path);
@@ -242,6 +247,7 @@ class SqliteConnection : public Connection {
   }
   ~SqliteConnection() override {
     cache_.clear();
+    prepared_.clear();
     sqlite3_close_v2(db_);
   }
 
@@ -288,7 +294,7 @@ class SqliteConnection : public Connection {
   }
 
   long Execute(const std::string& sql, const std::vector<COleVariant>& parameters) override {
-    if (IsSchemaStatement(sql)) fieldCache_.clear();
+    if (IsSchemaStatement(sql)) ForgetSchema();
     auto found = cache_.find(sql);
     if (found == cache_.end()) {
       // Callers that splice values into their texts make new texts all the
@@ -296,7 +302,21 @@ class SqliteConnection : public Connection {
       if (cache_.size() >= kCachedStatements) cache_.clear();
       found = cache_.emplace(sql, std::make_unique<Statement>(db_, sql, path_)).first;
     }
-    sqlite3_stmt* stmt = found->second->get();
+    return Run(found->second->get(), parameters);
+  }
+
+  size_t Prepare(const std::string& sql) override {
+    auto [found, added] = preparedByText_.emplace(sql, prepared_.size());
+    if (added) prepared_.push_back({std::make_unique<Statement>(db_, sql, path_), IsSchemaStatement(sql)});
+    return found->second;
+  }
+
+  long RunPrepared(size_t statement, const std::vector<COleVariant>& parameters) override {
+    if (prepared_[statement].changesSchema) ForgetSchema();
+    return Run(prepared_[statement].statement->get(), parameters);
+  }
+
+  long Run(sqlite3_stmt* stmt, const std::vector<COleVariant>& parameters) {
     Bind(stmt, parameters, false);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -319,7 +339,7 @@ class SqliteConnection : public Connection {
     Exec(level <= 1 ? "COMMIT" : "RELEASE level" + std::to_string(level));
   }
   void RollbackTransaction(int level) override {
-    fieldCache_.clear();
+    ForgetSchema();
     if (level <= 1) {
       Exec("ROLLBACK");
     } else {
@@ -328,7 +348,9 @@ class SqliteConnection : public Connection {
     }
   }
 
-  std::vector<TableEntry> Tables() override {
+  const std::vector<TableEntry>& Tables() override {
+    CheckSchemaChanges();
+    if (tableCache_) return *tableCache_;
     auto cursor = Query(hasMetadata_ ? "SELECT m.name, t.DateCreate, t.DateUpdate FROM sqlite_master m"
                                        " LEFT JOIN MSysTables t ON t.Name = m.name"
                                        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
@@ -346,10 +368,14 @@ class SqliteConnection : public Connection {
       entry.updated = row[2].ToDouble();
       tables.push_back(entry);
     }
-    return tables;
+    return *(tableCache_ = std::move(tables));
   }
 
   std::string FindTable(const std::string& name) override {
+    CheckSchemaChanges();
+    if (tableCache_)
+      for (const TableEntry& table : *tableCache_)
+        if (EqualNoCase(table.name, name)) return table.name;
     auto cursor = Query(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"
         " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
@@ -529,8 +555,19 @@ class SqliteConnection : public Connection {
     sqlite3_result_text(context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
 
-  static bool IsSchemaStatement(const std::string& sql) {
-    return StartsWithNoCase(sql, "CREATE") || StartsWithNoCase(sql, "ALTER") || StartsWithNoCase(sql, "DROP");
+  // The tables and fields read are kept until a connection of this process
+  // changes a schema; another program's change shows at the next open (and a
+  // table it made is found by name at once).
+  void ForgetSchema() {
+    fieldCache_.clear();
+    tableCache_.reset();
+    schemaSeen_ = ++g_schemaChanges;
+  }
+  void CheckSchemaChanges() {
+    if (schemaSeen_ == g_schemaChanges) return;
+    fieldCache_.clear();
+    tableCache_.reset();
+    schemaSeen_ = g_schemaChanges;
   }
 
   // Texts are copied unless they stay in `parameters` until the statement
@@ -578,7 +615,7 @@ class SqliteConnection : public Connection {
   template <typename Work>
   void InSchemaChange(Work work) {
     if (readOnly_) Throw(kErrorGeneric, "The database '" + path_ + "' is open read-only; it cannot be changed.");
-    fieldCache_.clear();
+    ForgetSchema();
     Exec("SAVEPOINT schema_change");
     try {
       if (!hasMetadata_) AddMetadata();
@@ -587,12 +624,12 @@ class SqliteConnection : public Connection {
       char* error = nullptr;
       sqlite3_exec(db_, "ROLLBACK TO schema_change; RELEASE schema_change", nullptr, nullptr, &error);
       sqlite3_free(error);
-      fieldCache_.clear();
+      ForgetSchema();
       hasMetadata_ = HasMetadata();
       throw;
     }
     Exec("RELEASE schema_change");
-    fieldCache_.clear();
+    ForgetSchema();
   }
 
   bool HasMetadata() {
@@ -726,7 +763,15 @@ class SqliteConnection : public Connection {
   std::string version_;
   std::string locale_;
   std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+  struct Prepared {
+    std::unique_ptr<Statement> statement;
+    bool changesSchema;
+  };
+  std::vector<Prepared> prepared_;
+  std::unordered_map<std::string, size_t> preparedByText_;
   std::map<std::string, std::vector<FieldDef>> fieldCache_;
+  std::optional<std::vector<TableEntry>> tableCache_;
+  std::uint64_t schemaSeen_ = g_schemaChanges;
 };
 
 Statement::Statement(sqlite3* db, const std::string& sql, const std::string& path) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 
@@ -67,6 +68,15 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+uint64_t Connection::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
+bool IsSchemaStatement(const std::string& sql) {
+  return StartsWithNoCase(sql, "CREATE") || StartsWithNoCase(sql, "ALTER") || StartsWithNoCase(sql, "DROP");
 }
 
 std::vector<ConnectItem> ParseConnect(const std::string& connect) {

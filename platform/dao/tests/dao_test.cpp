@@ -7,6 +7,17 @@
 
 namespace {
 
+// The user tables of a database, as its listing gives them.
+std::vector<std::string> UserTables(CDaoDatabase& db) {
+  std::vector<std::string> names;
+  for (int i = 0; i < db.GetTableDefCount(); ++i) {
+    CDaoTableDefInfo info;
+    db.GetTableDefInfo(i, info);
+    if (!(info.m_lAttributes & dbSystemObject)) names.push_back(info.m_strName.str());
+  }
+  return names;
+}
+
 class DaoFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,16 +144,6 @@ class ForeignFile : public ::testing::Test {
     while (sqlite3_step(stmt) == SQLITE_ROW) names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
-    return names;
-  }
-
-  std::vector<std::string> UserTables(CDaoDatabase& db) {
-    std::vector<std::string> names;
-    for (int i = 0; i < db.GetTableDefCount(); ++i) {
-      CDaoTableDefInfo info;
-      db.GetTableDefInfo(i, info);
-      if (!(info.m_lAttributes & dbSystemObject)) names.push_back(info.m_strName.str());
-    }
     return names;
   }
 
@@ -599,6 +600,99 @@ TEST_F(DaoFile, FieldsMadeAgainBeforeTheAppendKeepTheirPlaceAndRules) {
   DaoError([&] { db_.Execute("INSERT INTO KGIS_LINKS (GIS_NAME, TABLE_NAME, LPN_NAME) VALUES ('A', '', 'x')"); },
            &code);
   EXPECT_EQ(code, dao::kErrorZeroLength) << "TABLE_NAME allows no zero-length text";
+}
+
+}  // namespace
+
+namespace {
+
+void CreateTableOf(CDaoDatabase& db, const char* name) {
+  CDaoTableDef def(&db);
+  def.Create(name);
+  def.CreateField("NAME", dbText, 50, dbVariableField | dbUpdatableField);
+  def.Append();
+}
+
+using Names = std::vector<std::string>;
+
+// The listing follows each change of the schema: by the table definitions,
+// by SQL, by a rollback, and by another connection or program.
+TEST_F(DaoFile, TableListingFollowsEveryChangeOfTheSchema) {
+  CreatePoles();
+  EXPECT_EQ(UserTables(db_), Names({"POLES"}));
+  CreateTableOf(db_, "WELLS");
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "WELLS"}));
+  {
+    CDaoTableDef wells(&db_);
+    wells.Open("WELLS");
+    wells.SetName("SPRINGS");
+  }
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "SPRINGS"}));
+  CDaoTableDefInfo info;
+  db_.GetTableDefInfo("springs", info);
+  EXPECT_EQ(info.m_strName.str(), "SPRINGS");
+  EXPECT_NE(DaoError([&] { db_.GetTableDefInfo("WELLS", info); }), "");
+
+  db_.Execute("CREATE TABLE ROADS (NAME TEXT)");
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "SPRINGS", "ROADS"}));
+  db_.Execute("DROP TABLE ROADS");
+  db_.DeleteTableDef("SPRINGS");
+  EXPECT_EQ(UserTables(db_), Names({"POLES"}));
+
+  // A table made and listed inside a transaction that is undone, then
+  // another one made: the listing shows the second only.
+  db_.BeginTrans();
+  CreateTableOf(db_, "UNDONE");
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "UNDONE"}));
+  db_.Rollback();
+  CreateTableOf(db_, "KEPT");
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "KEPT"}));
+
+  CDaoDatabase other;
+  other.Open(path_.c_str());
+  EXPECT_EQ(UserTables(other), Names({"POLES", "KEPT"}));
+  CreateTableOf(other, "FROM_OTHER");
+  other.Close();
+  EXPECT_EQ(UserTables(db_), Names({"POLES", "KEPT", "FROM_OTHER"}));
+  // Another program's table is found by name at once, and listed from the
+  // next open on.
+  RunSqliteTool(path_, "CREATE TABLE TOOL (A TEXT); DROP TABLE KEPT;");
+  {
+    CDaoTableDef tool(&db_);
+    tool.Open("tool");
+    EXPECT_EQ(tool.GetFieldCount(), 1);
+  }
+  db_.Close();
+  db_.Open(path_.c_str());
+  Names seen = UserTables(db_);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "TOOL"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "KEPT"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Appends that set different fields in turn each go through their own
+// statement, also after the database was closed and opened again.
+TEST_F(DaoFile, AppendsOfDifferentFieldsInTurnKeepEachRecordsValues) {
+  CreatePoles();
+  for (int round = 0; round < 2; ++round) {
+    CDaoRecordset rs(&db_);
+    rs.Open(dbOpenDynaset, "SELECT * FROM [POLES]");
+    for (const char* id : {"A", "B", "C", "D"}) {
+      rs.AddNew();
+      rs.SetFieldValue("PT_ID", id);
+      if (id[0] == 'B' || id[0] == 'D') rs.SetFieldValue("HEIGHT", COleVariant(2.5));
+      rs.Update();
+    }
+    rs.Close();
+    db_.Close();
+    db_.Open(path_.c_str());
+  }
+  EXPECT_EQ(Column("SELECT * FROM [POLES] ORDER BY [NO]", "PT_ID"), Names({"A", "B", "C", "D", "A", "B", "C", "D"}));
+  EXPECT_EQ(Column("SELECT * FROM [POLES] ORDER BY [NO]", "HEIGHT"),
+            Names({"", "2.5", "", "2.5", "", "2.5", "", "2.5"}));
 }
 
 }  // namespace

@@ -322,9 +322,9 @@ bool FinishCreatedTable(DbfHandle* handle) {
   FILE* cpg = handle->writeFailed ? nullptr : CreateReplacementFile(cpgTarget, cpgTemp);
   const std::string& text = handle->codePage->CpgText();
   bool cpgWritten = cpg && fwrite(text.data(), 1, text.size(), cpg) == text.size();
-  bool finished = FinishReplacementFile(handle->file, handle->temp, handle->target, cpgWritten);
-  if (cpg) finished = FinishReplacementFile(cpg, cpgTemp, cpgTarget, finished) && finished;
-  return finished;
+  std::vector<ReplacementFile> files{{handle->file, handle->temp, handle->target}};
+  if (cpg) files.push_back({cpg, cpgTemp, cpgTarget});
+  return FinishReplacementFiles(files, cpgWritten);
 }
 
 }  // namespace

@@ -92,9 +92,17 @@ bool ReadAt(FILE* file, int64_t offset, void* bytes, size_t length, FileCursor* 
                   [&] { return fread(bytes, 1, length, file); });
 }
 
+// A long file written in order goes to the disk while it is being written:
+// the sync that ends its set then waits for the last part only.
+constexpr int64_t kWritebackChunk = 8 << 20;
+
 bool WriteAt(FILE* file, int64_t offset, const void* bytes, size_t length, FileCursor* cursor) {
-  return Transfer(file, offset, length, cursor, true,
-                  [&] { return fwrite(bytes, 1, length, file); });
+  bool written = Transfer(file, offset, length, cursor, true, [&] { return fwrite(bytes, 1, length, file); });
+  int64_t end = offset + static_cast<int64_t>(length);
+  if (written && end / kWritebackChunk != offset / kWritebackChunk && fflush(file) == 0)
+    sync_file_range(fileno(file), end / kWritebackChunk * kWritebackChunk - kWritebackChunk, kWritebackChunk,
+                    SYNC_FILE_RANGE_WRITE);
+  return written;
 }
 
 int64_t FileLength(FILE* file) {
@@ -122,11 +130,26 @@ FILE* CreateReplacementFile(const std::string& target, std::string& tempPath) {
 
 bool FinishReplacementFile(FILE* file, const std::string& tempPath, const std::string& target,
                            bool keep) {
-  bool written = fflush(file) == 0 && fsync(fileno(file)) == 0;
-  written = (fclose(file) == 0) && written;
-  if (keep && written && rename(tempPath.c_str(), target.c_str()) == 0) return true;
-  unlink(tempPath.c_str());
-  return false;
+  return FinishReplacementFiles({{file, tempPath, target}}, keep);
+}
+
+bool FinishReplacementFiles(const std::vector<ReplacementFile>& files, bool keep) {
+  // The writeback of every file starts before the first wait, so that the
+  // set reaches the disk in one go rather than one file after another.
+  bool written = true;
+  for (const ReplacementFile& f : files) {
+    written = fflush(f.file) == 0 && written;
+    if (written) sync_file_range(fileno(f.file), 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  for (const ReplacementFile& f : files) {
+    written = written && fdatasync(fileno(f.file)) == 0;
+    written = (fclose(f.file) == 0) && written;
+  }
+  for (const ReplacementFile& f : files) {
+    written = written && keep && rename(f.tempPath.c_str(), f.target.c_str()) == 0;
+    if (!written) unlink(f.tempPath.c_str());
+  }
+  return written;
 }
 
 }  // namespace shapefile_detail

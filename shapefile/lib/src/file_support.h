@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "shapefile/file_cursor.h"
 
@@ -39,6 +40,16 @@ FILE* CreateReplacementFile(const std::string& target, std::string& tempPath);
 // target.
 bool FinishReplacementFile(FILE* file, const std::string& tempPath, const std::string& target,
                            bool keep);
+
+// The same for the files of one set, brought to the disk together: each one
+// replaces its target in turn while all went well; the others are removed.
+// Returns true when every one replaced its target.
+struct ReplacementFile {
+  FILE* file;
+  std::string tempPath;
+  std::string target;
+};
+bool FinishReplacementFiles(const std::vector<ReplacementFile>& files, bool keep);
 
 }  // namespace shapefile_detail
 

@@ -644,11 +644,13 @@ void ShpComputeExtents(ShpObject* object) {
   double* minima[4] = {&object->xMin, &object->yMin, &object->zMin, &object->mMin};
   double* maxima[4] = {&object->xMax, &object->yMax, &object->zMax, &object->mMax};
   for (int axis = 0; axis < 4; ++axis) {
-    *minima[axis] = *maxima[axis] = ValueOrZero(arrays[axis], 0);
+    double low = ValueOrZero(arrays[axis], 0), high = low;
     for (int32_t i = 1; i < object->vertexCount; ++i) {
-      *minima[axis] = std::min(*minima[axis], ValueOrZero(arrays[axis], i));
-      *maxima[axis] = std::max(*maxima[axis], ValueOrZero(arrays[axis], i));
+      low = std::min(low, ValueOrZero(arrays[axis], i));
+      high = std::max(high, ValueOrZero(arrays[axis], i));
     }
+    *minima[axis] = low;
+    *maxima[axis] = high;
   }
 }
 
@@ -667,11 +669,9 @@ int ShpClose(ShpHandle* handle) {
   if (handle->updated && handle->writable && !ShpWriteHeader(handle)) handle->writeFailed = true;
   bool finished;
   if (!handle->shpTemp.empty()) {
-    bool keep = !handle->writeFailed;
-    finished = FinishReplacementFile(handle->shpFile, handle->shpTemp, handle->shpTarget, keep);
-    finished = FinishReplacementFile(handle->shxFile, handle->shxTemp, handle->shxTarget,
-                                     keep && finished) &&
-               finished;
+    finished = FinishReplacementFiles({{handle->shpFile, handle->shpTemp, handle->shpTarget},
+                                       {handle->shxFile, handle->shxTemp, handle->shxTarget}},
+                                      !handle->writeFailed);
   } else {
     finished = fclose(handle->shpFile) == 0;
     finished = (fclose(handle->shxFile) == 0) && finished && !handle->writeFailed;

@@ -318,3 +318,33 @@ TEST_F(ShapeFile, ObjectsStartEmptyAndComputeTheirExtents) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set of tens of megabytes, sent to the disk while it is written, reads
+// back whole, with its extents, and leaves no temporary file.
+TEST_F(ShapeFile, ALargeSetReadsBackWhole) {
+  constexpr int kShapes = 8000, kVertices = 100;
+  ShpHandle* handle = ShpCreate(Path("large").c_str(), SHPT_ARCZ);
+  ASSERT_NE(handle, nullptr);
+  std::vector<double> x(kVertices), y(kVertices), z(kVertices);
+  for (int i = 0; i < kShapes; ++i) {
+    for (int v = 0; v < kVertices; ++v) x[v] = i + 0.5 * v, y[v] = -i - v, z[v] = v;
+    Object arc(ShpCreateObject(SHPT_ARCZ, -1, 0, nullptr, nullptr, kVertices, x.data(), y.data(), z.data(), nullptr));
+    ASSERT_EQ(ShpWriteObject(handle, -1, arc.get()), i);
+  }
+  ASSERT_EQ(ShpClose(handle), 1);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"large.shp", "large.shx"}));
+  EXPECT_GT(std::filesystem::file_size(Path("large.shp")), 24u << 20);
+  for (int i : {0, 2621, kShapes - 1}) {
+    Object arc = ReadOne("large", i);
+    ASSERT_TRUE(arc);
+    ASSERT_EQ(arc->vertexCount, kVertices);
+    EXPECT_EQ(arc->x[kVertices - 1], i + 0.5 * (kVertices - 1));
+    EXPECT_EQ(arc->y[0], -i);
+    EXPECT_EQ(arc->zMax, kVertices - 1);
+    EXPECT_EQ(arc->xMin, i);
+  }
+}
+
+}  // namespace
