@@ -66,17 +66,20 @@ void LoadBlockFile(const CString& path) {
 
 // ---- inserting ------------------------------------------------------------------------------------
 
-// The chosen layer exists afterwards: created when new, then looked up
-// among the live layers.
-bool PrepareLayer(const CInsertBlocksDlg& dialog) {
-  if (dialog.m_layerIsNew && CreateLayer(dialog.m_layerName) != Acad::eOk) return false;
+// The name of the chosen layer as the drawing holds it, created first when
+// new; empty when it cannot be used. Erased layers do not count.
+CString PrepareLayer(const CInsertBlocksDlg& dialog) {
+  if (dialog.m_layerIsNew && CreateLayer(dialog.m_layerName) != Acad::eOk) return CString();
   AcDbLayerTable* layers = nullptr;
   if (acdbHostApplicationServices()->workingDatabase()->getLayerTable(layers, AcDb::kForRead) != Acad::eOk)
-    return false;
-  AcDbObjectId id;
-  const bool found = layers->getAt(dialog.m_layerName, id) == Acad::eOk;
+    return CString();
+  AcDbLayerTableRecord* record = nullptr;
+  const bool found = layers->getAt(dialog.m_layerName, record, AcDb::kForRead) == Acad::eOk;
   layers->close();
-  return found;
+  if (!found) return CString();
+  const CString name = record->getName().c_str();
+  record->close();
+  return name;
 }
 
 struct InsertionChoice {
@@ -124,9 +127,9 @@ bool InsertReference(const InsertionPair& pair, const InsertionChoice& choice, a
   return acdbGetAdsName(entity, id) == Acad::eOk;
 }
 
-void InsertPairs(const CInsertBlocksDlg& dialog) {
+void InsertPairs(const CInsertBlocksDlg& dialog, const CString& layer) {
   InsertionChoice choice;
-  choice.layer = dialog.m_layerName;
+  choice.layer = layer;
   choice.rotation = dialog.m_rotation * PI / 180;
   choice.symbolScale = dialog.m_symbolScale;
   choice.attributeScale = dialog.m_attributeScale;
@@ -254,9 +257,10 @@ void InsertBlocksFromGisData() {
   }
   g_insertBlocksCarry.RemoveAll();
   if (result != -1 && dialog.m_drawRequested) {
-    const bool layerUsable = PrepareLayer(dialog);
+    const CString layer = PrepareLayer(dialog);
+    const bool layerUsable = !layer.IsEmpty();
     if (layerUsable && !g_insertBlocksPairs.empty()) {
-      InsertPairs(dialog);
+      InsertPairs(dialog, layer);
     } else {
       if (!layerUsable) acutPrintf("%s", LAYER_UNUSABLE);
       if (g_insertBlocksPairs.empty()) acutPrintf("%s", dialog.m_recordsFound ? NO_POINT_IN_CRD : NO_POINT_IN_TABLE);

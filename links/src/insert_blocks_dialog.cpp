@@ -171,7 +171,7 @@ BOOL CInsertBlocksDlg::OnInitDialog() {
   m_tableList.EnableWindow(FALSE);
   CString state;
   if (g_insertBlocksCarry.GetCount() == 2) {
-    m_crdEdit.SetWindowText(g_insertBlocksCarry.GetHead());
+    ShowText(m_crdEdit, g_insertBlocksCarry.GetHead());
     state = g_insertBlocksCarry.GetTail();
   } else {
     state = ReadModuleSetting(SETTING_INSERT_BLOCKS_STATE);
@@ -233,12 +233,13 @@ void CInsertBlocksDlg::ShowOutputDatabase() {
   ListQualifiedTables();
 }
 
+// The stored path keeps its letters: file names here tell case apart.
 void CInsertBlocksDlg::ShowCoordFile() {
-  const CString path = Upper(ReadModuleSetting(SETTING_CRD_FILE));
+  const CString path = ReadModuleSetting(SETTING_CRD_FILE);
   m_crdFolder.Empty();
-  if (path.Right(4) != ".CRD") return;
+  if (Upper(path.Right(4)) != ".CRD") return;
   m_crdFolder = GetFolderOfPath(path);
-  if (FileExists(path)) m_crdEdit.SetWindowText(path);
+  if (FileExists(path)) ShowText(m_crdEdit, path);
 }
 
 // The tables with a text PT_ID and a text GIS_KEY.
@@ -283,8 +284,8 @@ void CInsertBlocksDlg::OnSelectMdb() {
   SetGisSetting(SETTING_OUTPUT_DB, path);
   m_tableList.ResetContent();
   m_outputEdit.SetWindowText(path);
-  m_tableEdit.SetWindowText("");
   EmptyGrid();
+  ShowText(m_tableEdit, "");
   m_drawButton.EnableWindow(FALSE);
   ListQualifiedTables();
 }
@@ -294,7 +295,7 @@ void CInsertBlocksDlg::OnSelectCrd() {
   if (!m_crdFolder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = m_crdFolder;
   if (dialog.DoModal() != IDOK) return;
   const CString path = dialog.GetPathName();
-  m_crdEdit.SetWindowText(path);
+  ShowText(m_crdEdit, path);
   if (path.IsEmpty()) return;
   m_crdFolder = GetFolderOfPath(path);
   WriteModuleSetting(path, SETTING_CRD_FILE);
@@ -328,7 +329,7 @@ void CInsertBlocksDlg::OnBlockSelected() {
       GridSetText(m_hGrid, 2, row, "");
     }
   }
-  m_blockEdit.SetWindowText(name);
+  ShowText(m_blockEdit, name);
 }
 
 void CInsertBlocksDlg::OnTableSelected() {
@@ -343,7 +344,7 @@ void CInsertBlocksDlg::OnTableSelected() {
     GridSetCellType(m_hGrid, 2, row, &fieldCell);
     GridSetText(m_hGrid, 2, row, "");
   }
-  m_tableEdit.SetWindowText(table);
+  ShowText(m_tableEdit, table);
 }
 
 void CInsertBlocksDlg::OnLayerSelected() {
@@ -351,10 +352,16 @@ void CInsertBlocksDlg::OnLayerSelected() {
   if (index == LB_ERR) return;
   CString layer;
   m_layerList.GetText(index, layer);
-  m_layerEdit.SetWindowText(layer);
+  ShowText(m_layerEdit, layer);
 }
 
 void CInsertBlocksDlg::OnChoiceChanged() { UpdateDrawButton(); }
+
+// The program's own change of an edit that Draw depends on counts as one.
+void CInsertBlocksDlg::ShowText(CEdit& edit, const CString& text) {
+  edit.SetWindowText(text);
+  UpdateDrawButton();
+}
 
 LRESULT CInsertBlocksDlg::OnGridTextChanged(WPARAM, LPARAM) {
   UpdateDrawButton();
@@ -416,7 +423,7 @@ void CInsertBlocksDlg::Restore(const CString& stateText) {
     std::vector<CString> choices;
     for (int start = 0; start >= 0 && start < m_fieldChoices.GetLength();) {
       const int tab = m_fieldChoices.Find('\t', start + 1);
-      choices.push_back(m_fieldChoices.Mid(start + 1, tab < 0 ? -1 : tab - start - 1));
+      choices.push_back(tab < 0 ? m_fieldChoices.Mid(start + 1) : m_fieldChoices.Mid(start + 1, tab - start - 1));
       start = tab;
     }
     for (const auto& [tag, field] : state.mappings) {

@@ -168,6 +168,7 @@ class CInsertBlocksDlg : public CIconDialog {
   void ComputeFieldChoices(const CString& table);
   void Restore(const CString& stateText);
   void UpdateDrawButton();
+  void ShowText(CEdit& edit, const CString& text);
   InsertBlocksState CurrentState() const;
   TagValues GridMappings() const;
   const CatalogueBlock* FindCatalogueBlock(const CString& name) const;
