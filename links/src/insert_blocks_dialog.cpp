@@ -184,7 +184,8 @@ BOOL CInsertBlocksDlg::OnInitDialog() {
 void CInsertBlocksDlg::OnClose() { OnCancel(); }
 
 // Placed below "Block Attributes:" and sized to a whole number of rows in the
-// room above "Layers in Current DWG:".
+// room above "Layers in Current DWG:", with room for the scroll bar below
+// them so that it hides no row.
 void CInsertBlocksDlg::CreateGrid() {
   CRect above, below;
   m_attributesLabel.GetWindowRect(&above);
@@ -201,7 +202,8 @@ void CInsertBlocksDlg::CreateGrid() {
   const int available = below.top - above.bottom;
   int rows = 0;
   while (rowHeight > 0 && (rows + 1) * rowHeight + GRID_SCROLL_ALLOWANCE < available - 4) ++rows;
-  CWnd::FromHandle(m_hGrid)->MoveWindow(above.left, above.bottom + GRID_GAP, above.Width(), rows * rowHeight, TRUE);
+  CWnd::FromHandle(m_hGrid)->MoveWindow(above.left, above.bottom + GRID_GAP, above.Width(),
+                                        rows * rowHeight + GRID_SCROLL_ALLOWANCE, TRUE);
   GridSetSwitch(m_hGrid, 0);
   GridSetBoolOption(m_hGrid, 18, TRUE);
   GridSetColMode(m_hGrid, -1, 2);

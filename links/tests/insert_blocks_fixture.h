@@ -49,6 +49,47 @@ struct InsertedReference {
   std::vector<InsertedAttribute> attributes;
 };
 
+inline void WriteCrd(const std::string& path, const std::vector<CrdPoint>& points) {
+  ASSERT_TRUE(g_coordFile.OpenCoordFile(path.c_str(), 1, COORD_FORMAT_NEW_CRD));
+  for (const CrdPoint& p : points) {
+    CoordPoint point(p.x, p.y, 0, p.id, "", "");
+    ASSERT_TRUE(g_coordFile.WriteCoordPoint(&point, 1));
+  }
+  g_coordFile.CloseCoordFile();
+}
+
+// A block with a circle (when `withOther`) and the attribute definitions.
+inline void DefineBlockOf(const std::string& name, const std::vector<AttributeDefinition>& definitions,
+                          bool withOther) {
+  GroupList begin("BLOCK");
+  begin.Text(2, name).Point(10, 0, 0).Short(70, definitions.empty() ? 0 : 2);
+  ASSERT_EQ(begin.Make(), RTNORM);
+  if (withOther) {
+    GroupList circle("CIRCLE");
+    circle.Point(10, 0, 0).Real(40, 0.5);
+    ASSERT_EQ(circle.Make(), RTNORM);
+  }
+  for (const AttributeDefinition& d : definitions) {
+    GroupList definition("ATTDEF");
+    definition.Point(10, d.x, d.y).Real(40, 0.25).Text(1, d.defaultText).Text(3, d.tag).Text(2, d.tag)
+        .Short(70, d.constant ? 2 : 0);
+    ASSERT_EQ(definition.Make(), RTNORM);
+  }
+  GroupList end("ENDBLK");
+  ASSERT_EQ(end.Make(), RTNORM);
+}
+
+
+// TREE: a circle, SPECIES at (1, 0), HEIGHT at (1, -1) and the constant OWNER.
+inline void DefineTreeBlock() {
+  DefineBlockOf("TREE", {{"SPECIES", "UNKNOWN", 1, 0}, {"HEIGHT", "0", 1, -1}, {"OWNER", "CITY", 0, 1, true}},
+                true);
+}
+
+// The columns of the TREES table.
+inline const std::vector<std::pair<const char*, short>> TREES_COLUMNS = {
+    {"PT_ID", dbText}, {"GIS_KEY", dbText}, {"SPECIES", dbText}, {"HGT", dbText}, {"DIAM", dbDouble}};
+
 class InsertBlocksFixture : public LinksFixture {
  protected:
   void SetUp() override {
@@ -57,10 +98,8 @@ class InsertBlocksFixture : public LinksFixture {
     crdPath_ = PathOf("points.crd");
     WriteCrd(crdPath_, {{"1", 1000, 5000}, {"2", 1010, 5020}, {"3", 1030, 5040}});
     WriteModuleSetting(crdPath_.c_str(), SETTING_CRD_FILE);
-    DefineBlockOf("TREE", {{"SPECIES", "UNKNOWN", 1, 0}, {"HEIGHT", "0", 1, -1}, {"OWNER", "CITY", 0, 1, true}},
-                  true);
-    MakeTable(outputPath_, "TREES",
-              {{"PT_ID", dbText}, {"GIS_KEY", dbText}, {"SPECIES", dbText}, {"HGT", dbText}, {"DIAM", dbDouble}});
+    DefineTreeBlock();
+    MakeTable(outputPath_, "TREES", TREES_COLUMNS);
   }
 
   void TearDown() override {
@@ -68,36 +107,6 @@ class InsertBlocksFixture : public LinksFixture {
     g_insertBlocksPairs.clear();
     g_insertBlocksCarry.RemoveAll();
     LinksFixture::TearDown();
-  }
-
-  static void WriteCrd(const std::string& path, const std::vector<CrdPoint>& points) {
-    ASSERT_TRUE(g_coordFile.OpenCoordFile(path.c_str(), 1, COORD_FORMAT_NEW_CRD));
-    for (const CrdPoint& p : points) {
-      CoordPoint point(p.x, p.y, 0, p.id, "", "");
-      ASSERT_TRUE(g_coordFile.WriteCoordPoint(&point, 1));
-    }
-    g_coordFile.CloseCoordFile();
-  }
-
-  // A block with a circle (when `withOther`) and the attribute definitions.
-  static void DefineBlockOf(const std::string& name, const std::vector<AttributeDefinition>& definitions,
-                            bool withOther) {
-    GroupList begin("BLOCK");
-    begin.Text(2, name).Point(10, 0, 0).Short(70, definitions.empty() ? 0 : 2);
-    ASSERT_EQ(begin.Make(), RTNORM);
-    if (withOther) {
-      GroupList circle("CIRCLE");
-      circle.Point(10, 0, 0).Real(40, 0.5);
-      ASSERT_EQ(circle.Make(), RTNORM);
-    }
-    for (const AttributeDefinition& d : definitions) {
-      GroupList definition("ATTDEF");
-      definition.Point(10, d.x, d.y).Real(40, 0.25).Text(1, d.defaultText).Text(3, d.tag).Text(2, d.tag)
-          .Short(70, d.constant ? 2 : 0);
-      ASSERT_EQ(definition.Make(), RTNORM);
-    }
-    GroupList end("ENDBLK");
-    ASSERT_EQ(end.Make(), RTNORM);
   }
 
   void AddTree(const char* id, const char* species, const char* height) {
