@@ -211,6 +211,58 @@ TEST_F(InsertBlocksTest, NothingFoundIsReported) {
   }
 }
 
+TEST_F(InsertBlocksTest, ADatabaseFailureDuringDrawInsertsNothing) {
+  AddTree("1", "OAK", "12");
+  Run([this](CDialog& dialog) {
+    // The table goes away between the choice and Draw.
+    EXPECT_EQ(userinput::SelectItemText(dialog, Dlg::IDC_BLOCK_LIST, "TREE"), "");
+    EXPECT_EQ(userinput::SelectItemText(dialog, Dlg::IDC_TABLE_LIST, "TREES"), "");
+    EXPECT_EQ(userinput::TypeText(dialog, Dlg::IDC_LAYER, "0"), "");
+    Execute(outputPath_, "DROP TABLE [TREES]");
+    EXPECT_EQ(userinput::Click(dialog, Dlg::IDC_DRAW), "");
+  });
+  ASSERT_EQ(ui_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.MessageBoxes()[0].caption, "Error");
+  EXPECT_TRUE(References().empty());
+  for (const ui::DialogRecord& shown : ui_.Dialogs()) EXPECT_NE(shown.templateId, static_cast<UINT>(IDD_ALERT));
+}
+
+// Two Enter releases while the last field cell is edited, or two Tab
+// releases on the last row, leave the grid for the table list.
+TEST_F(InsertBlocksTest, TheKeysLeaveTheGridFromItsLastRow) {
+  g_gridTabReleases = g_gridEnterReleases = 0;
+  Run([](CDialog& dialog) {
+    EXPECT_EQ(userinput::SelectItemText(dialog, Dlg::IDC_BLOCK_LIST, "TREE"), "");
+    EXPECT_EQ(userinput::SelectItemText(dialog, Dlg::IDC_TABLE_LIST, "TREES"), "");
+    const HWND grid = dialog.GetDlgItem(Dlg::IDC_GRID)->m_hWnd;
+    const HWND tables = dialog.GetDlgItem(Dlg::IDC_TABLE_LIST)->m_hWnd;
+    auto release = [grid](UINT key) {
+      PostMessage(grid, WM_KEYUP, key, 1);
+      AfxPumpPostedMessages();
+    };
+    EXPECT_EQ(gridinput::ClickCell(dialog, Dlg::IDC_GRID, 2, 3), "");
+    EXPECT_EQ(userinput::PressKey(dialog, VK_RETURN), "");
+    EXPECT_TRUE(GridGetEditMode(grid)) << "Enter on a field cell starts editing";
+    release(VK_RETURN);
+    EXPECT_EQ(::GetFocus(), grid);
+    release(VK_RETURN);
+    EXPECT_EQ(::GetFocus(), tables);
+    EXPECT_EQ(g_gridEnterReleases, 0);
+    EXPECT_EQ(gridinput::ClickCell(dialog, Dlg::IDC_GRID, 2, 3), "");
+    release(VK_TAB);
+    EXPECT_EQ(::GetFocus(), grid);
+    release(VK_TAB);
+    EXPECT_EQ(::GetFocus(), tables);
+    EXPECT_EQ(gridinput::ClickCell(dialog, Dlg::IDC_GRID, 1, 1), "");
+    EXPECT_EQ(userinput::PressKey(dialog, VK_RETURN), "");
+    int col = 0, row = 0;
+    GridGetActiveCell(grid, &col, &row);
+    EXPECT_EQ(col, 2) << "Enter on a tag moves to its field";
+    EXPECT_EQ(row, 1);
+    userinput::Click(dialog, IDCANCEL);
+  });
+}
+
 TEST_F(InsertBlocksTest, YesLinksTheNewReferences) {
   AddLinkTable("WELLS", {"W1"});
   DefineBlockOf("WELL", {{"PT_ID", ""}}, true);
