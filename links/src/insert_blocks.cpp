@@ -99,26 +99,29 @@ bool FindBlockId(const CString& name, AcDbObjectId& id) {
   return found;
 }
 
-// The reference is built whole before it joins model space, so a refusal
-// leaves nothing behind.
-bool InsertReference(const InsertionPair& pair, const InsertionChoice& choice, ads_name& entity) {
-  auto* reference = new AcDbBlockReference(AcGePoint3d(pair.x, pair.y, 0), choice.blockId);
-  bool built = reference->setRotation(choice.rotation) == Acad::eOk &&
-               reference->setLayer(choice.layer, false) == Acad::eOk &&
-               AddAttributesFromDefinitions(choice.blockId, reference, pair.values, choice.attributeScale) ==
-                   Acad::eOk &&
-               reference->setScaleFactors(AcGeScale3d(choice.symbolScale, choice.symbolScale, 1.0)) == Acad::eOk;
+bool AppendToModelSpace(AcDbEntity* entity, AcDbObjectId& id) {
   AcDbBlockTable* blocks = nullptr;
   AcDbBlockTableRecord* model = nullptr;
+  if (acdbHostApplicationServices()->workingDatabase()->getBlockTable(blocks, AcDb::kForRead) != Acad::eOk)
+    return false;
+  const bool opened = blocks->getAt(ACDB_MODEL_SPACE, model, AcDb::kForWrite) == Acad::eOk;
+  blocks->close();
+  if (!opened) return false;
+  const bool appended = model->appendAcDbEntity(id, entity) == Acad::eOk;
+  model->close();
+  return appended;
+}
+
+// The reference is built whole before it joins model space, so a refusal
+// leaves nothing behind; `entity` names the new reference itself.
+bool InsertReference(const InsertionPair& pair, const InsertionChoice& choice, ads_name& entity) {
+  auto* reference = new AcDbBlockReference(AcGePoint3d(pair.x, pair.y, 0), choice.blockId);
   AcDbObjectId id;
-  if (built && acdbHostApplicationServices()->workingDatabase()->getBlockTable(blocks, AcDb::kForRead) == Acad::eOk) {
-    built = blocks->getAt(ACDB_MODEL_SPACE, model, AcDb::kForWrite) == Acad::eOk;
-    blocks->close();
-    built = built && model->appendAcDbEntity(id, reference) == Acad::eOk;
-    if (model) model->close();
-  } else {
-    built = false;
-  }
+  const bool built =
+      reference->setRotation(choice.rotation) == Acad::eOk && reference->setLayer(choice.layer, false) == Acad::eOk &&
+      AddAttributesFromDefinitions(choice.blockId, reference, pair.values, choice.attributeScale) == Acad::eOk &&
+      reference->setScaleFactors(AcGeScale3d(choice.symbolScale, choice.symbolScale, 1.0)) == Acad::eOk &&
+      AppendToModelSpace(reference, id);
   if (!built) {
     delete reference;
     return false;
@@ -127,6 +130,7 @@ bool InsertReference(const InsertionPair& pair, const InsertionChoice& choice, a
   return acdbGetAdsName(entity, id) == Acad::eOk;
 }
 
+// A pair that cannot be inserted is skipped and counted.
 void InsertPairs(const CInsertBlocksDlg& dialog, const CString& layer) {
   InsertionChoice choice;
   choice.layer = layer;
@@ -134,13 +138,15 @@ void InsertPairs(const CInsertBlocksDlg& dialog, const CString& layer) {
   choice.symbolScale = dialog.m_symbolScale;
   choice.attributeScale = dialog.m_attributeScale;
   const long count = static_cast<long>(g_insertBlocksPairs.size());
+  const bool blockFound = FindBlockId(dialog.m_blockName, choice.blockId);
   long failed = 0;
-  if (!FindBlockId(dialog.m_blockName, choice.blockId)) failed = count;
-  for (long index = 0; !failed && index < count; ++index) {
+  for (long index = 0; index < count; ++index) {
     ads_name entity;
     ads_name result;
-    if (InsertReference(g_insertBlocksPairs[index], choice, entity)) acedSSAdd(entity, g_selectionSet, result);
-    else ++failed;
+    if (blockFound && InsertReference(g_insertBlocksPairs[index], choice, entity))
+      acedSSAdd(entity, g_selectionSet, result);
+    else
+      ++failed;
     acutPrintf("\rCreating block : %ld%s", count - index, COUNTDOWN_PADDING);
   }
   acutPrintf("%s", CLEAR_LINE);
