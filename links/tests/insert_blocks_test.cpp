@@ -189,6 +189,25 @@ TEST_F(InsertBlocksTest, TheLayerIsReusedInAnyCaseOrCreated) {
   EXPECT_EQ(layers, (std::vector<std::string>{"0", "Trees", "NEW LAYER"}));
 }
 
+TEST_F(InsertBlocksTest, AnErasedLayerIsMadeAgain) {
+  MakeLayer("OLD", false, false);
+  AcDbLayerTable* layers = nullptr;
+  AcDbLayerTableRecord* old = nullptr;
+  ASSERT_EQ(arx::CurrentDatabase()->getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(layers->getAt("OLD", old, AcDb::kForWrite), Acad::eOk);
+  layers->close();
+  ASSERT_EQ(old->erase(), Acad::eOk);
+  old->close();
+  AddTree("1", "OAK", "12");
+  ChooseTrees("OLD").Click(Dlg::IDC_DRAW);
+  AnswerLinkOffer(IDCANCEL);
+  Run();
+  ASSERT_EQ(References().size(), 1u);
+  resbuf* layer = acdbTblSearch("LAYER", "OLD", 0);
+  ASSERT_NE(layer, nullptr) << "a live layer OLD";
+  acutRelRb(layer);
+}
+
 TEST_F(InsertBlocksTest, NothingFoundIsReported) {
   struct Case {
     const char* what;
