@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "core/lisp.h"
 #include "insert_blocks_fixture.h"
@@ -100,7 +101,16 @@ TEST_F(InsertBlocksTest, RecordsDriveTheReferencesAndTheirAttributes) {
     EXPECT_TRUE(references[i].position.isEqualTo({at[i].first, at[i].second, 0})) << i;
     EXPECT_EQ(Texts(references[i]), texts[i]) << "the constant OWNER gets no attribute";
   }
-  EXPECT_EQ(SetLength(g_selectionSet), 4);
+  ASSERT_EQ(SetLength(g_selectionSet), 4);
+  std::set<std::string> handles;
+  ads_name member;
+  for (long i = 0; acedSSName(g_selectionSet, i, member) == RTNORM; ++i) {
+    resbuf* data = acdbEntGet(member);
+    EXPECT_STREQ(FindResbuf(data, 0)->resval.rstring, "INSERT") << "the reference itself joins the set";
+    acutRelRb(data);
+    handles.insert(HandleOf(member).str());
+  }
+  EXPECT_EQ(handles.size(), 4u);
   EXPECT_EQ(ReadModuleSetting(SETTING_INSERT_BLOCKS_STATE),
             "TREE||0||1.000||1.000||0.000||" + outputPath_ + "||TREES||SPECIES SPECIES||HEIGHT HGT");
   EXPECT_EQ(ui_.Dialogs().back().templateId, static_cast<UINT>(IDD_ALERT));
