@@ -262,13 +262,15 @@ void CInsertBlocksDlg::ListQualifiedTables() {
 
 void CInsertBlocksDlg::ComputeFieldChoices(const CString& table) {
   m_fieldChoices.Empty();
+  m_fieldNames.clear();
   const CString path = TextOf(m_outputEdit);
   if (!DaoEngineReady() || path.IsEmpty() || table.IsEmpty()) return;
   AfxDaoInit();
   CDaoDatabase database;
   try {
     database.Open(path, FALSE, FALSE, "");
-    for (const CString& field : TextFieldNames(database, table)) m_fieldChoices += "\t" + field;
+    m_fieldNames = TextFieldNames(database, table);
+    for (const CString& field : m_fieldNames) m_fieldChoices += "\t" + field;
   } catch (CDaoException* e) {
     ShowDatabaseError(e, this);
   }
@@ -422,14 +424,8 @@ void CInsertBlocksDlg::Restore(const CString& stateText) {
   if (state.fields >= 5) m_rotationEdit.SetWindowText(state.rotation);
   if (state.fields >= 7 && Upper(state.database) == Upper(TextOf(m_outputEdit)) && select(m_tableList, state.table)) {
     OnTableSelected();
-    std::vector<CString> choices;
-    for (int start = 0; start >= 0 && start < m_fieldChoices.GetLength();) {
-      const int tab = m_fieldChoices.Find('\t', start + 1);
-      choices.push_back(tab < 0 ? m_fieldChoices.Mid(start + 1) : m_fieldChoices.Mid(start + 1, tab - start - 1));
-      start = tab;
-    }
     for (const auto& [tag, field] : state.mappings) {
-      if (std::find(choices.begin(), choices.end(), field) == choices.end()) continue;
+      if (std::find(m_fieldNames.begin(), m_fieldNames.end(), field) == m_fieldNames.end()) continue;
       for (int row = 1; row <= GridGetMaxRows(m_hGrid); ++row)
         if (GridGetText(m_hGrid, 1, row) == tag) GridSetText(m_hGrid, 2, row, field);
     }

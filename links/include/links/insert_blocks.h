@@ -177,5 +177,6 @@ class CInsertBlocksDlg : public CIconDialog {
   KeyFocus FocusKind() const;
   bool HandleGridKey(const MSG& msg);
 
+  std::vector<CString> m_fieldNames;  // the field choices but the empty one
   CFont m_gridFont;
 };
