@@ -7,13 +7,13 @@
 #include "core/db/dbcheck.h"
 #include "core/dialogs/common_dialogs.h"
 #include "core/dispatch.h"
+#include "core/drawing_names.h"
 #include "core/lisp.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
 #include "dbutil/maintenance.h"
 #include "dbutil/note_file.h"
 #include "dbutil/note_import.h"
-#include "shapefile/name_number_checks.h"
 
 namespace {
 

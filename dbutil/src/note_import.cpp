@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "core/drawing_names.h"
 #include "core/paths.h"
 #include "core/text_file.h"
 #include "shapefile/name_number_checks.h"

@@ -38,12 +38,6 @@ const char* TableLabelFor(bool inTemplate, bool inOutput) {
   return "Table not found in Template and in Output database:";
 }
 
-CString TextOf(const CWnd& window) {
-  CString text;
-  window.GetWindowText(text);
-  return text;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAuditLinksDlg, CIconDialog)

@@ -151,20 +151,31 @@ void ShowDatabaseError(CDaoException* e, CWnd* owner) {
   e->Delete();
 }
 
-int CountTextFields(CDaoDatabase& database, const CString& table, std::initializer_list<const char*> names) {
+std::vector<CString> TextFieldNames(CDaoDatabase& database, const CString& table) {
   CDaoTableDef definition(&database);
   definition.Open(QualifyOdbcTableName(table, &database));
-  int count = 0;
+  std::vector<CString> names;
   const short fields = definition.GetFieldCount();
   for (int i = 0; i < fields; ++i) {
     CDaoFieldInfo info;
     definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
-    const CString name = Upper(info.m_strName);
-    if (info.m_nType == dbText && std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; }))
-      ++count;
+    if (info.m_nType == dbText) names.push_back(Upper(info.m_strName));
   }
   definition.Close();
+  return names;
+}
+
+int CountTextFields(CDaoDatabase& database, const CString& table, std::initializer_list<const char*> names) {
+  int count = 0;
+  for (const CString& field : TextFieldNames(database, table))
+    if (std::any_of(names.begin(), names.end(), [&](const char* n) { return field == n; })) ++count;
   return count;
+}
+
+CString TextOf(const CWnd& window) {
+  CString text;
+  window.GetWindowText(text);
+  return text;
 }
 
 bool IsTemplateFeature(CDaoDatabase& templateDb, const CString& feature) {

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "arx/ads.h"
 #include "dao/dao.h"
@@ -51,6 +52,9 @@ bool IsOutputDatabasePresent(const CString& outputDatabase);
 // "\nPlease install DAO 3.6..." and false when the engine is not registered.
 bool DaoEngineReady();
 
+// The upper-cased names of the table's text fields, in field order.
+std::vector<CString> TextFieldNames(CDaoDatabase& database, const CString& table);
+
 // The number of text fields of the table whose upper-cased names are among `names`.
 int CountTextFields(CDaoDatabase& database, const CString& table, std::initializer_list<const char*> names);
 
@@ -59,6 +63,9 @@ bool IsTemplateFeature(CDaoDatabase& templateDb, const CString& feature);
 
 // Closes the database if it is open; an error on closing is dropped.
 void CloseQuietly(CDaoDatabase& database);
+
+// The window's text.
+CString TextOf(const CWnd& window);
 
 // Upper-cased copy.
 CString Upper(CString text);

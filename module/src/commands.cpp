@@ -9,6 +9,7 @@
 #include "core/geometry/record_viewer.h"
 #include "dbutil/database_utilities.h"
 #include "dispatcher.h"
+#include "links/insert_blocks.h"
 #include "links/link_audit.h"
 #include "links/links_from_blocks.h"
 #include "prompting/smart_prompting.h"
@@ -40,6 +41,7 @@ GisCommandTable LinkedGisCommands() {
   commands.exportShpCommand = ExportShpCommand;
   commands.exportShapefile = ExportShapefile;
   commands.editTitleBlockLinks = EditTitleBlockLinks;
+  commands.insertBlocksFromGisData = InsertBlocksFromGisData;
   return commands;
 }
 

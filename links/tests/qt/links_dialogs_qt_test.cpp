@@ -9,10 +9,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <set>
 
+#include "insert_blocks_fixture.h"
 #include "links/link_audit.h"
 #include "links/links_from_blocks.h"
 #include "links_fixture.h"
@@ -162,6 +165,56 @@ TEST_F(LinksDialogsQtTest, AuditShowsTheGroupTheTablesOfferedAndWhatIsMissing) {
   });
   AuditGisLinks();
   EXPECT_EQ(DataOf(entity), LinkOf("CATCH BASINS", "7"));
+}
+
+TEST_F(LinksDialogsQtTest, InsertBlocksShowsTheRestoredChoiceWithTheGridFilled) {
+  const std::string crd = PathOf("points.crd");
+  WriteCrd(crd, {{"1", 1000, 5000}});
+  WriteModuleSetting(crd.c_str(), SETTING_CRD_FILE);
+  DefineTreeBlock();
+  DefineBlockOf("WELL HEAD", {}, true);
+  MakeTable(outputPath_, "TREES", TREES_COLUMNS);
+  MakeTable(outputPath_, "WELLS", {{"PT_ID", dbText}, {"GIS_KEY", dbText}});
+  WriteModuleSetting(("TREE||0||2.000||1.000||90.000||" + outputPath_ + "||TREES||SPECIES SPECIES||HEIGHT HGT").c_str(),
+                     SETTING_INSERT_BLOCKS_STATE);
+  WhenShown([](QWidget& window, CDialog& dialog) {
+    EXPECT_EQ(window.windowTitle(), "Insert Blocks Using GIS Data");
+    ExpectNoCutText(window);
+    ExpectRowsShown(Control<QListWidget>(window, CInsertBlocksDlg::IDC_BLOCK_LIST), {"TREE", "WELL HEAD"});
+    ExpectRowsShown(Control<QListWidget>(window, CInsertBlocksDlg::IDC_TABLE_LIST), {"TREES", "WELLS"});
+    ExpectRowsShown(Control<QListWidget>(window, CInsertBlocksDlg::IDC_LAYER_LIST), {"0"});
+    EXPECT_EQ(Control<QLineEdit>(window, CInsertBlocksDlg::IDC_ROTATION)->text(), "90.000");
+    auto* table = Control<QTableWidget>(window, CInsertBlocksDlg::IDC_GRID);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 3);
+    const QStringList tags = {"SPECIES", "HEIGHT", "OWNER"}, fields = {"SPECIES", "HGT", ""};
+    for (int row = 0; row < table->rowCount(); ++row) {
+      EXPECT_EQ(table->item(row, 0)->text(), tags[row]);
+      EXPECT_EQ(table->item(row, 1) ? table->item(row, 1)->text() : QString(), fields[row]);
+      for (int col = 0; col < 2; ++col) {
+        const QString text = table->item(row, col) ? table->item(row, col)->text() : QString();
+        EXPECT_LE(table->fontMetrics().horizontalAdvance(text), table->columnWidth(col)) << text.toStdString();
+      }
+    }
+    for (int col = 0; col < 2; ++col) {
+      const QString heading = table->horizontalHeaderItem(col)->text();
+      EXPECT_LE(table->horizontalHeader()->fontMetrics().horizontalAdvance(heading), table->columnWidth(col))
+          << heading.toStdString();
+    }
+    for (int row = 0; row < table->rowCount(); ++row)
+      EXPECT_TRUE(table->viewport()->rect().contains(table->visualItemRect(table->item(row, 0)))) << row;
+    auto* draw = Control<QPushButton>(window, CInsertBlocksDlg::IDC_DRAW);
+    EXPECT_TRUE(draw->isEnabled());
+    EXPECT_FALSE(Control<QWidget>(window, CInsertBlocksDlg::IDC_PROGRESS)->isVisible());
+    ExpectFocusVisible(window, dialog, CInsertBlocksDlg::IDC_OUTPUT_PATH, draw);
+    Save(window, "164-insert-blocks.png");
+    QTest::mouseClick(Control<QPushButton>(window, IDCANCEL), Qt::LeftButton);
+  });
+  acedSSAdd(nullptr, nullptr, g_selectionSet);
+  InsertBlocksFromGisData();
+  long length = -1;
+  acedSSLength(g_selectionSet, &length);
+  EXPECT_EQ(length, 0);
 }
 
 }  // namespace

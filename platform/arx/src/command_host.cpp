@@ -34,7 +34,8 @@ int Zoom(const resbuf* args) {
 }
 
 std::map<std::string, arx::HostCommand>& Commands() {
-  static std::map<std::string, arx::HostCommand> commands = {{"REGEN", Regen}, {"ZOOM", Zoom}};
+  static std::map<std::string, arx::HostCommand> commands = {
+      {"REGEN", Regen}, {"ZOOM", Zoom}, {"INSERT", arx::detail::InsertCommand}};
   return commands;
 }
 

@@ -27,6 +27,9 @@ std::string ToLower(std::string text);
 std::string ToUpper(std::string text);
 bool EqualsNoCase(const std::string& a, const std::string& b);
 
+// The built-in INSERT host command (a drawing file as a block, one reference).
+int InsertCommand(const resbuf* args);
+
 struct Module {
   std::string name;  // file name, e.g. "geoatt.arx"
   std::string path;  // full path; empty for an entry point given directly

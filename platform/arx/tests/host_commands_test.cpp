@@ -1,6 +1,10 @@
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "arx/dbobjects.h"
 #include "host_test_support.h"
 
 using arx_test::Describe;
@@ -55,3 +59,72 @@ TEST_F(HostCommands, RegisteredCommandGetsTheArgumentsAfterItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing file whose model space holds a circle and an attribute definition.
+std::string WriteBlockDrawing(const std::string& path) {
+  AcDbDatabase source;
+  AcDbBlockTable* blocks = nullptr;
+  AcDbBlockTableRecord* model = nullptr;
+  EXPECT_EQ(source.getBlockTable(blocks, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(blocks->getAt(ACDB_MODEL_SPACE, model, AcDb::kForWrite), Acad::eOk);
+  blocks->close();
+  auto* circle = new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1);
+  auto* definition = new AcDbAttributeDefinition(AcGePoint3d(1, 0, 0), "P1", "NAME", "Name");
+  for (AcDbEntity* entity : {static_cast<AcDbEntity*>(circle), static_cast<AcDbEntity*>(definition)}) {
+    EXPECT_EQ(model->appendAcDbEntity(entity), Acad::eOk);
+    entity->close();
+  }
+  model->close();
+  std::string error;
+  EXPECT_TRUE(source.writeDxf(path, &error)) << error;
+  return path;
+}
+
+std::string LastEntityText(int code) {
+  ads_name last;
+  if (acdbEntLast(last) != RTNORM) return "";
+  arx_test::Resbuf data(acdbEntGet(last));
+  for (const resbuf* rb = data.get(); rb; rb = rb->rbnext)
+    if (rb->restype == code) return rb->resval.rstring;
+  return "";
+}
+
+}  // namespace
+
+TEST_F(HostCommands, InsertDefinesABlockFromADrawingFileAndPlacesIt) {
+  arx::NewDocument();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("insert; a=b " + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = WriteBlockDrawing((folder / "Pump Station.dxf").string());
+  ads_point at{10, 20, 0};
+  EXPECT_EQ(acedCommand(RTSTR, "_.INSERT", RTSTR, path.c_str(), RT3DPOINT, at, RTREAL, 2.0, RTSTR, "", RTREAL, 90.0,
+                        RTNONE),
+            RTNORM);
+  EXPECT_EQ(LastEntityText(2), "Pump Station");
+  ads_name reference;
+  ASSERT_EQ(acdbEntLast(reference), RTNORM);
+  AcDbObjectId id;
+  ASSERT_EQ(acdbGetObjectId(id, reference), Acad::eOk);
+  AcDbBlockReference* inserted = nullptr;
+  ASSERT_EQ(acdbOpenObject(inserted, id, AcDb::kForRead), Acad::eOk);
+  EXPECT_TRUE(inserted->position().isEqualTo({10, 20, 0}));
+  EXPECT_DOUBLE_EQ(inserted->scaleFactors().sy, 2.0) << "the Y scale follows the X scale";
+  AcDbObjectIterator* attributes = inserted->attributeIterator();
+  AcDbAttribute* attribute = nullptr;
+  ASSERT_EQ(acdbOpenObject(attribute, attributes->objectId(), AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(attribute->textString(), "P1");
+  EXPECT_TRUE(attribute->position().isEqualTo({10, 22, 0}, 1e-9));
+  attribute->close();
+  delete attributes;
+  inserted->close();
+  // A second INSERT reuses the block; a file that is not there is refused.
+  EXPECT_EQ(acedCommand(RTSTR, "INSERT", RTSTR, path.c_str(), RT3DPOINT, at, RTSTR, "", RTSTR, "", RTSTR, "", RTNONE),
+            RTNORM);
+  EXPECT_EQ(acedCommand(RTSTR, "INSERT", RTSTR, (folder / "gone.dxf").string().c_str(), RT3DPOINT, at, RTNONE),
+            RTERROR);
+  EXPECT_EQ(LastEntityText(2), "Pump Station");
+  EXPECT_EQ(acdbTblSearch("BLOCK", "gone", 0), nullptr);
+  std::filesystem::remove_all(folder);
+}

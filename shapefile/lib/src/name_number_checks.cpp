@@ -25,11 +25,6 @@ bool HasOnlyDecimalCharacters(const char* text) {
   return true;
 }
 
-bool IsNameCharacter(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c != '\0' && strchr("_#-$ ():", c) != nullptr);
-}
-
 }  // namespace
 
 int ParseNumber(const char* text, double* value) {
@@ -47,18 +42,4 @@ int ParseNumber(const char* text, double* value) {
   bool whole = *end == '\0' && end != text;
   if (value) *value = number;
   return (whole && errno == 0 && HasOnlyDecimalCharacters(text)) ? 1 : 0;
-}
-
-int IsValidObjectName(std::string name) {
-  if (name.empty()) return 0;
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  size_t first = 0, last = name.size();
-  while (first < last && IsBlank(name[first])) ++first;
-  while (last > first && IsBlank(name[last - 1])) --last;
-  size_t length = last - first;
-  if (length < 1 || length > 63) return 0;
-  for (size_t i = first; i < last; ++i)
-    if (!IsNameCharacter(name[i])) return 0;
-  return 1;
 }

@@ -64,35 +64,4 @@ TEST_F(ParseNumberInLocale, IgnoresTheDecimalCommaOfTheProcess) {
   EXPECT_EQ(ParseNumber("3,25", &value), 0);
 }
 
-TEST(IsValidObjectName, AcceptsOnlyTheNameCharacters) {
-  struct Case {
-    std::string name;
-    int valid;
-  };
-  const Case cases[] = {
-      {"road", 1},
-      {"ROAD_2005", 1},
-      {"MAIN ST", 1},
-      {"  trees  ", 1},
-      {"PIPE(1):A#$", 1},
-      {"A-B", 1},
-      {std::string(63, 'n'), 1},
-      {std::string(64, 'n'), 0},
-      {" " + std::string(63, 'n') + " ", 1},
-      {"", 0},
-      {"    ", 0},
-      {"ROAD.1", 0},
-      {"A/B", 0},
-      {"A*B", 0},
-      {"A,B", 0},
-      {"A\tB", 0},
-      {"Straße", 0},
-      {std::string("A\0B", 3), 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IsValidObjectName(c.name), c.valid) << c.name;
-  std::string name = " keep me ";
-  IsValidObjectName(name);
-  EXPECT_EQ(name, " keep me ");
-}
-
 }  // namespace

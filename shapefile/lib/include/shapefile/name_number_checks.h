@@ -8,7 +8,3 @@
 // absent or empty text. `value` receives the number for 2, 1 and 0 and is left
 // alone for -1. Hexadecimal, infinity and not-a-number texts are not numbers.
 int ParseNumber(const char* text, double* value);
-
-// 1 when `name`, upper-cased and trimmed, has 1 to 63 characters, each a digit,
-// a letter A-Z, "_", "#", "-", "$", a blank, "(", ")" or ":"; else 0.
-int IsValidObjectName(std::string name);
