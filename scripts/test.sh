@@ -31,10 +31,10 @@ configure_and_build() {
   cmake --build "$dir" -j "$jobs"
 }
 
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEOATT_WERROR=ON
 run_ctest build -LE fuzz
 
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DGEOATT_SANITIZE=ON -DGEOATT_BENCH=OFF
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DGEOATT_SANITIZE=ON -DGEOATT_BENCH=OFF -DGEOATT_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE fuzz
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
