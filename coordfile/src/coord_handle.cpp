@@ -9,6 +9,7 @@
 #include <string>
 
 #include "arx/ads.h"
+#include "base/text.h"
 #include "coordfile/crd_file.h"
 #include "coordfile/dwg_coord_file.h"
 #include "coordfile/isam_coord_file.h"
@@ -109,7 +110,6 @@ std::string IncrementId(const std::string& id, int step, bool absoluteNumber) {
   return parts.prefix + std::to_string(n) + suffix;
 }
 
-bool EqualsNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 // The settings a range removal changes for its temporary store, put back on
 // every way out.
@@ -372,7 +372,7 @@ int CCoordFileHandle::CountPointsInRange(const char* range) {
   std::string trimmed = range;
   trimmed.erase(0, trimmed.find_first_not_of(' '));
   trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-  if (EqualsNoCase(trimmed.c_str(), "all") && file->format != COORD_FORMAT_NUMERIC_CRD) return file->GetPointCount();
+  if (base::EqualsIgnoringCase(trimmed.c_str(), "all") && file->format != COORD_FORMAT_NUMERIC_CRD) return file->GetPointCount();
   CPointRangeIterator walk(this);
   walk.SetPointRange(range);
   CoordPoint point;

@@ -12,37 +12,22 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/paths.h"
+#include "base/text.h"
 #include "isam/isam.h"
 
 namespace coordfile {
-namespace {
-
-size_t FileNameStart(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? 0 : slash + 1;
-}
-
-size_t ExtensionDot(const std::string& path) {
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < FileNameStart(path)) return std::string::npos;
-  return dot;
-}
-
-}  // namespace
 
 std::string PathExtension(const std::string& path) {
-  size_t dot = ExtensionDot(path);
+  size_t dot = base::ExtensionDot(path);
   if (dot == std::string::npos) return {};
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  return extension;
+  return base::LowerAscii(path.substr(dot + 1));
 }
 
 bool HasExtension(const std::string& path, const char* extension) { return PathExtension(path) == extension; }
 
 std::string PathStem(const std::string& path) {
-  size_t dot = ExtensionDot(path);
-  return dot == std::string::npos ? path : path.substr(0, dot);
+  return base::PathWithoutExtension(path);
 }
 
 std::string SiblingPath(const std::string& path, const char* extension) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "arx/ads.h"
+#include "base/paths.h"
 #include "coordfile/coord_handle.h"
 #include "core/strings.h"
 #include "file_util.h"
@@ -277,8 +278,7 @@ int CIsamCoordFile::Open(const char* pathText) {
 
 int CIsamCoordFile::OpenPair(const std::string& dataPath) {
   IsamFileDescriptor& d = *descriptor;
-  size_t slash = dataPath.find_last_of("/\\");
-  d.folder = slash == std::string::npos ? "" : dataPath.substr(0, slash + 1);
+  d.folder = dataPath.substr(0, base::FileNameStart(dataPath));
   std::string stem = coordfile::PathStem(dataPath).substr(d.folder.size());
   d.name = stem;
   MakeUpperInPlace(d.name.data());
@@ -763,8 +763,7 @@ int CIsamCoordFile::CopyTo(CCoordFileHandle* other) {
 int CIsamCoordFile::Rename(const char* newPath) {
   std::string oldData = path, oldIndex = indexPath;
   std::string folder = descriptor ? descriptor->folder : "";
-  std::string newName = coordfile::PathStem(newPath);
-  newName = newName.substr(newName.find_last_of("/\\") == std::string::npos ? 0 : newName.find_last_of("/\\") + 1);
+  std::string newName = base::FileNameOfPath(coordfile::PathStem(newPath));
   std::string newData = folder + newName + "." + coordfile::PathExtension(oldData);
   std::string newIndex = folder + newName + "." + coordfile::PathExtension(oldIndex);
   bool taken = coordfile::FileExists(newData) || coordfile::FileExists(newIndex) ||

@@ -8,13 +8,13 @@
 #include <string>
 #include <strings.h>
 
+#include "base/text.h"
+
 namespace {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 char* MallocCopy(const char* text, size_t length) {
   char* copy = static_cast<char*>(acad_malloc(length + 1));
@@ -68,13 +68,13 @@ int CompareNatural(const char* a, const char* b) {
       if (numberA != numberB) return numberA < numberB ? -1 : 1;
       continue;
     }
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return Sign(strcasecmp(a + i, b + i));
+    if (base::AsciiUpper(a[i]) != base::AsciiUpper(b[i])) return Sign(strcasecmp(a + i, b + i));
   }
   return Sign(strcasecmp(a, b));
 }
 
 void MakeUpperInPlace(char* text) {
-  for (; text && *text; ++text) *text = AsciiUpper(*text);
+  for (; text && *text; ++text) *text = base::AsciiUpper(*text);
 }
 
 int IsAlphaChar(unsigned char c) { return std::isalpha(c); }

@@ -34,11 +34,6 @@ constexpr int MIN_VALUE_PIXELS = 130;
 constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);
 constexpr COLORREF CAPTION_TEXT_COLOR = RGB(255, 255, 255);
 
-CString UpperCopy(CString text) {
-  text.MakeUpper();
-  return text;
-}
-
 const char* TextOrEmpty(const char* text) { return text ? text : ""; }
 
 void SetMallocText(char*& field, const CString& text) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
+#include "base/text.h"
 #include "companion/module.h"
 #include "core/strings.h"
 
@@ -26,18 +28,7 @@ constexpr int kMaxNesting = 8;  // groups that name groups, to a limit
 
 using Groups = std::map<std::string, std::string>;  // upper-case name -> range
 
-std::string GroupFilePath(const std::string& coordPath) {
-  size_t slash = coordPath.find_last_of("/\\");
-  size_t dot = coordPath.rfind('.');
-  std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? coordPath.substr(0, dot)
-                                                                                                : coordPath;
-  return stem + ".grp";
-}
-
-std::string Upper(std::string text) {
-  MakeUpperInPlace(text.data());
-  return text;
-}
+std::string GroupFilePath(const std::string& coordPath) { return base::PathWithoutExtension(coordPath) + ".grp"; }
 
 std::string Trim(std::string text) {
   size_t start = text.find_first_not_of(" \t\r\n");
@@ -52,7 +43,7 @@ Groups ReadGroups(const std::string& file) {
   while (std::getline(in, line)) {
     size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
-    std::string name = Upper(Trim(line.substr(0, equals)));
+    std::string name = base::UpperAscii(Trim(line.substr(0, equals)));
     if (!name.empty()) groups[name] = Trim(line.substr(equals + 1));
   }
   return groups;
@@ -78,10 +69,10 @@ bool IsValidName(const std::string& name) {
 std::string Expand(const std::string& range, const Groups& groups, int depth);
 
 std::string ExpandItem(const std::string& item, const Groups& groups, int depth) {
-  if (Upper(item).compare(0, 5, "GROUP") != 0) return item;
+  if (base::UpperAscii(item).compare(0, 5, "GROUP") != 0) return item;
   std::vector<std::string> parts;
   if (item.size() > 5 && item[5] == '[') {
-    std::string name = Upper(Trim(item.substr(6, item.find(']') == std::string::npos ? std::string::npos : item.find(']') - 6)));
+    std::string name = base::UpperAscii(Trim(item.substr(6, item.find(']') == std::string::npos ? std::string::npos : item.find(']') - 6)));
     auto group = groups.find(name);
     if (group == groups.end()) {
       acutPrintf("\nUnknown point group: %s", name.c_str());
@@ -144,10 +135,10 @@ void PointGroupManager(const resbuf* args) {
     ReturnText(Expand(range.c_str(), groups, 0));
   } else if (strcasecmp(command.c_str(), "SetGroup") == 0 && rest && rest->restype == RTSTR && rest->rbnext &&
              rest->rbnext->restype == RTSTR && IsValidName(Trim(rest->resval.rstring))) {
-    groups[Upper(Trim(rest->resval.rstring))] = Trim(rest->rbnext->resval.rstring);
+    groups[base::UpperAscii(Trim(rest->resval.rstring))] = Trim(rest->rbnext->resval.rstring);
     WriteGroups(file, groups) ? acedRetT() : acedRetNil();
   } else if (strcasecmp(command.c_str(), "DeleteGroup") == 0 && rest && rest->restype == RTSTR) {
-    bool erased = groups.erase(Upper(Trim(rest->resval.rstring))) > 0;
+    bool erased = groups.erase(base::UpperAscii(Trim(rest->resval.rstring))) > 0;
     erased && WriteGroups(file, groups) ? acedRetT() : acedRetNil();
   } else if (strcasecmp(command.c_str(), "ListGroups") == 0) {
     resbuf* names = nullptr;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "arx/ads.h"
+#include "base/text.h"
+#include "base/utf8.h"
 #include "lisp/evaluator.h"
 #include "lisp/printer.h"
 
@@ -30,26 +32,6 @@ size_t ByteOffset(const std::string& text, size_t index) {
     if (seen++ == index) return offset;
   }
   return text.size();
-}
-
-std::string EncodeUtf8(uint32_t code) {
-  std::string text;
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (code >> 18));
-    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return text;
 }
 
 uint32_t FirstCodePoint(const std::string& text) {
@@ -91,10 +73,8 @@ Value Substr(Evaluator&, const Args& args) {
 Value Strcase(Evaluator&, const Args& args) {
   std::string text = StringArg(args[0]);
   bool lower = args.size() > 1 && args[1].IsTrue();
-  for (char& c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x80) c = static_cast<char>(lower ? std::tolower(u) : std::toupper(u));
-  }
+  if (lower) base::MakeLowerAscii(text);
+  else base::MakeUpperAscii(text);
   return Value::String(std::move(text));
 }
 
@@ -147,7 +127,7 @@ Value Rtos(Evaluator&, const Args& args) {
 Value Chr(Evaluator&, const Args& args) {
   int32_t code = IntArg(args[0]);
   if (code < 0 || code > 0x10FFFF) ThrowBadArgumentValue("character code", args[0]);
-  return Value::String(EncodeUtf8(static_cast<uint32_t>(code)));
+  return Value::String(base::EncodeUtf8(static_cast<char32_t>(code)));
 }
 
 Value Ascii(Evaluator&, const Args& args) {
