@@ -36,11 +36,6 @@ const int FEATURE_VIEW[] = {Dlg::IDC_FEATURES_LABEL,       Dlg::IDC_CURRENT_FEAT
                             Dlg::IDC_FEATURE_TREE,         Dlg::IDC_CURRENT_FILE_CAPTION,    Dlg::IDC_CURRENT_FILE,
                             Dlg::IDC_IMPORT_FEATURES,      Dlg::IDC_PREVIEW_FEATURE};
 
-CString Upper(CString text) {
-  text.MakeUpper();
-  return text;
-}
-
 bool EndsWithNoCase(const CString& text, const char* suffix) {
   const int length = static_cast<int>(std::char_traits<char>::length(suffix));
   return text.GetLength() >= length && text.Right(length).CompareNoCase(suffix) == 0;
@@ -60,7 +55,7 @@ CString FeatureOfRootText(const CString& text) {
   CString name = text.Mid(2);
   const int end = name.Find(".GIS:");
   if (end >= 0) name = name.Left(end);
-  return Upper(name);
+  return UpperCopy(name);
 }
 
 CString LocalTimeText() {
@@ -561,7 +556,7 @@ void CDatabaseFileUtilitiesDlg::OnRenameTable() {
   }
   input.DoModal();
   if (!input.m_result.IsEmpty()) {
-    const CString newName = Upper(input.m_result);
+    const CString newName = UpperCopy(input.m_result);
     const CString oldName = ItemText(IDC_CURRENT_TABLE);
     try {
       CloseDatabase();

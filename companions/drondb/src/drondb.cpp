@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/safe_file.h"
 #include "companion/module.h"
 #include "core/strings.h"
 
@@ -159,32 +160,32 @@ int LockFile(const std::string& path, int* fd) {
   return kDone;
 }
 
-std::string FreeSiblingName(const std::string& path) {
-  for (int n = 0;; ++n) {
-    std::string candidate = path + ".new" + std::to_string(n);
-    struct stat info;
-    if (stat(candidate.c_str(), &info) != 0) return candidate;
-  }
-}
-
-// A new, empty point file built beside `path` and renamed over it once complete.
-int CreatePointFile(const std::string& path, const char* kind, long idWidth, long descriptionWidth) {
-  int fd = -1;
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && LockFile(path, &fd) == kInUse) return kInUse;
-  if (fd >= 0) close(fd);
-  std::string temp = FreeSiblingName(path);
+// The bytes of a new, empty point file, built in memory.
+bool BuildEmptyPointFile(const char* kind, long idWidth, long descriptionWidth, std::string* bytes) {
   sqlite3* db = nullptr;
-  bool built = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+  bool built = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
   if (built) sqlite3_create_collation(db, "POINT_ID", SQLITE_UTF8, nullptr, NaturalCollation);
   built = built && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
   if (built) {
     Statement insert(db, "INSERT INTO point_store VALUES(?1, ?2, ?3)");
     built = insert.Bind(1, std::string(kind)).Bind(2, idWidth).Bind(3, descriptionWidth).Step() == SQLITE_DONE;
   }
+  sqlite3_int64 size = 0;
+  unsigned char* image = built ? sqlite3_serialize(db, "main", &size, 0) : nullptr;
+  if (image) bytes->assign(reinterpret_cast<const char*>(image), static_cast<size_t>(size));
+  sqlite3_free(image);
   sqlite3_close(db);
-  if (built && rename(temp.c_str(), path.c_str()) == 0) return kCreated;
-  unlink(temp.c_str());
+  return image != nullptr;
+}
+
+// A new, empty point file that takes the place of whatever is at `path` once complete.
+int CreatePointFile(const std::string& path, const char* kind, long idWidth, long descriptionWidth) {
+  int fd = -1;
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && LockFile(path, &fd) == kInUse) return kInUse;
+  if (fd >= 0) close(fd);
+  std::string bytes;
+  if (BuildEmptyPointFile(kind, idWidth, descriptionWidth, &bytes) && base::ReplaceFileSafely(path, bytes)) return kCreated;
   return kIoFailure;
 }
 

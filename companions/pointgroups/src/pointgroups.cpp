@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/safe_file.h"
 #include "base/text.h"
 #include "companion/module.h"
 #include "core/strings.h"
@@ -49,17 +50,10 @@ Groups ReadGroups(const std::string& file) {
   return groups;
 }
 
-// The new text goes to a file beside the old one and is renamed over it.
 bool WriteGroups(const std::string& file, const Groups& groups) {
-  std::string temp = file + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    for (const auto& [name, range] : groups) out << name << "=" << range << "\n";
-    if (!out.flush()) return false;
-  }
-  if (rename(temp.c_str(), file.c_str()) == 0) return true;
-  unlink(temp.c_str());
-  return false;
+  std::string text;
+  for (const auto& [name, range] : groups) text += name + "=" + range + "\n";
+  return base::ReplaceFileSafely(file, text);
 }
 
 bool IsValidName(const std::string& name) {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/safe_file.h"
 #include "base/text.h"
 
 namespace {
@@ -137,26 +138,14 @@ class Store {
   bool Save(const std::string& file) const {
     std::string folder = ParentFolder(file);
     if (!folder.empty()) MakeFolders(folder);
-    std::string temp = file + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-    {
-      std::ofstream out(temp, std::ios::trunc);
-      if (!out) return false;
-      out << "; geoatt key store\n";
-      for (const std::string& removed : removedDefaults) out << "[-" << Escape(removed, false) << "]\n";
-      for (const auto& [upper, key] : keys) {
-        out << "[" << Escape(key.path, false) << "]\n";
-        for (const Value& value : key.values) out << ValueLine(value) << "\n";
-      }
-      if (!out.flush()) {
-        std::remove(temp.c_str());
-        return false;
-      }
+    std::ostringstream out;
+    out << "; geoatt key store\n";
+    for (const std::string& removed : removedDefaults) out << "[-" << Escape(removed, false) << "]\n";
+    for (const auto& [upper, key] : keys) {
+      out << "[" << Escape(key.path, false) << "]\n";
+      for (const Value& value : key.values) out << ValueLine(value) << "\n";
     }
-    if (std::rename(temp.c_str(), file.c_str()) != 0) {
-      std::remove(temp.c_str());
-      return false;
-    }
-    return true;
+    return base::ReplaceFileSafely(file, out.str());
   }
 
   Key& Ensure(const std::string& path) {
