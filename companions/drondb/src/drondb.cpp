@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "base/safe_file.h"
+#include "base/text.h"
 #include "companion/module.h"
-#include "core/strings.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ struct Point {
 int NaturalCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
   std::string left(static_cast<const char*>(a), static_cast<size_t>(lengthA));
   std::string right(static_cast<const char*>(b), static_cast<size_t>(lengthB));
-  return CompareNatural(left.c_str(), right.c_str());
+  return base::CompareNatural(left.c_str(), right.c_str());
 }
 
 // A prepared statement with bound values, finalized on every way out.

@@ -1,8 +1,16 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace base {
+
+namespace {
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
 
 std::string UpperAscii(std::string_view text) {
   std::string copy(text);
@@ -36,6 +44,22 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
     if (x != y) return x < y ? -1 : 1;
   }
   return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+int CompareNatural(const char* a, const char* b) {
+  if (!*a && !*b) return 0;
+  size_t shorter = std::min(std::strlen(a), std::strlen(b));
+  for (size_t i = 0; i < shorter; ++i) {
+    if (IsAsciiDigit(a[i]) && IsAsciiDigit(b[i])) {
+      // strtol rather than atol: a run of digits too long for a long is clamped, not undefined.
+      long numberA = std::strtol(a + i, nullptr, 10);
+      long numberB = std::strtol(b + i, nullptr, 10);
+      if (numberA != numberB) return numberA < numberB ? -1 : 1;
+      continue;
+    }
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return CompareIgnoringCase(a + i, b + i);
+  }
+  return CompareIgnoringCase(a, b);
 }
 
 }  // namespace base

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "isam/isam.h"
-#include "temp_dir.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ class CrashTest : public ::testing::Test {
     for (int n = 1; n <= 20; ++n) ASSERT_TRUE(store.Add(n, 'o'));
   }
   std::string Folder() const { return dir.File(""); }
-  TempDir dir;
+  test_support::ScratchFolder dir;
 };
 
 // Runs the change in a child killed right after its `killAt`-th step; true
@@ -101,7 +101,7 @@ void ExpectConsistent(Store& store, int killAt) {
 TEST_F(CrashTest, KilledBetweenAnyTwoStepsLosesNothing) {
   bool finished = false;
   for (int killAt = 1; !finished && killAt < 100; ++killAt) {
-    TempDir copy;
+    test_support::ScratchFolder copy;
     ASSERT_EQ(system(("cp " + dir.File("p.dat") + " " + dir.File("p.idx") + " " + copy.File("")).c_str()), 0);
     finished = RunChildKilledAt(copy.File(""), killAt);
     Store store;

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "isam/isam.h"
-#include "temp_dir.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class DataFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(data.Create(path, 16)); }
   std::string Record(char fill) { return std::string(16, fill); }
-  TempDir dir;
+  test_support::ScratchFolder dir;
   std::string path = dir.File("points.dat");
   isam::DataFile data;
 };

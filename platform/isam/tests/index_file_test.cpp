@@ -7,7 +7,7 @@
 
 #include "index_exercise.h"
 #include "isam/isam.h"
-#include "temp_dir.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class IndexFileTest : public ::testing::Test {
     ASSERT_TRUE(index.Create(path, 4));
     for (auto [key, pos] : {std::pair{"  10", 10}, {"  30", 30}, {"  20", 20}}) ASSERT_TRUE(index.AddKey(key, pos));
   }
-  TempDir dir;
+  test_support::ScratchFolder dir;
   std::string path = dir.File("points.idx");
   isam::IndexFile index;
   std::string key;
@@ -103,7 +103,7 @@ TEST_F(IndexFileTest, ManyKeysStayOrdered) {
 
 // Damaged pages make the operations fail; the process goes on.
 TEST(IndexFileOpen, DamagedPagesFailWithoutEndingTheProcess) {
-  TempDir dir;
+  test_support::ScratchFolder dir;
   std::string path = dir.File("damaged.idx");
   {
     isam::IndexFile index;
@@ -143,7 +143,7 @@ TEST(IndexFileOpen, DamagedPagesFailWithoutEndingTheProcess) {
 }
 
 TEST(IndexFileOpen, ForeignFilesAreRefused) {
-  TempDir dir;
+  test_support::ScratchFolder dir;
   std::string path = dir.File("junk.idx");
   std::ofstream(path) << std::string(8192, 'j');
   isam::IndexFile index;
@@ -159,7 +159,7 @@ namespace {
 
 // An index whose pages went through many changes: several levels, reused
 // pages and a free list.
-std::string BuildWornIndex(const TempDir& dir) {
+std::string BuildWornIndex(const test_support::ScratchFolder& dir) {
   std::string path = dir.File("worn.idx");
   isam::IndexFile index;
   EXPECT_TRUE(index.Create(path, 10));
@@ -188,7 +188,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 // A damaged or cut index is refused with kCorrupt or read as far as it is
 // sound; the process never ends on it.
 TEST(DamagedIndexTest, MutatedAndTruncatedFilesNeverEndTheProcess) {
-  TempDir dir;
+  test_support::ScratchFolder dir;
   std::string worn = BuildWornIndex(dir);
   std::string bytes = ReadFileBytes(worn);
   ASSERT_TRUE(isam::ExerciseIndexFile(worn));

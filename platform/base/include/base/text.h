@@ -23,4 +23,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // sorts before the letters.
 int CompareIgnoringCase(std::string_view a, std::string_view b);
 
+// -1, 0 or 1: runs of digits at the same place compare as numbers, everything
+// else without regard to case. The order of point identifiers.
+int CompareNatural(const char* a, const char* b);
+
 }  // namespace base
