@@ -25,7 +25,7 @@ int g_newCrdOverrideActive = 0;
 
 namespace {
 
-constexpr char kOpenFailedMessage[] =
+constexpr char OPEN_FAILED_MESSAGE[] =
     "Could not open file: %s\nIt might be read-only or in use by another application.\n";
 
 std::unique_ptr<CCoordFile> NewStoreOfFormat(int format) {
@@ -210,9 +210,9 @@ int MakeTempCoordPath(char* out, const char* pathText, int format) {
   const char* extension = GetCoordFormatExtension(format);
   if (!*extension) extension = "crd";
   // The companions of the store must be free under the same name too.
-  static const char* const kIndexed[] = {"idx", "kgi", "not", nullptr};
-  static const char* const kNotes[] = {"not", nullptr};
-  const char* const* companions = format == COORD_FORMAT_ISAM_CRD || format == COORD_FORMAT_ISAM_KGC ? kIndexed : kNotes;
+  static const char* const INDEXED[] = {"idx", "kgi", "not", nullptr};
+  static const char* const NOTES[] = {"not", nullptr};
+  const char* const* companions = format == COORD_FORMAT_ISAM_CRD || format == COORD_FORMAT_ISAM_KGC ? INDEXED : NOTES;
   std::string temp = coordfile::ClaimUniqueSiblingPath(pathText ? pathText : "", extension, companions);
   if (temp.size() >= COORD_TEXT_SIZE) {
     unlink(temp.c_str());
@@ -312,7 +312,7 @@ int CCoordFileHandle::OpenCoordFile(const char* pathText, int create, int format
   else store->Open(path);
   ClearNewCrdFormatOverride();
   if (store->lastError != COORD_OK) {
-    acutPrintf(kOpenFailedMessage, path);
+    acutPrintf(OPEN_FAILED_MESSAGE, path);
     return 0;
   }
   file = std::move(store);

@@ -19,8 +19,8 @@
 namespace {
 
 int g_liveIsamStores = 0;
-constexpr int kMaxIsamStores = 8;
-constexpr int kMaxDescriptionWidth = 100;
+constexpr int MAX_ISAM_STORES = 8;
+constexpr int MAX_DESCRIPTION_WIDTH = 100;
 
 // Widths of a record version: the record's code field, the key, the fixed
 // part, the 'X' fill of the header and the code a point may carry.
@@ -88,7 +88,7 @@ int CheckNumericId(const std::string& id) {
   return COORD_OK;
 }
 
-enum SeekHow { kExact = 0, kAbove = 1, kBelow = -1 };
+enum SeekHow { EXACT = 0, ABOVE = 1, BELOW = -1 };
 
 }  // namespace
 
@@ -118,8 +118,8 @@ void CIsamCoordFile::CloseFiles() {
 // A failure of the file manager becomes the store's error; nothing ends the
 // process.
 int CIsamCoordFile::FailIsam(int isamError) {
-  return Fail(isamError == isam::kNotFound ? COORD_ERR_NOT_FOUND
-              : isamError == isam::kBadKey ? COORD_ERR_BAD_RECORD_KEY
+  return Fail(isamError == isam::NOT_FOUND ? COORD_ERR_NOT_FOUND
+              : isamError == isam::BAD_KEY ? COORD_ERR_BAD_RECORD_KEY
                                            : COORD_ERR_IO);
 }
 
@@ -129,7 +129,7 @@ int CIsamCoordFile::Open(const char* pathText) {
   lastError = COORD_OK;
   if (descriptor && descriptor->open && strcmp(path, pathText) == 0) return 1;
   CloseFiles();
-  if (g_liveIsamStores >= kMaxIsamStores) return Fail(COORD_ERR_TOO_MANY_STORES);
+  if (g_liveIsamStores >= MAX_ISAM_STORES) return Fail(COORD_ERR_TOO_MANY_STORES);
   if (!descriptor) {
     descriptor = std::make_unique<IsamFileDescriptor>();
     ownsDescriptor = 1;
@@ -241,9 +241,9 @@ int CIsamCoordFile::CompleteCreation() {
   std::string dataPath = pendingPath;
   bool kgc = coordfile::HasExtension(dataPath, "kgc");
   isam::FilePair target{dataPath, coordfile::SiblingPath(dataPath, kgc ? "kgi" : "idx")};
-  int width = createDescWidth >= 1 && createDescWidth <= kMaxDescriptionWidth ? createDescWidth
-              : createParameter_ >= 1 && createParameter_ <= kMaxDescriptionWidth ? createParameter_
-                                                                                   : kMaxDescriptionWidth;
+  int width = createDescWidth >= 1 && createDescWidth <= MAX_DESCRIPTION_WIDTH ? createDescWidth
+              : createParameter_ >= 1 && createParameter_ <= MAX_DESCRIPTION_WIDTH ? createParameter_
+                                                                                   : MAX_DESCRIPTION_WIDTH;
   if (coordfile::IsLockedByAnother(target.data) || coordfile::IsLockedByAnother(target.index) ||
       !isam::FinishReplacement(target))
     return Fail(COORD_ERR_IO);
@@ -272,7 +272,7 @@ int CIsamCoordFile::CompleteCreation() {
     isam::DiscardStaged(target);
     return Fail(COORD_ERR_IO);
   }
-  if (isam::PlaceStaged(target) != isam::Placement::kPlaced) return Fail(COORD_ERR_IO);
+  if (isam::PlaceStaged(target) != isam::Placement::PLACED) return Fail(COORD_ERR_IO);
   return Open(target.data.c_str());
 }
 
@@ -326,28 +326,28 @@ bool CIsamCoordFile::ReadPoint(isam::RecordPos pos, CoordPoint* out) {
   return true;
 }
 
-// The point with `key` (kExact), or the nearest beyond it; the header record
+// The point with `key` (EXACT), or the nearest beyond it; the header record
 // is never a point.
 int CIsamCoordFile::SeekPoint(int how, const std::string& key, CoordPoint* out) {
-  if (how == kExact || IsNumericKeys()) return SeekIndexPoint(how, key, out);
+  if (how == EXACT || IsNumericKeys()) return SeekIndexPoint(how, key, out);
   std::string id, neighbourKey;
   if (!NaturalNeighbour(how, key, &id)) return lastError ? 0 : Fail(COORD_ERR_NOT_FOUND);
   if (!MakeKey(id.c_str(), &neighbourKey)) return Fail(COORD_ERR_BAD_RECORD_KEY);
-  return SeekIndexPoint(kExact, neighbourKey, out);
+  return SeekIndexPoint(EXACT, neighbourKey, out);
 }
 
 // As SeekPoint, in the order of the index.
 int CIsamCoordFile::SeekIndexPoint(int how, const std::string& key, CoordPoint* out) {
   IsamFileDescriptor& d = *descriptor;
   std::string headerKey(d.keyWidth, '\0');
-  if (how == kExact && key == headerKey) return Fail(COORD_ERR_NOT_FOUND);
+  if (how == EXACT && key == headerKey) return Fail(COORD_ERR_NOT_FOUND);
   isam::RecordPos pos = -1;
   std::string found;
-  bool ok = how == kExact ? d.index.FindExact(key, &pos)
-            : how == kAbove ? d.index.NextGreater(key, &found, &pos)
+  bool ok = how == EXACT ? d.index.FindExact(key, &pos)
+            : how == ABOVE ? d.index.NextGreater(key, &found, &pos)
                             : d.index.Previous(key, &found, &pos);
   if (!ok) return FailIsam(d.index.lastError());
-  if (how == kBelow && found == headerKey) return Fail(COORD_ERR_NOT_FOUND);
+  if (how == BELOW && found == headerKey) return Fail(COORD_ERR_NOT_FOUND);
   if (!ReadPoint(pos, out)) return FailIsam(d.data.lastError());
   d.currentPosition = pos;
   return 1;
@@ -368,7 +368,7 @@ bool CIsamCoordFile::BuildNaturalOrder() {
     naturalOrder_.insert(TrimBoth(found));
     key = found;
   }
-  if (d.index.lastError() != isam::kNotFound) {
+  if (d.index.lastError() != isam::NOT_FOUND) {
     naturalOrder_.clear();
     return Fail(COORD_ERR_IO);
   }
@@ -382,7 +382,7 @@ bool CIsamCoordFile::NaturalNeighbour(int how, const std::string& key, std::stri
   lastError = COORD_OK;
   if (!BuildNaturalOrder()) return false;
   bool beforeAll = key == std::string(descriptor->keyWidth, '\0');
-  if (how == kAbove) {
+  if (how == ABOVE) {
     auto next = beforeAll ? naturalOrder_.begin() : naturalOrder_.upper_bound(TrimBoth(key));
     if (next == naturalOrder_.end()) return false;
     *id = *next;
@@ -442,9 +442,9 @@ int CIsamCoordFile::FindPoint(const char* id, CoordPoint* out, int direction, in
   CopyField(searchKey, sizeof searchKey, Trimmed(id).c_str());
   std::string key;
   if (!MakeKey(id, &key)) return Fail(COORD_ERR_BAD_RECORD_KEY);
-  int result = SeekPoint(kExact, key, out);
+  int result = SeekPoint(EXACT, key, out);
   if (!result && lastError == COORD_ERR_NOT_FOUND && direction != 0)
-    result = SeekPoint(direction > 0 ? kAbove : kBelow, key, out);
+    result = SeekPoint(direction > 0 ? ABOVE : BELOW, key, out);
   if (!result) return 0;
   RefreshPositions(out->id);
   return 1;
@@ -454,7 +454,7 @@ int CIsamCoordFile::ReadRelative(CoordCursor* cursor, CoordPoint* out, int step)
   lastError = COORD_OK;
   if (!descriptor || !descriptor->open) return Fail(COORD_ERR_OTHER);
   const char* from = cursor ? cursor->key : searchKey;
-  int how = cursor ? step : kAbove;
+  int how = cursor ? step : ABOVE;
   if (how < -1 || how > 1) return Fail(COORD_ERR_OTHER);
   std::string key(descriptor->keyWidth, '\0');  // an empty position lies before the first point
   if (*from && !MakeKey(from, &key)) return Fail(COORD_ERR_BAD_RECORD_KEY);
@@ -483,7 +483,7 @@ int CIsamCoordFile::WritePoint(CoordPoint* point, int quiet) {
   std::string record = RecordOf(*point, key);
   isam::RecordPos old = -1, pos = -1;
   bool exists = d.index.FindExact(key, &old);
-  if (!exists && d.index.lastError() != isam::kNotFound) return Fail(COORD_ERR_IO);
+  if (!exists && d.index.lastError() != isam::NOT_FOUND) return Fail(COORD_ERR_IO);
   // The new version goes to a new position and the key moves to it in one
   // step; the old record is released last. Each step is on disk before the
   // next one relies on it.
@@ -511,10 +511,10 @@ int CIsamCoordFile::RemovePointKey(const std::string& key) {
   isam::RecordPos pos;
   if (!d.index.FindExact(key, &pos)) {
     int error = d.index.lastError();
-    return Fail(error == isam::kNotFound ? COORD_ERR_NOT_FOUND : error == isam::kBadKey ? COORD_ERR_ID_TOO_LONG : COORD_ERR_IO);
+    return Fail(error == isam::NOT_FOUND ? COORD_ERR_NOT_FOUND : error == isam::BAD_KEY ? COORD_ERR_ID_TOO_LONG : COORD_ERR_IO);
   }
   CoordPoint before;
-  bool hasBefore = SeekIndexPoint(kBelow, key, &before) == 1;
+  bool hasBefore = SeekIndexPoint(BELOW, key, &before) == 1;
   lastError = COORD_OK;
   if (!d.index.DeleteKey(key)) return Fail(COORD_ERR_IO);
   naturalOrder_.erase(TrimBoth(key));
@@ -550,7 +550,7 @@ int CIsamCoordFile::RemovePoints(const char* range, const char* descriptionPatte
   if (strcasecmp(text.c_str(), "ALL") == 0) {
     if (descriptor->pointCount == 0) return Fail(COORD_ERR_NOT_FOUND);
     std::string key(descriptor->keyWidth, '\0');
-    while (SeekPoint(kAbove, key, &point) == 1) {
+    while (SeekPoint(ABOVE, key, &point) == 1) {
       MakeKey(point.id, &key);
       if (matches(point) && RemovePointKey(key)) ++removed;
     }
@@ -564,12 +564,12 @@ int CIsamCoordFile::RemovePoints(const char* range, const char* descriptionPatte
     std::string key, last;
     if (!MakeKey(from, &key) || !MakeKey(to, &last)) continue;
     // Directed searches go by natural order, the order of the range.
-    int found = SeekPoint(kExact, key, &point);
-    if (!found) found = SeekPoint(kAbove, key, &point);
+    int found = SeekPoint(EXACT, key, &point);
+    if (!found) found = SeekPoint(ABOVE, key, &point);
     while (found == 1 && CompareNatural(point.id, to) <= 0) {
       MakeKey(point.id, &key);
       if (matches(point) && RemovePointKey(key)) ++removed;
-      found = SeekPoint(kAbove, key, &point);
+      found = SeekPoint(ABOVE, key, &point);
     }
   }
   lastError = COORD_OK;
@@ -613,7 +613,7 @@ int CIsamCoordFile::CopyTo(CCoordFileHandle* other) {
   bool staged = isam::FinishReplacement(target) && coordfile::CopyFileOver(ownData, isam::StagedPath(target.data)) &&
                 coordfile::CopyFileOver(ownIndex, isam::StagedPath(target.index));
   if (!staged) isam::DiscardStaged(target);
-  bool copied = staged && isam::PlaceStaged(target) == isam::Placement::kPlaced;
+  bool copied = staged && isam::PlaceStaged(target) == isam::Placement::PLACED;
   Open(ownData.c_str());
   other->OpenCoordFile(targetData.c_str(), 0, COORD_FORMAT_NONE);
   return copied ? 1 : 0;
@@ -654,13 +654,13 @@ int CIsamCoordFile::ReplaceWith(const char* tempPath) {
   isam::FilePair own{path, indexPath};
   isam::FilePair temp{tempPath, coordfile::SiblingPath(tempPath, coordfile::PathExtension(own.index).c_str())};
   CloseFiles();
-  isam::Placement placement = isam::Placement::kNotPlaced;
+  isam::Placement placement = isam::Placement::NOT_PLACED;
   if (isam::FinishReplacement(own)) {
     if (isam::StageByRename(temp, own)) placement = isam::PlaceStaged(own);
     else isam::DiscardStaged(own);
   }
-  if (placement == isam::Placement::kPending) return Fail(COORD_ERR_CANNOT_RENAME);
+  if (placement == isam::Placement::PENDING) return Fail(COORD_ERR_CANNOT_RENAME);
   int opened = Open(own.data.c_str());
-  if (placement == isam::Placement::kNotPlaced) return Fail(COORD_ERR_CANNOT_RENAME);
+  if (placement == isam::Placement::NOT_PLACED) return Fail(COORD_ERR_CANNOT_RENAME);
   return opened;
 }

@@ -79,7 +79,7 @@ TEST_F(IsamStoreTest, NewIndexedCrdThroughTheHandle) {
   EXPECT_TRUE(std::filesystem::exists(folder.File("job.idx")));
   std::string bytes = ReadBytes(path);
   EXPECT_EQ(bytes[0], 'a');
-  EXPECT_EQ(bytes.substr(isam::DataFile::kFirstRecordOffset, 3), std::string("XX\0", 3));
+  EXPECT_EQ(bytes.substr(isam::DataFile::FIRST_RECORD_OFFSET, 3), std::string("XX\0", 3));
   EXPECT_EQ(Store().descriptor->version, 1);
   EXPECT_EQ(Store().GetDescriptionSize(), 32);
   EXPECT_EQ(Store().GetIdSize(), 6);

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kMaxNesting = 8;  // groups that name groups, to a limit
+constexpr int MAX_NESTING = 8;  // groups that name groups, to a limit
 
 using Groups = std::map<std::string, std::string>;  // upper-case name -> range
 
@@ -78,7 +78,7 @@ std::string ExpandItem(const std::string& item, const Groups& groups, int depth)
   }
   std::string joined;
   for (const std::string& part : parts) {
-    std::string expanded = depth < kMaxNesting ? Expand(part, groups, depth + 1) : "";
+    std::string expanded = depth < MAX_NESTING ? Expand(part, groups, depth + 1) : "";
     if (!expanded.empty()) joined += (joined.empty() ? "" : ",") + expanded;
   }
   return joined;
@@ -148,10 +148,10 @@ void PointGroupManager(const resbuf* args) {
   }
 }
 
-const companion::LispFunction kFunctions[] = {{"kf:pointgroupmanager", PointGroupManager}};
+const companion::LispFunction FUNCTIONS[] = {{"kf:pointgroupmanager", PointGroupManager}};
 
 }  // namespace
 
 extern "C" COMPANION_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId) {
-  return companion::HandleMessage(kFunctions, message, appId);
+  return companion::HandleMessage(FUNCTIONS, message, appId);
 }

@@ -43,7 +43,7 @@ void FakeSettingsDialog() {
   if (g_settingsDialogEffect) g_settingsDialogEffect();
 }
 
-const RecordViewerCommands kCommands = {FakePrompting, FakeSettingsDialog};
+const RecordViewerCommands COMMANDS = {FakePrompting, FakeSettingsDialog};
 
 class RecordViewer : public DrawingFixture {
  protected:
@@ -119,7 +119,7 @@ class RecordViewer : public DrawingFixture {
     input_ = arx::QueuedInput();
     for (const auto& answer : answers) input_.Push(answer);
     long before = arx::LiveAllocationCount();
-    SelectGisObject(kCommands);
+    SelectGisObject(COMMANDS);
     EXPECT_EQ(input_.Pending(), 0u) << "the loop ended before its last answer";
     EXPECT_EQ(arx::LiveAllocationCount(), before) << "every text of the prompting is released";
     EXPECT_EQ(SmartPromptArgs.templatePath, nullptr);

@@ -103,20 +103,20 @@ int IntVariable(const char* name, int fallback) {
   return fallback;
 }
 
-constexpr int kScientificUnits = 1;
-constexpr int kDecimalUnits = 2;
+constexpr int SCIENTIFIC_UNITS = 1;
+constexpr int DECIMAL_UNITS = 2;
 
 // (rtos number [mode [precision]]): mode 1 scientific, 2 decimal; both default
 // to the drawing's LUNITS and LUPREC.
 Value Rtos(Evaluator&, const Args& args) {
   double number = NumberArg(args[0]);
-  int mode = args.size() > 1 ? IntArg(args[1]) : IntVariable("LUNITS", kDecimalUnits);
+  int mode = args.size() > 1 ? IntArg(args[1]) : IntVariable("LUNITS", DECIMAL_UNITS);
   int precision = args.size() > 2 ? IntArg(args[2]) : IntVariable("LUPREC", 4);
   if (precision < 0 || precision > 15) ThrowBadArgumentValue("precision 0 to 15", Value::Int(precision));
   char buffer[512];
-  if (mode == kScientificUnits) {
+  if (mode == SCIENTIFIC_UNITS) {
     std::snprintf(buffer, sizeof buffer, "%.*E", precision, number);
-  } else if (mode == kDecimalUnits) {
+  } else if (mode == DECIMAL_UNITS) {
     std::snprintf(buffer, sizeof buffer, "%.*f", precision, number);
   } else {
     throw LispError("rtos: unit mode " + std::to_string(mode) + " is not supported (1 or 2)");
@@ -141,8 +141,8 @@ Value Wcmatch(Evaluator&, const Args& args) {
 }  // namespace
 
 void AddStringFunctions(BuiltinTable& table) {
-  table["strcat"] = {Strcat, 0, kAnyCount};
-  table["strlen"] = {Strlen, 0, kAnyCount};
+  table["strcat"] = {Strcat, 0, ANY_COUNT};
+  table["strlen"] = {Strlen, 0, ANY_COUNT};
   table["substr"] = {Substr, 2, 3};
   table["strcase"] = {Strcase, 1, 2};
   table["itoa"] = {Itoa, 1, 1};

@@ -36,12 +36,12 @@ std::string QuoteString(const std::string& text) {
 }
 
 // Lists nested deeper than this print as "(...)" rather than exhaust the stack.
-constexpr int kMaxPrintDepth = 2000;
+constexpr int MAX_PRINT_DEPTH = 2000;
 
 void Print(const Value& value, bool escape, int depth, std::string& out);
 
 void PrintList(const Value& list, bool escape, int depth, std::string& out) {
-  if (depth > kMaxPrintDepth) {
+  if (depth > MAX_PRINT_DEPTH) {
     out += "(...)";
     return;
   }

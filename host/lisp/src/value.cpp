@@ -9,7 +9,7 @@
 namespace lisp {
 
 namespace {
-const Value kNil;
+const Value NIL_VALUE;
 }  // namespace
 
 Value Value::Int(int32_t value) { return Value(Data(value)); }
@@ -45,8 +45,8 @@ bool Value::IsSymbol(std::string_view name) const {
   return IsSymbol() && AsSymbol().name == name;
 }
 
-const Value& Value::Car() const { return IsCons() ? std::get<ConsPtr>(data_)->car : kNil; }
-const Value& Value::Cdr() const { return IsCons() ? std::get<ConsPtr>(data_)->cdr : kNil; }
+const Value& Value::Car() const { return IsCons() ? std::get<ConsPtr>(data_)->car : NIL_VALUE; }
+const Value& Value::Cdr() const { return IsCons() ? std::get<ConsPtr>(data_)->cdr : NIL_VALUE; }
 
 std::vector<Value> Value::Items() const {
   std::vector<Value> items;

@@ -128,9 +128,9 @@ bool FinishReplacement(const FilePair& pair) {
 Placement PlaceStaged(const FilePair& pair) {
   if (!CommitReplacement(pair)) {
     DiscardStaged(pair);
-    return Placement::kNotPlaced;
+    return Placement::NOT_PLACED;
   }
-  return FinishReplacement(pair) ? Placement::kPlaced : Placement::kPending;
+  return FinishReplacement(pair) ? Placement::PLACED : Placement::PENDING;
 }
 
 }  // namespace isam

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kRecordLength = 16;
+constexpr uint32_t RECORD_LENGTH = 16;
 
 std::string Key(int n) {
   char text[8];
@@ -21,7 +21,7 @@ std::string Key(int n) {
   return text;
 }
 
-std::string Record(int n, char version) { return Key(n) + std::string(kRecordLength - 4, version); }
+std::string Record(int n, char version) { return Key(n) + std::string(RECORD_LENGTH - 4, version); }
 
 struct Store {
   isam::DataFile data;
@@ -54,7 +54,7 @@ class CrashTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Store store;
-    ASSERT_TRUE(store.data.Create(dir.File("p.dat"), kRecordLength));
+    ASSERT_TRUE(store.data.Create(dir.File("p.dat"), RECORD_LENGTH));
     ASSERT_TRUE(store.index.Create(dir.File("p.idx"), 4));
     for (int n = 1; n <= 20; ++n) ASSERT_TRUE(store.Add(n, 'o'));
   }

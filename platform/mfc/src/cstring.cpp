@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kWhiteSpace = " \t\r\n\v\f";
+constexpr const char* WHITE_SPACE = " \t\r\n\v\f";
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
@@ -109,11 +109,11 @@ CString& CString::TrimRight(const char* characters) {
 }
 
 CString& CString::Trim(const char* characters) { return TrimRight(characters).TrimLeft(characters); }
-CString& CString::Trim() { return Trim(kWhiteSpace); }
+CString& CString::Trim() { return Trim(WHITE_SPACE); }
 CString& CString::Trim(char c) { const char set[2] = {c, '\0'}; return Trim(set); }
-CString& CString::TrimLeft() { return TrimLeft(kWhiteSpace); }
+CString& CString::TrimLeft() { return TrimLeft(WHITE_SPACE); }
 CString& CString::TrimLeft(char c) { const char set[2] = {c, '\0'}; return TrimLeft(set); }
-CString& CString::TrimRight() { return TrimRight(kWhiteSpace); }
+CString& CString::TrimRight() { return TrimRight(WHITE_SPACE); }
 CString& CString::TrimRight(char c) { const char set[2] = {c, '\0'}; return TrimRight(set); }
 
 int CString::Replace(char from, char to) {

@@ -38,8 +38,8 @@ struct OpenKey {
 
 // The components that this system provides itself are registered without any
 // file: the database engine.
-const char* const kDaoEngineKey = "HKEY_CLASSES_ROOT\\DAO.DBEngine.36\\CLSID";
-const char* const kDaoEngineClassId = "{6A1D0B7C-36D0-4C0E-9A6D-5D2E0B3F1C36}";
+const char* const DAO_ENGINE_KEY = "HKEY_CLASSES_ROOT\\DAO.DBEngine.36\\CLSID";
+const char* const DAO_ENGINE_CLASS_ID = "{6A1D0B7C-36D0-4C0E-9A6D-5D2E0B3F1C36}";
 
 bool IsUnder(const std::string& upperPath, const std::string& upperRoot) {
   return upperPath == upperRoot ||
@@ -178,7 +178,7 @@ class Store {
     for (auto it = keys.begin(); it != keys.end();) {
       it = IsUnder(it->first, upper) ? keys.erase(it) : std::next(it);
     }
-    if (IsUnder(base::UpperAscii(kDaoEngineKey), upper)) removedDefaults.insert(upper);
+    if (IsUnder(base::UpperAscii(DAO_ENGINE_KEY), upper)) removedDefaults.insert(upper);
   }
 
   static bool IsRootName(const std::string& path) {
@@ -190,12 +190,12 @@ class Store {
 
  private:
   void AddDefaults() {
-    std::string upper = base::UpperAscii(kDaoEngineKey);
+    std::string upper = base::UpperAscii(DAO_ENGINE_KEY);
     for (const std::string& removed : removedDefaults)
       if (IsUnder(upper, removed)) return;
-    Key& key = Ensure(kDaoEngineKey);
+    Key& key = Ensure(DAO_ENGINE_KEY);
     bool hasDefault = std::any_of(key.values.begin(), key.values.end(), [](const Value& v) { return v.name.empty(); });
-    if (!hasDefault) key.values.push_back(Value{"", REG_SZ, kDaoEngineClassId});
+    if (!hasDefault) key.values.push_back(Value{"", REG_SZ, DAO_ENGINE_CLASS_ID});
   }
 
   static std::string ValueLine(const Value& value) {
