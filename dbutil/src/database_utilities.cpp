@@ -27,14 +27,14 @@ constexpr int FEATURE_IMAGE = 0;
 constexpr int FIELD_IMAGE = 1;
 
 using Dlg = CDatabaseFileUtilitiesDlg;
-const int MAIN_VIEW[] = {Dlg::IDC_IMPORT_NOTE,     Dlg::IDC_IMPORT_COLLECTOR, Dlg::IDC_IMPORT_ASCII,
-                         Dlg::IDC_OPEN_DATABASE,   Dlg::IDC_NEW_DATABASE,     Dlg::IDC_FORMAT_97,
-                         Dlg::IDC_FORMAT_2000,     Dlg::IDC_PREVIEW_TABLE,    Dlg::IDC_RENAME_TABLE,
-                         Dlg::IDC_DELETE_TABLE,    Dlg::IDC_CURRENT_TABLE,    Dlg::IDC_CURRENT_TABLE_CAPTION,
-                         Dlg::IDC_LIST_TABLES};
-const int FEATURE_VIEW[] = {Dlg::IDC_FEATURES_LABEL,       Dlg::IDC_CURRENT_FEATURE_CAPTION, Dlg::IDC_CURRENT_FEATURE,
-                            Dlg::IDC_FEATURE_TREE,         Dlg::IDC_CURRENT_FILE_CAPTION,    Dlg::IDC_CURRENT_FILE,
-                            Dlg::IDC_IMPORT_FEATURES,      Dlg::IDC_PREVIEW_FEATURE};
+const int MAIN_VIEW[] = {IDC_IMPORT_NOTE,     IDC_IMPORT_COLLECTOR, IDC_IMPORT_ASCII,
+                         IDC_OPEN_DATABASE,   IDC_NEW_DATABASE,     IDC_FORMAT_97,
+                         IDC_FORMAT_2000,     IDC_PREVIEW_TABLE,    IDC_RENAME_TABLE,
+                         IDC_DELETE_TABLE,    IDC_DATABASE_UTILITIES_CURRENT_TABLE,    IDC_CURRENT_TABLE_CAPTION,
+                         IDC_LIST_TABLES};
+const int FEATURE_VIEW[] = {IDC_FEATURES_LABEL,       IDC_CURRENT_FEATURE_CAPTION, IDC_CURRENT_FEATURE,
+                            IDC_FEATURE_TREE,         IDC_CURRENT_FILE_CAPTION,    IDC_CURRENT_FILE,
+                            IDC_IMPORT_FEATURES,      IDC_PREVIEW_FEATURE};
 
 bool EndsWithNoCase(const CString& text, const char* suffix) {
   const int length = static_cast<int>(std::char_traits<char>::length(suffix));
@@ -83,7 +83,7 @@ BEGIN_MESSAGE_MAP(CDatabaseFileUtilitiesDlg, CIconDialog)
   ON_LBN_SELCHANGE(IDC_LIST_TABLES, &CDatabaseFileUtilitiesDlg::OnTableListSelChange)
   ON_NOTIFY(TVN_SELCHANGED, IDC_FEATURE_TREE, &CDatabaseFileUtilitiesDlg::OnTreeSelChanged)
   ON_EN_UPDATE(IDC_CURRENT_FEATURE, &CDatabaseFileUtilitiesDlg::OnFeatureEditUpdate)
-  ON_EN_UPDATE(IDC_CURRENT_TABLE, &CDatabaseFileUtilitiesDlg::OnTableEditUpdate)
+  ON_EN_UPDATE(IDC_DATABASE_UTILITIES_CURRENT_TABLE, &CDatabaseFileUtilitiesDlg::OnTableEditUpdate)
   ON_BN_CLICKED(IDC_PREVIEW_FEATURE, &CDatabaseFileUtilitiesDlg::OnPreviewFeature)
   ON_NOTIFY(NM_SETFOCUS, IDC_FEATURE_TREE, &CDatabaseFileUtilitiesDlg::OnTreeSetFocus)
   ON_BN_CLICKED(IDC_PREVIEW_TABLE, &CDatabaseFileUtilitiesDlg::OnPreviewTable)
@@ -109,7 +109,7 @@ void CDatabaseFileUtilitiesDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_FORMAT_97, m_format97Check);
   DDX_Control(dx, IDC_FORMAT_2000, m_format2000Check);
   DDX_Control(dx, IDC_PROGRESS, m_progress);
-  DDX_Control(dx, IDC_CURRENT_TABLE, m_tableEdit);
+  DDX_Control(dx, IDC_DATABASE_UTILITIES_CURRENT_TABLE, m_tableEdit);
   DDX_Control(dx, IDC_LIST_TABLES, m_tableList);
   DDX_Control(dx, IDC_IMPORT_NOTE, m_importNoteButton);
   DDX_Control(dx, IDC_DATABASE_LABEL, m_databaseLabel);
@@ -243,7 +243,7 @@ void CDatabaseFileUtilitiesDlg::SetCurrentFeature(const CString& feature) {
 }
 
 void CDatabaseFileUtilitiesDlg::OnTableEditUpdate() {
-  const bool hasTable = !ItemText(IDC_CURRENT_TABLE).IsEmpty();
+  const bool hasTable = !ItemText(IDC_DATABASE_UTILITIES_CURRENT_TABLE).IsEmpty();
   m_deleteButton.EnableWindow(hasTable);
   m_renameButton.EnableWindow(hasTable);
   if (hasTable) {
@@ -382,7 +382,7 @@ void CDatabaseFileUtilitiesDlg::ImportNoteFile(const CString& path, int fileKind
   g_noteRecords.RemoveAll();
   m_featureTree.DeleteAllItems();
   m_selectedTreeItem = nullptr;
-  if (!ItemText(IDC_CURRENT_TABLE).IsEmpty() && !DatabaseLabel().IsEmpty()) {
+  if (!ItemText(IDC_DATABASE_UTILITIES_CURRENT_TABLE).IsEmpty() && !DatabaseLabel().IsEmpty()) {
     m_previewTableButton.EnableWindow(TRUE);
     m_previewFeatureButton.EnableWindow(FALSE);
     m_previewMode = PREVIEW_TABLE;
@@ -527,7 +527,7 @@ void CDatabaseFileUtilitiesDlg::OnDeleteTable() {
   CAlertDlg alert(this);
   alert.m_message = "Are you sure you want to delete this table?";
   if (alert.DoModal() != IDOK) return;
-  const CString table = ItemText(IDC_CURRENT_TABLE);
+  const CString table = ItemText(IDC_DATABASE_UTILITIES_CURRENT_TABLE);
   try {
     CloseDatabase();
     m_database->Open(DatabaseLabel());
@@ -557,7 +557,7 @@ void CDatabaseFileUtilitiesDlg::OnRenameTable() {
   input.DoModal();
   if (!input.m_result.IsEmpty()) {
     const CString newName = UpperCopy(input.m_result);
-    const CString oldName = ItemText(IDC_CURRENT_TABLE);
+    const CString oldName = ItemText(IDC_DATABASE_UTILITIES_CURRENT_TABLE);
     try {
       CloseDatabase();
       m_database->Open(DatabaseLabel());
@@ -616,7 +616,7 @@ void CDatabaseFileUtilitiesDlg::OnPreviewFeature() {
 
 void CDatabaseFileUtilitiesDlg::OnPreviewTable() {
   m_databasePath = DatabaseLabel();
-  m_tableName = ItemText(IDC_CURRENT_TABLE);
+  m_tableName = ItemText(IDC_DATABASE_UTILITIES_CURRENT_TABLE);
   if (m_databasePath.IsEmpty() || m_tableName.IsEmpty()) return;
   m_previewMode = PREVIEW_TABLE;
   m_tableMissing = FALSE;

@@ -169,8 +169,8 @@ BEGIN_MESSAGE_MAP(CSmartPromptDlg, CIconDialog)
   ON_BN_CLICKED(IDC_PREVIOUS_IMAGE, &CSmartPromptDlg::OnPreviousImage)
   ON_BN_CLICKED(IDC_LAST_IMAGE, &CSmartPromptDlg::OnLastImage)
   ON_EN_KILLFOCUS(IDC_IMAGE_LABEL, &CSmartPromptDlg::OnKillfocusImageLabel)
-  ON_CONTROL(GRID_CHECKED_ON, IDC_GRID, &CSmartPromptDlg::ShowCurrentImage)
-  ON_CONTROL(GRID_CHECKED_OFF, IDC_GRID, &CSmartPromptDlg::OnImageCheckedOff)
+  ON_CONTROL(GRID_CHECKED_ON, IDC_SMART_PROMPTING_GRID, &CSmartPromptDlg::ShowCurrentImage)
+  ON_CONTROL(GRID_CHECKED_OFF, IDC_SMART_PROMPTING_GRID, &CSmartPromptDlg::OnImageCheckedOff)
   ON_BN_CLICKED(IDC_BMP, &CSmartPromptDlg::OnImageFormatBmp)
   ON_BN_CLICKED(IDC_JPG, &CSmartPromptDlg::OnImageFormatJpg)
   ON_BN_CLICKED(IDC_CAPTURE, &CSmartPromptDlg::OnCaptureImage)
@@ -187,7 +187,7 @@ CSmartPromptDlg::~CSmartPromptDlg() { EndDatabaseWork(); }
 void CSmartPromptDlg::DoDataExchange(CDataExchange* dx) {
   CIconDialog::DoDataExchange(dx);
   DDX_Control(dx, IDC_TEMPLATE_EDIT, m_templateEdit);
-  DDX_Control(dx, IDC_TEMPLATE_LABEL, m_templateLabel);
+  DDX_Control(dx, IDC_SMART_PROMPTING_TEMPLATE_LABEL, m_templateLabel);
   DDX_Control(dx, IDC_FORM_COMBO, m_formCombo);
   DDX_Control(dx, IDC_USE_FORM, m_useFormCheck);
   DDX_Control(dx, IDC_JPG, m_jpgCheck);
@@ -263,13 +263,13 @@ void CSmartPromptDlg::CreateGrid() {
   GetClientRect(&client);
   GetDlgItem(IDC_OUTPUT_EDIT)->GetWindowRect(&output);
   ScreenToClient(&output);
-  GetDlgItem(IDC_TEMPLATE_LABEL)->GetWindowRect(&templateCaption);
+  GetDlgItem(IDC_SMART_PROMPTING_TEMPLATE_LABEL)->GetWindowRect(&templateCaption);
   ScreenToClient(&templateCaption);
   int top = output.bottom;
   int limit = templateCaption.top;
   int width = client.Width() - 2 * GRID_MARGIN;
   m_hGrid = CreateWindowEx(0, GRID_CLASS_NAME, "", GRID_WINDOW_STYLE, GRID_MARGIN, top + 2, width, 1, m_hWnd,
-                           reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_GRID)), GetModuleInstance(), nullptr);
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_SMART_PROMPTING_GRID)), GetModuleInstance(), nullptr);
   if (m_gridFont.CreateFont(16, 8, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH, "Courier New"))
     GridSetFont(m_hGrid, -1, -1, &m_gridFont, TRUE);
   int headerHeight = 0;

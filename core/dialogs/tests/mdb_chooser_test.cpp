@@ -148,7 +148,7 @@ TEST_F(MdbChooserTest, NewOnlyHidesExistingMovesTheNewButtonsUpAndSetsTheCaption
 
 TEST_F(MdbChooserTest, NewAccess97ReplacesAnExistingFileOnlyOnceTheNewOneExists) {
   Touch(PathOf("old.mdb"), "old content");
-  driver_.In(IDD_NEW_OR_EXISTING_MDB).Click(Chooser::IDC_NEW_ACCESS_97).AnswerFile(PathOf("old.mdb").c_str());
+  driver_.In(IDD_NEW_OR_EXISTING_MDB).Click(IDC_NEW_ACCESS_97).AnswerFile(PathOf("old.mdb").c_str());
   Chooser chooser;
   EXPECT_EQ(Run(chooser), IDOK);
   EXPECT_TRUE(driver_.FileDialogs().at(0).overwriteAsked);
@@ -169,7 +169,7 @@ TEST_F(MdbChooserTest, AFailedCreationKeepsTheOldFile) {
   WriteModuleSetting("x", SETTING_CURRENT_FEATURE);  // geoatt.ini exists before
   RemoveDaoEngine();
   const auto before = FilesIn(folder_);
-  driver_.In(IDD_NEW_OR_EXISTING_MDB).Click(Chooser::IDC_NEW_ACCESS_2000).AnswerFile(PathOf("old.mdb").c_str());
+  driver_.In(IDD_NEW_OR_EXISTING_MDB).Click(IDC_NEW_ACCESS_2000).AnswerFile(PathOf("old.mdb").c_str());
   Chooser chooser;
   EXPECT_EQ(Run(chooser), IDOK);
   EXPECT_EQ(arx::Transcript(), "\nPlease install DAO 3.6...");
