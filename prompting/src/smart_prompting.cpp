@@ -285,8 +285,8 @@ void CSmartPromptDlg::SetGridOptions() {
   GridSetBoolOption(m_hGrid, 0x12, TRUE);
   GridSetBoolOption(m_hGrid, 3, FALSE);
   GridSetBoolOption(m_hGrid, 4, FALSE);
-  GridSetColMode(m_hGrid, -1, 2);
-  GridSetRowMode(m_hGrid, -1, 2);
+  GridSetColMode(m_hGrid, GRID_ALL_COLS, 2);
+  GridSetRowMode(m_hGrid, GRID_ALL_ROWS, 2);
   GridSetMaxCols(m_hGrid, 2);
   GridSetMaxRows(m_hGrid, 0);
   GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
