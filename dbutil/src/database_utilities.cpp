@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "arx/ads.h"
+#include "base/text.h"
 #include "core/db/dbcheck.h"
 #include "core/dialogs/common_dialogs.h"
 #include "core/dispatch.h"
@@ -35,11 +36,6 @@ const int MAIN_VIEW[] = {IDC_IMPORT_NOTE,     IDC_IMPORT_COLLECTOR, IDC_IMPORT_A
 const int FEATURE_VIEW[] = {IDC_FEATURES_LABEL,       IDC_CURRENT_FEATURE_CAPTION, IDC_CURRENT_FEATURE,
                             IDC_FEATURE_TREE,         IDC_CURRENT_FILE_CAPTION,    IDC_CURRENT_FILE,
                             IDC_IMPORT_FEATURES,      IDC_PREVIEW_FEATURE};
-
-bool EndsWithNoCase(const CString& text, const char* suffix) {
-  const int length = static_cast<int>(std::char_traits<char>::length(suffix));
-  return text.GetLength() >= length && text.Right(length).CompareNoCase(suffix) == 0;
-}
 
 // The remembered database: setting 24, else setting 2, when it names a file.
 CString RememberedDatabase() {
@@ -123,7 +119,7 @@ BOOL CDatabaseFileUtilitiesDlg::OnInitDialog() {
   CString temporaryFolder;
   GetLispVariable(temporaryFolder, "tmpdir$");
   const CString noteFile = ReadModuleSetting(SETTING_NOTE_FILE);
-  if (EndsWithNoCase(noteFile, ".NOT") || EndsWithNoCase(noteFile, ".VTT") || EndsWithNoCase(noteFile, ".TXT"))
+  if (base::EndsWithIgnoringCase(noteFile.str(), ".NOT") || base::EndsWithIgnoringCase(noteFile.str(), ".VTT") || base::EndsWithIgnoringCase(noteFile.str(), ".TXT"))
     m_noteFolder = GetFolderOfPath(noteFile);
   if (m_noteFolder.IsEmpty()) m_noteFolder = temporaryFolder;
   m_databaseFolder = temporaryFolder;
@@ -304,7 +300,7 @@ void CDatabaseFileUtilitiesDlg::TakeFeatureFromTreeItem(HTREEITEM item) {
   CString name = m_featureTree.GetItemText(item).Mid(2);
   const int colon = name.Find(':');
   if (colon >= 0) name = name.Left(colon);
-  if (EndsWithNoCase(name, ".GIS")) name = name.Left(name.GetLength() - 4);
+  if (base::EndsWithIgnoringCase(name.str(), ".GIS")) name = name.Left(name.GetLength() - 4);
   SetCurrentFeature(name);
 }
 

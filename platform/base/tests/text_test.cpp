@@ -30,6 +30,15 @@ TEST(BaseText, ComparesWithoutRegardToCaseAsTheCLibraryFolds) {
   }
 }
 
+TEST(BaseText, FindsPrefixesAndSuffixesWithoutRegardToCase) {
+  EXPECT_TRUE(base::StartsWithIgnoringCase("Survey.NOT", "survey"));
+  EXPECT_TRUE(base::EndsWithIgnoringCase("Survey.NOT", ".not"));
+  EXPECT_TRUE(base::StartsWithIgnoringCase("abc", ""));
+  EXPECT_FALSE(base::StartsWithIgnoringCase("ab", "abc"));
+  EXPECT_FALSE(base::EndsWithIgnoringCase("t", ".txt"));
+  EXPECT_FALSE(base::EndsWithIgnoringCase("a.txt.bak", ".txt"));
+}
+
 TEST(BaseUtf8, EncodesEveryLength) {
   EXPECT_EQ(base::EncodeUtf8(U'A'), "A");
   EXPECT_EQ(base::EncodeUtf8(0xE9), "\xC3\xA9");

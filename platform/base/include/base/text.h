@@ -18,6 +18,8 @@ void MakeUpperAscii(std::string& text);
 void MakeLowerAscii(std::string& text);
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix);
 
 // -1, 0 or 1, letters folded to lower case as the C library does, so "_"
 // sorts before the letters.
