@@ -11,6 +11,7 @@
 #include "arx/host.h"
 #include "coordfile/coord_handle.h"
 #include "coordfile/point_db_file.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -24,15 +25,12 @@ class PointDbStoreTest : public ::testing::Test {
     resbuf* folder = acutNewString((std::string(COMPANION_DIR) + "/").c_str());
     acedPutSym("lspdir$", folder);
     acutRelRb(folder);
-    std::string pattern = (std::filesystem::temp_directory_path() / "drondb-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
     arx::ClearAlerts();
   }
   void TearDown() override {
     g_coordFile.CloseCoordFile();
     arx::CloseDocument(document_);
     arx::UnloadAllModules();
-    std::filesystem::remove_all(folder_);
   }
   std::string File(const char* name) const { return (folder_ / name).string(); }
   CCoordFile& Store() { return *g_coordFile.Store(); }
@@ -49,7 +47,8 @@ class PointDbStoreTest : public ::testing::Test {
   }
 
   arx::Document* document_ = nullptr;
-  std::filesystem::path folder_;
+  test_support::ScratchFolder scratch_{"drondb"};
+  const std::filesystem::path& folder_ = scratch_.path();
   CoordPoint point;
 };
 

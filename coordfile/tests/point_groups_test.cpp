@@ -9,6 +9,7 @@
 
 #include "arx/host.h"
 #include "coordfile/coord_handle.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ class PointGroupsTest : public ::testing::Test {
     document_ = arx::NewDocument();
     arx::ActivateDocument(document_);
     ASSERT_EQ(acedArxLoad((std::string(COMPANION_DIR) + "/pointgroups.arx").c_str()), RTNORM);
-    std::string pattern = (std::filesystem::temp_directory_path() / "groups-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
     path_ = (folder_ / "job.crd").string();
     ASSERT_TRUE(g_coordFile.OpenCoordFile(path_.c_str(), 1, COORD_FORMAT_NEW_CRD));
     for (int n = 1; n <= 12; ++n) {
@@ -33,7 +32,6 @@ class PointGroupsTest : public ::testing::Test {
     g_coordFile.CloseCoordFile();
     arx::CloseDocument(document_);
     arx::UnloadAllModules();
-    std::filesystem::remove_all(folder_);
   }
   int Manage(const char* command, const char* name, const char* range) {
     resbuf* args = acutBuildList(RTSTR, "kf:pointgroupmanager", RTSTR, path_.c_str(), RTSTR, command, RTSTR, name,
@@ -54,7 +52,8 @@ class PointGroupsTest : public ::testing::Test {
   }
 
   arx::Document* document_ = nullptr;
-  std::filesystem::path folder_;
+  test_support::ScratchFolder scratch_{"groups"};
+  const std::filesystem::path& folder_ = scratch_.path();
   std::string path_;
 };
 
