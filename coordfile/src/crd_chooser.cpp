@@ -3,6 +3,7 @@
 
 #include "arx/ads.h"
 #include "coordfile/coord_handle.h"
+#include "core/lisp.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
 
@@ -23,16 +24,6 @@ CString CrdFilter() {
   CString filter;
   filter.Format(FILTER_FORMAT, MAKER_NAME);
   return filter;
-}
-
-// The value of a LISP variable when it holds a text, else empty.
-CString LispText(const char* name) {
-  resbuf* value = nullptr;
-  CString text;
-  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
-    text = value->resval.rstring;
-  acutRelRb(value);
-  return text;
 }
 
 // The remembered folder: setting 21 holds a folder, or a whole path when
@@ -63,7 +54,7 @@ BOOL CNewOrExistingCrdDlg::OnInitDialog() {
   m_fileTypeLabel.SetWindowText(g_crdFileTypeLabel);
   g_chosenCrdIsNew = 0;
   filePath = LastCrdFolder();
-  if (filePath.IsEmpty()) filePath = LispText("tmpdir$");
+  if (filePath.IsEmpty()) filePath = GetLispText("tmpdir$");
   return TRUE;
 }
 

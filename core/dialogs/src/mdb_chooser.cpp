@@ -10,6 +10,7 @@
 #include "core/db/dbcheck.h"
 #include "core/dispatch.h"
 #include "core/gis_settings.h"
+#include "core/lisp.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
 
@@ -24,15 +25,6 @@ constexpr DWORD FILE_DIALOG_STRUCT_SIZE = 76;
 constexpr const char* FORMAT_DIGIT_ACCESS_2000 = "1";
 constexpr const char* FORMAT_DIGIT_ACCESS_97 = "0";
 constexpr const char* CANNOT_CREATE_DIALOG = "\n\nError: cannot create dialog box. Resource not found.";
-
-CString LispString(const char* name) {
-  resbuf* value = nullptr;
-  CString text;
-  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
-    text = value->resval.rstring;
-  acutRelRb(value);
-  return text;
-}
 
 // A name beside `path` that no file has yet, with ".mdb" as its only dot so
 // that the creators take it as it stands.
@@ -86,7 +78,7 @@ BOOL CNewOrExistingMdbDlg::OnInitDialog() {
   const CString current = CurrentDatabase();
   CString& folder = ModeFolder();
   if (folder.IsEmpty() && !current.IsEmpty()) folder = GetFolderOfPath(current);
-  if (folder.IsEmpty()) folder = LispString("tmpdir$");
+  if (folder.IsEmpty()) folder = GetLispText("tmpdir$");
   if (!g_chooserStartFolder.IsEmpty()) m_outputFolder = g_chooserStartFolder;
   if (m_newOnly == 1) {
     GetDlgItem(IDOK)->ShowWindow(SW_HIDE);
