@@ -13,6 +13,7 @@
 
 #include "arx/host.h"
 #include "image/image.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -57,8 +58,6 @@ Reply ParseReply(const std::string& text) {
 class CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "capture-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
     setenv("GEOATT_REGISTRY_FILE", (folder_ / "registry.reg").c_str(), 1);
     arx::SetOutputSink([](const std::string&) {});
     arx::SetInputSource(&input_);
@@ -72,7 +71,6 @@ class CaptureTest : public ::testing::Test {
     arx::UnloadAllModules();
     arx::SetInputSource(nullptr);
     unsetenv("GEOATT_REGISTRY_FILE");
-    fs::remove_all(folder_);
   }
 
   std::string File(const char* name) const { return (folder_ / name).string(); }
@@ -165,7 +163,8 @@ class CaptureTest : public ::testing::Test {
 
   arx::QueuedInput input_;
   arx::Document* document_ = nullptr;
-  fs::path folder_;
+  test_support::ScratchFolder scratch_{"capture"};
+  const fs::path& folder_ = scratch_.path();
 };
 
 TEST_F(CaptureTest, PictureFromTheSourceAtTheResolution) {
