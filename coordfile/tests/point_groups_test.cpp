@@ -9,6 +9,7 @@
 
 #include "arx/host.h"
 #include "coordfile/coord_handle.h"
+#include "test_support.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -43,13 +44,6 @@ class PointGroupsTest : public ::testing::Test {
     acutRelRb(reply);
     return result;
   }
-  std::vector<std::string> Walk(const char* range) {
-    std::vector<std::string> ids;
-    CoordPoint point;
-    g_coordFile.SetPointRange(range);
-    while (g_coordFile.NextPointInRange(&point)) ids.push_back(point.id);
-    return ids;
-  }
 
   arx::Document* document_ = nullptr;
   test_support::ScratchFolder scratch_{"groups"};
@@ -60,11 +54,11 @@ class PointGroupsTest : public ::testing::Test {
 TEST_F(PointGroupsTest, GroupItemsWalkTheirPoints) {
   ASSERT_TRUE(Manage("SetGroup", "trees", "2-4,9"));
   ASSERT_TRUE(Manage("SetGroup", "walls", "11,GROUP[TREES]"));
-  EXPECT_EQ(Walk("1,GROUP[TREES],12"), (std::vector<std::string>{"1", "2", "3", "4", "9", "12"}));
-  EXPECT_EQ(Walk("group[walls]"), (std::vector<std::string>{"11", "2", "3", "4", "9"}));
+  EXPECT_EQ(WalkRange("1,GROUP[TREES],12"), (std::vector<std::string>{"1", "2", "3", "4", "9", "12"}));
+  EXPECT_EQ(WalkRange("group[walls]"), (std::vector<std::string>{"11", "2", "3", "4", "9"}));
   EXPECT_EQ(g_coordFile.CountPointsInRange("GROUP[TREES]"), 4);
   EXPECT_TRUE(g_coordFile.IsCoordFileOpen());  // reopened after the manager read the file
-  EXPECT_EQ(Walk("GROUP[NONE],5"), (std::vector<std::string>{"5"}));
+  EXPECT_EQ(WalkRange("GROUP[NONE],5"), (std::vector<std::string>{"5"}));
   EXPECT_NE(arx::Transcript().find("Unknown point group: NONE"), std::string::npos);
 }
 

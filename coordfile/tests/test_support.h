@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "arx/ads.h"
 #include "arx/host.h"
@@ -11,6 +12,10 @@
 using test_support::ReadBytes;
 using test_support::ScratchFolder;
 using test_support::WriteBytes;
+
+// The ids that the current file's walk gives for `range` (null: every
+// point), in walk order; a walk that never ends stops after 10000.
+std::vector<std::string> WalkRange(const char* range);
 
 // A host with one empty drawing, quiet output, a clean transcript and the
 // subsystem's settings at their initial values.
