@@ -38,15 +38,15 @@ CString LastCrdFolder() {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNewOrExistingCrdDlg, CIconDialog)
-  ON_BN_CLICKED(IDC_NEW_FILE, &CNewOrExistingCrdDlg::OnNewFile)
+  ON_BN_CLICKED(IDC_CRD_CHOOSER_NEW_FILE, &CNewOrExistingCrdDlg::OnNewFile)
 END_MESSAGE_MAP()
 
 CNewOrExistingCrdDlg::CNewOrExistingCrdDlg(CWnd* parent) : CIconDialog(IDD_NEW_OR_EXISTING_CRD, parent) {}
 
 void CNewOrExistingCrdDlg::DoDataExchange(CDataExchange* dx) {
   CIconDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_FILE_TYPE, m_fileTypeLabel);
-  DDX_Control(dx, IDC_NEW_FILE, m_newFileButton);
+  DDX_Control(dx, IDC_CRD_CHOOSER_FILE_TYPE, m_fileTypeLabel);
+  DDX_Control(dx, IDC_CRD_CHOOSER_NEW_FILE, m_newFileButton);
 }
 
 BOOL CNewOrExistingCrdDlg::OnInitDialog() {
@@ -98,7 +98,7 @@ void CNewOrExistingCrdDlg::OnOK() {
 }
 
 void CNewOrExistingCrdDlg::OnNewFile() {
-  Choose(IDC_NEW_FILE, FALSE, OFN_OVERWRITEPROMPT, &CNewOrExistingCrdDlg::AcceptNewFile);
+  Choose(IDC_CRD_CHOOSER_NEW_FILE, FALSE, OFN_OVERWRITEPROMPT, &CNewOrExistingCrdDlg::AcceptNewFile);
 }
 
 // Acts only for the button that has the focus. The chooser ends also when no

@@ -235,7 +235,7 @@ class FormsAfterPrompting : public FormsCall {
 
   std::string Prompt(const char* treeName) {
     driver_.action = [treeName](CDialog& dialog) {
-      EXPECT_EQ(gridinput::TypeCellText(dialog, IDC_SMART_PROMPTING_GRID, 2, 1, treeName), "");
+      EXPECT_EQ(gridinput::TypeCellText(dialog, IDC_PROMPT_GRID, 2, 1, treeName), "");
       EXPECT_EQ(userinput::Click(dialog, IDOK), "");
     };
     return Call(acutBuildList(RTSHORT, 1, RTSTR, FORMS_FOLDER.c_str(), RTSTR, templatePath_.c_str(), RTSTR,

@@ -54,8 +54,8 @@ bool CreateReplacing(BOOL (*create)(const CString&, char), const char* formatDig
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNewOrExistingMdbDlg, CIconDialog)
-  ON_BN_CLICKED(IDC_NEW_ACCESS_2000, &CNewOrExistingMdbDlg::OnNewAccess2000)
-  ON_BN_CLICKED(IDC_NEW_ACCESS_97, &CNewOrExistingMdbDlg::OnNewAccess97)
+  ON_BN_CLICKED(IDC_MDB_CHOOSER_NEW_ACCESS_2000, &CNewOrExistingMdbDlg::OnNewAccess2000)
+  ON_BN_CLICKED(IDC_MDB_CHOOSER_NEW_ACCESS_97, &CNewOrExistingMdbDlg::OnNewAccess97)
   ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
@@ -82,7 +82,7 @@ BOOL CNewOrExistingMdbDlg::OnInitDialog() {
   if (!g_chooserStartFolder.IsEmpty()) m_outputFolder = g_chooserStartFolder;
   if (m_newOnly == 1) {
     GetDlgItem(IDOK)->ShowWindow(SW_HIDE);
-    for (int id : {IDC_NEW_ACCESS_97, IDC_NEW_ACCESS_2000}) {
+    for (int id : {IDC_MDB_CHOOSER_NEW_ACCESS_97, IDC_MDB_CHOOSER_NEW_ACCESS_2000}) {
       CWnd* button = GetDlgItem(id);
       CRect rect;
       button->GetWindowRect(&rect);
@@ -120,11 +120,11 @@ void CNewOrExistingMdbDlg::OnOK() {
 }
 
 void CNewOrExistingMdbDlg::OnNewAccess2000() {
-  CreateNewDatabase(IDC_NEW_ACCESS_2000, FORMAT_DIGIT_ACCESS_2000, MDB_NEW_FORMAT_ACCESS_2000);
+  CreateNewDatabase(IDC_MDB_CHOOSER_NEW_ACCESS_2000, FORMAT_DIGIT_ACCESS_2000, MDB_NEW_FORMAT_ACCESS_2000);
 }
 
 void CNewOrExistingMdbDlg::OnNewAccess97() {
-  CreateNewDatabase(IDC_NEW_ACCESS_97, FORMAT_DIGIT_ACCESS_97, MDB_NEW_FORMAT_ACCESS_97);
+  CreateNewDatabase(IDC_MDB_CHOOSER_NEW_ACCESS_97, FORMAT_DIGIT_ACCESS_97, MDB_NEW_FORMAT_ACCESS_97);
 }
 
 void CNewOrExistingMdbDlg::CreateNewDatabase(int controlId, const char* formatDigit, int newFormat) {

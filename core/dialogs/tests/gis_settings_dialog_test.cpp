@@ -117,7 +117,7 @@ TEST_F(GisSettingsDialogTest, BrowsingRunsTheChooserAndTheChoiceIsSaved) {
       .In(IDD_GIS_SETTINGS)
       .Click(IDC_GIS_SETTINGS_SELECT_TEMPLATE)
       .In(IDD_NEW_OR_EXISTING_MDB)
-      .Click(IDC_NEW_ACCESS_97)
+      .Click(IDC_MDB_CHOOSER_NEW_ACCESS_97)
       .AnswerFile(PathOf("new.mdb").c_str())
       .AnswerMessageBox(IDOK,
                         "New template database is empty!\nPlease use <Define Template Database> command to create GIS prompts!")
