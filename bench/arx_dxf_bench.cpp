@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kInserts = 40000, kPolylines = 30000, kTexts = 30000;
+constexpr int INSERTS = 40000, POLYLINES = 30000, TEXTS = 30000;
 
 void MakeOrDie(resbuf* list) {
   if (acdbEntMake(list) != RTNORM) {
@@ -52,7 +52,7 @@ std::unique_ptr<AcDbDatabase> GenerateDrawing() {
   MakeOrDie(acutBuildList(RTDXF0, "ATTDEF", 8, "0", 10, label, 40, 1.0, 1, "", 3, "Point number", 2, "PT#", 70, 0, 0));
   MakeOrDie(acutBuildList(RTDXF0, "ATTDEF", 8, "0", 10, below, 40, 1.0, 1, "", 3, "Description", 2, "DESC", 70, 0, 0));
   MakeOrDie(acutBuildList(RTDXF0, "ENDBLK", 0));
-  for (int i = 0; i < kInserts; ++i) {
+  for (int i = 0; i < INSERTS; ++i) {
     ads_point at{1000.0 + (i % 200) * 5.0, 2000.0 + (i / 200) * 5.0, 100.0 + i * 0.001};
     ads_point tag{at[0] + 0.6, at[1] + 0.6, 0}, description{at[0] + 0.6, at[1] - 1.2, 0};
     std::string number = std::to_string(i + 1);
@@ -62,14 +62,14 @@ std::unique_ptr<AcDbDatabase> GenerateDrawing() {
                             0, 0));
     MakeOrDie(acutBuildList(RTDXF0, "SEQEND", 8, "POINTS", 0));
   }
-  for (int i = 0; i < kPolylines; ++i) {
+  for (int i = 0; i < POLYLINES; ++i) {
     double x = (i % 150) * 20.0, y = (i / 150) * 20.0;
     ads_point a{x, y, 0}, b{x + 10, y, 0}, c{x + 12, y + 6, 0}, d{x + 10, y + 12, 0}, e{x, y + 12, 0}, f{x - 2, y + 6, 0};
     MakeOrDie(WithLink(acutBuildList(RTDXF0, "LWPOLYLINE", 8, "PARCELS", 70, 1, 10, a, 10, b, 42, 0.25, 10, c, 10, d,
                                      10, e, 42, -0.25, 10, f, 0),
-                       kInserts + i + 1));
+                       INSERTS + i + 1));
   }
-  for (int i = 0; i < kTexts; ++i) {
+  for (int i = 0; i < TEXTS; ++i) {
     ads_point at{(i % 150) * 20.0 + 2, (i / 150) * 20.0 + 2, 0};
     std::string text = "Parcel " + std::to_string(i + 1);
     MakeOrDie(acutBuildList(RTDXF0, "TEXT", 8, "LABELS", 10, at, 40, 1.8, 1, text.c_str(), 50, 15.0, 0));
@@ -117,7 +117,7 @@ void BM_LoadDxf(benchmark::State& state) {
     if (!db.readDxf(path, &error)) state.SkipWithError(error.c_str());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
-  state.counters["entities"] = kInserts + kPolylines + kTexts;
+  state.counters["entities"] = INSERTS + POLYLINES + TEXTS;
 }
 BENCHMARK(BM_LoadDxf)->Unit(benchmark::kMillisecond);
 

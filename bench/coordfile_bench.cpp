@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFinds = 10000;
+constexpr int FINDS = 10000;
 
 // One scratch folder and one drawing for the whole run.
 class BenchHost {
@@ -68,13 +68,13 @@ struct StoreKind {
   bool numericIds;  // identifiers are plain numbers from 1
 };
 
-const StoreKind kNumericCrd = {"numeric_crd", "crd", COORD_FORMAT_NUMERIC_CRD, true};
-const StoreKind kNewCrd = {"new_crd", "crd", COORD_FORMAT_NEW_CRD, false};
-const StoreKind kIndexedKgc = {"indexed_kgc", "kgc", COORD_FORMAT_ISAM_KGC, false};
-const StoreKind kIndexedCrd = {"indexed_crd", "crd", COORD_FORMAT_ISAM_CRD, true};
-const StoreKind kZak = {"zak", "zak", COORD_FORMAT_ZAK, false};
-const StoreKind kPointMdb = {"point_mdb", "mdb", COORD_FORMAT_LDD, false};
-const StoreKind kDrawing = {"drawing", "dwg", COORD_FORMAT_DWG, false};
+const StoreKind NUMERIC_CRD = {"numeric_crd", "crd", COORD_FORMAT_NUMERIC_CRD, true};
+const StoreKind NEW_CRD = {"new_crd", "crd", COORD_FORMAT_NEW_CRD, false};
+const StoreKind INDEXED_KGC = {"indexed_kgc", "kgc", COORD_FORMAT_ISAM_KGC, false};
+const StoreKind INDEXED_CRD = {"indexed_crd", "crd", COORD_FORMAT_ISAM_CRD, true};
+const StoreKind ZAK = {"zak", "zak", COORD_FORMAT_ZAK, false};
+const StoreKind POINT_MDB = {"point_mdb", "mdb", COORD_FORMAT_LDD, false};
+const StoreKind DRAWING = {"drawing", "dwg", COORD_FORMAT_DWG, false};
 
 // Identifiers that sort the same way as text and naturally, so a store built
 // in their order is built by appending.
@@ -89,7 +89,7 @@ std::vector<std::string> RandomIds(const StoreKind& kind, int count) {
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> pick(1, count);
   std::vector<std::string> ids;
-  for (int i = 0; i < kFinds; ++i) ids.push_back(IdOf(kind, pick(random)));
+  for (int i = 0; i < FINDS; ++i) ids.push_back(IdOf(kind, pick(random)));
   return ids;
 }
 
@@ -192,7 +192,7 @@ void SqliteFind(benchmark::State& state) {
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO points VALUES(?1, ?2, ?3, 100.0, 'FENCE POST')", -1, &insert, nullptr);
   for (int n = 1; n <= count; ++n) {
-    std::string id = IdOf(kIndexedKgc, n);
+    std::string id = IdOf(INDEXED_KGC, n);
     sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_double(insert, 2, 5000.0 + n);
     sqlite3_bind_double(insert, 3, 1000.0 + n);
@@ -204,7 +204,7 @@ void SqliteFind(benchmark::State& state) {
   sqlite3_stmt* find = nullptr;
   sqlite3_prepare_v2(db, "SELECT id, northing, easting, elevation, description FROM points WHERE id = ?1", -1, &find,
                      nullptr);
-  std::vector<std::string> ids = RandomIds(kIndexedKgc, count);
+  std::vector<std::string> ids = RandomIds(INDEXED_KGC, count);
   size_t next = 0;
   for (auto _ : state) {
     sqlite3_bind_text(find, 1, ids[next].c_str(), -1, SQLITE_STATIC);
@@ -225,23 +225,23 @@ void SqliteFind(benchmark::State& state) {
 // The sizes each store is measured at: the numeric formats hold at most 99999
 // and 65535 points; the drawing store looks at every point for each find.
 void Sizes(benchmark::internal::Benchmark* b, const StoreKind& kind) {
-  if (&kind == &kNumericCrd) b->Arg(10000)->Arg(99999);
-  else if (&kind == &kIndexedCrd) b->Arg(10000)->Arg(65535);
-  else if (&kind == &kDrawing) b->Arg(100)->Arg(1000);
-  else if (&kind == &kZak || &kind == &kPointMdb) b->Arg(10000)->Arg(100000);
+  if (&kind == &NUMERIC_CRD) b->Arg(10000)->Arg(99999);
+  else if (&kind == &INDEXED_CRD) b->Arg(10000)->Arg(65535);
+  else if (&kind == &DRAWING) b->Arg(100)->Arg(1000);
+  else if (&kind == &ZAK || &kind == &POINT_MDB) b->Arg(10000)->Arg(100000);
   else b->Arg(10000)->Arg(100000)->Arg(1000000);
 }
 
 void RegisterAll() {
-  for (const StoreKind* kind : {&kNumericCrd, &kNewCrd, &kIndexedKgc, &kIndexedCrd, &kZak, &kPointMdb, &kDrawing}) {
-    int createSize = kind == &kDrawing ? 1000 : kind == &kNumericCrd ? 99999 : kind == &kIndexedCrd ? 65535 : 100000;
+  for (const StoreKind* kind : {&NUMERIC_CRD, &NEW_CRD, &INDEXED_KGC, &INDEXED_CRD, &ZAK, &POINT_MDB, &DRAWING}) {
+    int createSize = kind == &DRAWING ? 1000 : kind == &NUMERIC_CRD ? 99999 : kind == &INDEXED_CRD ? 65535 : 100000;
     benchmark::RegisterBenchmark((std::string("Create/") + kind->name).c_str(), CreatePoints, *kind, false)
         ->Arg(createSize)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     // The drawing is emptied point by point before each build: its shuffled
     // build would measure that.
-    if (kind != &kDrawing)
+    if (kind != &DRAWING)
       benchmark::RegisterBenchmark((std::string("CreateShuffled/") + kind->name).c_str(), CreatePoints, *kind, true)
           ->Arg(createSize)
           ->Iterations(1)
@@ -249,7 +249,7 @@ void RegisterAll() {
     Sizes(benchmark::RegisterBenchmark((std::string("Find/") + kind->name).c_str(), FindPoints, *kind)
               ->Unit(benchmark::kMicrosecond),
           *kind);
-    if (kind == &kDrawing) continue;  // the drawing's points are found, not walked
+    if (kind == &DRAWING) continue;  // the drawing's points are found, not walked
     benchmark::RegisterBenchmark((std::string("Walk/") + kind->name).c_str(), WalkPoints, *kind)
         ->Arg(createSize)
         ->Unit(benchmark::kMillisecond);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kRecords = 100000;
+constexpr int RECORDS = 100000;
 
 std::string FreshPath(const char* name) {
   std::string path = (std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()) + ".mdb")).string();
@@ -50,7 +50,7 @@ void RecordsetAppend(const std::string& path) {
   CDaoRecordset rs(&db);
   rs.Open(dbOpenDynaset, "SELECT * FROM [POLES]");
   db.BeginTrans();
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < RECORDS; ++i) {
     rs.AddNew();
     rs.SetFieldValue("PT_ID", KeyOf(i).c_str());
     rs.SetFieldValue("GIS_KEY", "POLE");
@@ -75,7 +75,7 @@ void BM_RecordsetAppend(benchmark::State& state) {
     std::filesystem::remove(path);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetItemsProcessed(state.iterations() * RECORDS);
 }
 
 void RawInsert(sqlite3* db) {
@@ -83,7 +83,7 @@ void RawInsert(sqlite3* db) {
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO POLES (PT_ID, GIS_KEY, OWNER, HEIGHT, COUNT) VALUES (?, ?, ?, ?, ?)", -1,
                      &insert, nullptr);
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < RECORDS; ++i) {
     std::string key = KeyOf(i);
     sqlite3_bind_text(insert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 2, "POLE", 4, SQLITE_STATIC);
@@ -111,7 +111,7 @@ void BM_RawSqliteSameTable(benchmark::State& state) {
     std::filesystem::remove(path);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetItemsProcessed(state.iterations() * RECORDS);
 }
 
 void BM_RawSqlitePlainTable(benchmark::State& state) {
@@ -131,7 +131,7 @@ void BM_RawSqlitePlainTable(benchmark::State& state) {
     std::filesystem::remove(path);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetItemsProcessed(state.iterations() * RECORDS);
 }
 
 // The recordset and raw SQLite into the same table in turns, so that both

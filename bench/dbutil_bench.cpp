@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kRecords = 100000;
-constexpr const char* kFeature = "POINTS";
+constexpr int RECORDS = 100000;
+constexpr const char* FEATURE = "POINTS";
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))).string();
@@ -29,7 +29,7 @@ const std::string& NoteFilePath() {
   static const std::string path = [] {
     const std::string file = TempPath("dbutil_bench") + ".vtt";
     std::ofstream out(file);
-    for (int i = 1; i <= kRecords; ++i) {
+    for (int i = 1; i <= RECORDS; ++i) {
       out << "PT_ID:" << i << "  GIS_FILE:points.gis\n"
           << "CEP:0.0120 SEP:0.0250 FIXED\n"
           << "Pt Data," << i << ",5000.123,6000.456,100.500,MH\n"
@@ -67,7 +67,7 @@ std::string FreshDatabase(const char* name) {
 void BM_ReadNoteFile(benchmark::State& state) {
   NoteFilePath();
   for (auto _ : state) benchmark::DoNotOptimize(ReadRecords());
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetItemsProcessed(state.iterations() * RECORDS);
 }
 
 void BM_ImportNoteRecords(benchmark::State& state) {
@@ -78,13 +78,13 @@ void BM_ImportNoteRecords(benchmark::State& state) {
     state.ResumeTiming();
     CDaoDatabase database;
     database.Open(path.c_str());
-    RunInTransaction(database, [&] { ImportFeatureRecords(database, kFeature, FileFields(), Records(), false, nullptr); });
+    RunInTransaction(database, [&] { ImportFeatureRecords(database, FEATURE, FileFields(), Records(), false, nullptr); });
     database.Close();
     state.PauseTiming();
     std::filesystem::remove(path);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetItemsProcessed(state.iterations() * RECORDS);
 }
 
 // The same rows as raw prepared inserts, into the table the import makes.
@@ -96,7 +96,7 @@ void BM_RawSqliteInsert(benchmark::State& state) {
     {
       CDaoDatabase database;
       database.Open(path.c_str());
-      ImportFeatureRecords(database, kFeature, FileFields(), {Records().front()}, false, nullptr);
+      ImportFeatureRecords(database, FEATURE, FileFields(), {Records().front()}, false, nullptr);
       database.Execute("DELETE FROM [POINTS]");
     }
     state.ResumeTiming();
@@ -131,7 +131,7 @@ void BM_RawSqliteInsert(benchmark::State& state) {
     std::filesystem::remove(path);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetItemsProcessed(state.iterations() * RECORDS);
 }
 
 BENCHMARK(BM_ReadNoteFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kReferences = 10000;
-constexpr int kTables = 4;
+constexpr int REFERENCES = 10000;
+constexpr int TABLES = 4;
 
 void MakeOrDie(resbuf* list) {
   if (acdbEntMake(list) != RTNORM) {
@@ -32,7 +32,7 @@ void MakeOrDie(resbuf* list) {
   acutRelRb(list);
 }
 
-std::string TableName(int index) { return "MANHOLES" + std::to_string(index % kTables); }
+std::string TableName(int index) { return "MANHOLES" + std::to_string(index % TABLES); }
 
 void MakeDatabases(const std::string& templatePath, const std::string& outputPath) {
   for (const auto& [path, isTemplate] : {std::pair{templatePath, true}, std::pair{outputPath, false}}) {
@@ -44,7 +44,7 @@ void MakeDatabases(const std::string& templatePath, const std::string& outputPat
   CDaoDatabase templateDb, output;
   templateDb.Open(templatePath.c_str());
   output.Open(outputPath.c_str());
-  for (int i = 0; i < kTables; ++i) {
+  for (int i = 0; i < TABLES; ++i) {
     const std::string table = TableName(i);
     templateDb.Execute("INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME]) VALUES (?, 'DEPTH')",
                        {COleVariant(table.c_str())});
@@ -66,7 +66,7 @@ void MakeDrawing(const std::string& templatePath, const std::string& outputPath)
   MakeOrDie(acutBuildList(RTDXF0, "BLOCK", 2, "MANHOLE", 10, origin, 70, 2, 0));
   MakeOrDie(acutBuildList(RTDXF0, "ATTDEF", 8, "0", 10, origin, 40, 1.0, 1, "", 3, "Number", 2, "PT_NUM", 70, 0, 0));
   MakeOrDie(acutBuildList(RTDXF0, "ENDBLK", 0));
-  for (int i = 0; i < kReferences; ++i) {
+  for (int i = 0; i < REFERENCES; ++i) {
     ads_point at{i * 1.0, 0, 0};
     const std::string number = std::to_string(i);
     MakeOrDie(acutBuildList(RTDXF0, "INSERT", 8, "0", 2, "MANHOLE", 10, at, 66, 1, 0));
@@ -113,10 +113,10 @@ BENCHMARK_F(AuditFixture, AuditTenThousandLinkedBlocks)(benchmark::State& state)
     AuditGisLinks();
     long length = 0;
     acedSSLength(g_auditSelectionSet, &length);
-    if (length != kReferences) std::exit(1);
+    if (length != REFERENCES) std::exit(1);
     acedSSFree(g_auditSelectionSet);
   }
-  state.SetItemsProcessed(state.iterations() * kReferences);
+  state.SetItemsProcessed(state.iterations() * REFERENCES);
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPoints = 100000;
-constexpr int kPolylines = 10000;
-constexpr int kPolylineVertices = 12;
+constexpr int POINTS = 100000;
+constexpr int POLYLINES = 10000;
+constexpr int POLYLINE_VERTICES = 12;
 
 void Make(resbuf* list) {
   acdbEntMake(list);
@@ -77,11 +77,11 @@ class BenchDrawing {
       database.Execute("CREATE TABLE [TREE] ([PT_ID] TEXT(32), [GIS_KEY] TEXT(50), [SPECIES] TEXT(50), [HEIGHT] DOUBLE)");
       database.Execute("CREATE TABLE [PIPE] ([PT_ID] TEXT(32), [GIS_KEY] TEXT(50), [DIAMETER] LONG)");
       database.BeginTrans();
-      for (int i = 0; i < kPoints; ++i)
+      for (int i = 0; i < POINTS; ++i)
         database.Execute("INSERT INTO [TREE] VALUES (?, ?, ?, ?)",
                          {COleVariant(std::to_string(i)), COleVariant("TREE"), COleVariant(i % 2 ? "OAK" : "ELM"),
                           COleVariant(3.0 + i % 50 * 0.25)});
-      for (int i = 0; i < kPolylines; ++i)
+      for (int i = 0; i < POLYLINES; ++i)
         database.Execute("INSERT INTO [PIPE] VALUES (?, ?, ?)",
                          {COleVariant(std::to_string(i)), COleVariant("PIPE"), COleVariant(150L + i % 4 * 50)});
       database.CommitTrans();
@@ -96,7 +96,7 @@ class BenchDrawing {
     Make(acutBuildList(RTDXF0, "BLOCK", 2, "TAVPNO1", 70, 2, 10, origin, 0));
     Make(acutBuildList(RTDXF0, "ENDBLK", 0));
     acedSSAdd(nullptr, nullptr, points);
-    for (int i = 0; i < kPoints; ++i) {
+    for (int i = 0; i < POINTS; ++i) {
       ads_point at = {500000.0 + i % 1000, 4100000.0 + i / 1000, 10.0 + i % 7};
       std::string number = std::to_string(i);
       Make(acutBuildList(RTDXF0, "INSERT", 2, "TAVPNO1", 10, at, 66, 1, 0));
@@ -110,10 +110,10 @@ class BenchDrawing {
   }
   void MakePolylines() {
     acedSSAdd(nullptr, nullptr, polylines);
-    for (int i = 0; i < kPolylines; ++i) {
-      resbuf* list = acutBuildList(RTDXF0, "LWPOLYLINE", 90, kPolylineVertices, 70, 0, 0);
+    for (int i = 0; i < POLYLINES; ++i) {
+      resbuf* list = acutBuildList(RTDXF0, "LWPOLYLINE", 90, POLYLINE_VERTICES, 70, 0, 0);
       resbuf* tail = list;
-      for (int v = 0; v < kPolylineVertices; ++v) {
+      for (int v = 0; v < POLYLINE_VERTICES; ++v) {
         while (tail->rbnext) tail = tail->rbnext;
         ads_point at = {1000.0 * (i % 100) + 10.0 * v, 1000.0 * (i / 100) + (v % 2) * 5.0, 0};
         tail->rbnext = acutBuildList(10, at, 42, v == 5 ? 0.5 : 0.0, 0);  // one arc per polyline
@@ -137,14 +137,14 @@ BenchDrawing& Drawing() {
 void BM_ExportLinkedPoints(benchmark::State& state) {
   BenchDrawing& drawing = Drawing();
   for (auto _ : state) benchmark::DoNotOptimize(ExportShapefile(1, drawing.File("points.shp").c_str(), drawing.points));
-  state.SetItemsProcessed(state.iterations() * kPoints);
+  state.SetItemsProcessed(state.iterations() * POINTS);
 }
 
 void BM_ExportLinkedPolylines(benchmark::State& state) {
   BenchDrawing& drawing = Drawing();
   for (auto _ : state)
     benchmark::DoNotOptimize(ExportShapefile(3, drawing.File("pipes.shp").c_str(), drawing.polylines));
-  state.SetItemsProcessed(state.iterations() * kPolylines);
+  state.SetItemsProcessed(state.iterations() * POLYLINES);
 }
 
 // A set as the library writes it from shapes and cells already in memory.
@@ -207,9 +207,9 @@ void LibraryWriting(benchmark::State& state, int shapeType, const ads_name selec
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-void BM_LibraryPoints(benchmark::State& state) { LibraryWriting(state, 1, Drawing().points, "points", kPoints); }
+void BM_LibraryPoints(benchmark::State& state) { LibraryWriting(state, 1, Drawing().points, "points", POINTS); }
 void BM_LibraryPolylines(benchmark::State& state) {
-  LibraryWriting(state, 3, Drawing().polylines, "pipes", kPolylines);
+  LibraryWriting(state, 3, Drawing().polylines, "pipes", POLYLINES);
 }
 
 }  // namespace

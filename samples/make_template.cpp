@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/db/dbcheck.h"
 #include "dao/dao.h"
 #include "mfc/uidriver.h"
 
@@ -79,23 +78,52 @@ std::pair<std::string, short> ColumnOf(const char* fieldName) {
   return {name, dbText};
 }
 
-void CreateLinksTable(CDaoDatabase& database) {
-  CDaoTableDef links(&database);
-  links.Create("KGIS_LINKS");
-  for (const char* name : {"GIS_NAME", "TABLE_NAME", "LPN_NAME", "IS_CURRENT"}) {
+struct ColumnSpec {
+  const char* name;
+  short type = dbText;
+  bool allowZeroLength = false;
+  bool counter = false;
+  const char* defaultValue = "";
+  const char* validationRule = "";
+};
+
+void CreateTable(CDaoDatabase& database, const char* name, const std::vector<ColumnSpec>& columns) {
+  CDaoTableDef table(&database);
+  table.Create(name);
+  for (const ColumnSpec& column : columns) {
     CDaoFieldInfo info;
-    info.m_strName = name;
-    info.m_nType = dbText;
-    info.m_lSize = 255;
-    info.m_lAttributes = dbVariableField | dbUpdatableField;
-    info.m_bAllowZeroLength = std::string(name) == "LPN_NAME" ? TRUE : FALSE;
-    if (std::string(name) == "IS_CURRENT") {
-      info.m_strDefaultValue = "\"NO\"";
-      info.m_strValidationRule = "\"YES\" Or \"NO\"";
-    }
-    links.CreateField(info);
+    info.m_strName = column.name;
+    info.m_nType = column.type;
+    info.m_lSize = column.type == dbText ? 255 : 4;
+    info.m_lAttributes = (column.type == dbText ? dbVariableField : dbFixedField) | dbUpdatableField |
+                         (column.counter ? dbAutoIncrField : 0);
+    info.m_bAllowZeroLength = column.allowZeroLength ? TRUE : FALSE;
+    info.m_strDefaultValue = column.defaultValue;
+    info.m_strValidationRule = column.validationRule;
+    table.CreateField(info);
   }
-  links.Append();
+  table.Append();
+}
+
+// The tables the module reads a template by: the prompts of each feature and
+// the categories the features are listed under.
+void CreateTemplateTables(CDaoDatabase& database) {
+  CreateTable(database, "KGIS_SMART_PROMPTING",
+              {{"NO_GIS", dbLong, false, true},
+               {"GIS_NAME"},
+               {"FIELD_NAME"},
+               {"FIELD_PROMPT"},
+               {"DEFAULT_VALUE", dbText, true},
+               {"LIST_VALUES", dbText, true}});
+  CreateTable(database, "KGIS_CAT", {{"INDEX_CAT_GIS", dbLong}, {"CAT_GIS_NAME"}, {"GIS_NAME"}});
+}
+
+void CreateLinksTable(CDaoDatabase& database) {
+  CreateTable(database, "KGIS_LINKS",
+              {{"GIS_NAME"},
+               {"TABLE_NAME"},
+               {"LPN_NAME", dbText, true},
+               {"IS_CURRENT", dbText, false, false, "\"NO\"", "\"YES\" Or \"NO\""}});
 }
 
 void WriteTemplateRows(CDaoDatabase& database) {
@@ -141,16 +169,15 @@ fs::path NewFileBeside(const fs::path& path) {
   return path.parent_path() / (path.stem().string() + "-new.mdb");
 }
 
+// A template in the Access 2000 format.
 bool CreateTemplate(const fs::path& path) {
-  // The template's own tables come from the module's creator, in the Access
-  // 2000 format.
-  if (!CreateTemplateMdb(path.c_str(), '1')) return false;
   CDaoDatabase database;
-  database.Open(path.c_str());
+  database.Create(path.c_str(), dbLangGeneral, dbVersion40);
+  CreateTemplateTables(database);
   CreateLinksTable(database);
   WriteTemplateRows(database);
   database.Close();
-  return IsTemplateMdb(path.c_str()) != FALSE;
+  return true;
 }
 
 // The forms that the forms libraries offer for the output database.
@@ -199,7 +226,7 @@ int main(int argc, char** argv) {
   fs::path templatePath = fs::absolute(argv[1]);
   fs::path outputPath = fs::absolute(argv[2]);
   for (const fs::path& path : {templatePath, outputPath}) {
-    // The module's creator takes no other "." in a file name.
+    // The module takes no other "." in a database file name.
     if (path.extension() != ".mdb" || path.stem().string().find('.') != std::string::npos) {
       std::fprintf(stderr, "make_sample_template: %s: the name must end in .mdb, its only \".\"\n", path.c_str());
       return 2;

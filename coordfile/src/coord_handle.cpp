@@ -9,6 +9,7 @@
 #include <string>
 
 #include "arx/ads.h"
+#include "base/text.h"
 #include "coordfile/crd_file.h"
 #include "coordfile/dwg_coord_file.h"
 #include "coordfile/isam_coord_file.h"
@@ -24,7 +25,7 @@ int g_newCrdOverrideActive = 0;
 
 namespace {
 
-constexpr char kOpenFailedMessage[] =
+constexpr char OPEN_FAILED_MESSAGE[] =
     "Could not open file: %s\nIt might be read-only or in use by another application.\n";
 
 std::unique_ptr<CCoordFile> NewStoreOfFormat(int format) {
@@ -109,7 +110,6 @@ std::string IncrementId(const std::string& id, int step, bool absoluteNumber) {
   return parts.prefix + std::to_string(n) + suffix;
 }
 
-bool EqualsNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 // The settings a range removal changes for its temporary store, put back on
 // every way out.
@@ -210,9 +210,9 @@ int MakeTempCoordPath(char* out, const char* pathText, int format) {
   const char* extension = GetCoordFormatExtension(format);
   if (!*extension) extension = "crd";
   // The companions of the store must be free under the same name too.
-  static const char* const kIndexed[] = {"idx", "kgi", "not", nullptr};
-  static const char* const kNotes[] = {"not", nullptr};
-  const char* const* companions = format == COORD_FORMAT_ISAM_CRD || format == COORD_FORMAT_ISAM_KGC ? kIndexed : kNotes;
+  static const char* const INDEXED[] = {"idx", "kgi", "not", nullptr};
+  static const char* const NOTES[] = {"not", nullptr};
+  const char* const* companions = format == COORD_FORMAT_ISAM_CRD || format == COORD_FORMAT_ISAM_KGC ? INDEXED : NOTES;
   std::string temp = coordfile::ClaimUniqueSiblingPath(pathText ? pathText : "", extension, companions);
   if (temp.size() >= COORD_TEXT_SIZE) {
     unlink(temp.c_str());
@@ -312,7 +312,7 @@ int CCoordFileHandle::OpenCoordFile(const char* pathText, int create, int format
   else store->Open(path);
   ClearNewCrdFormatOverride();
   if (store->lastError != COORD_OK) {
-    acutPrintf(kOpenFailedMessage, path);
+    acutPrintf(OPEN_FAILED_MESSAGE, path);
     return 0;
   }
   file = std::move(store);
@@ -372,7 +372,7 @@ int CCoordFileHandle::CountPointsInRange(const char* range) {
   std::string trimmed = range;
   trimmed.erase(0, trimmed.find_first_not_of(' '));
   trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-  if (EqualsNoCase(trimmed.c_str(), "all") && file->format != COORD_FORMAT_NUMERIC_CRD) return file->GetPointCount();
+  if (base::EqualsIgnoringCase(trimmed.c_str(), "all") && file->format != COORD_FORMAT_NUMERIC_CRD) return file->GetPointCount();
   CPointRangeIterator walk(this);
   walk.SetPointRange(range);
   CoordPoint point;

@@ -3,6 +3,7 @@
 
 #include "arx/ads.h"
 #include "coordfile/coord_handle.h"
+#include "core/lisp.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
 
@@ -25,16 +26,6 @@ CString CrdFilter() {
   return filter;
 }
 
-// The value of a LISP variable when it holds a text, else empty.
-CString LispText(const char* name) {
-  resbuf* value = nullptr;
-  CString text;
-  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
-    text = value->resval.rstring;
-  acutRelRb(value);
-  return text;
-}
-
 // The remembered folder: setting 21 holds a folder, or a whole path when
 // another dialog stored the file itself.
 CString LastCrdFolder() {
@@ -47,15 +38,15 @@ CString LastCrdFolder() {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNewOrExistingCrdDlg, CIconDialog)
-  ON_BN_CLICKED(IDC_NEW_FILE, &CNewOrExistingCrdDlg::OnNewFile)
+  ON_BN_CLICKED(IDC_CRD_CHOOSER_NEW_FILE, &CNewOrExistingCrdDlg::OnNewFile)
 END_MESSAGE_MAP()
 
 CNewOrExistingCrdDlg::CNewOrExistingCrdDlg(CWnd* parent) : CIconDialog(IDD_NEW_OR_EXISTING_CRD, parent) {}
 
 void CNewOrExistingCrdDlg::DoDataExchange(CDataExchange* dx) {
   CIconDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_FILE_TYPE, m_fileTypeLabel);
-  DDX_Control(dx, IDC_NEW_FILE, m_newFileButton);
+  DDX_Control(dx, IDC_CRD_CHOOSER_FILE_TYPE, m_fileTypeLabel);
+  DDX_Control(dx, IDC_CRD_CHOOSER_NEW_FILE, m_newFileButton);
 }
 
 BOOL CNewOrExistingCrdDlg::OnInitDialog() {
@@ -63,7 +54,7 @@ BOOL CNewOrExistingCrdDlg::OnInitDialog() {
   m_fileTypeLabel.SetWindowText(g_crdFileTypeLabel);
   g_chosenCrdIsNew = 0;
   filePath = LastCrdFolder();
-  if (filePath.IsEmpty()) filePath = LispText("tmpdir$");
+  if (filePath.IsEmpty()) filePath = GetLispText("tmpdir$");
   return TRUE;
 }
 
@@ -107,7 +98,7 @@ void CNewOrExistingCrdDlg::OnOK() {
 }
 
 void CNewOrExistingCrdDlg::OnNewFile() {
-  Choose(IDC_NEW_FILE, FALSE, OFN_OVERWRITEPROMPT, &CNewOrExistingCrdDlg::AcceptNewFile);
+  Choose(IDC_CRD_CHOOSER_NEW_FILE, FALSE, OFN_OVERWRITEPROMPT, &CNewOrExistingCrdDlg::AcceptNewFile);
 }
 
 // Acts only for the button that has the focus. The chooser ends also when no

@@ -23,10 +23,10 @@ static_assert(std::endian::native == std::endian::little, "the file layouts are 
 
 namespace {
 
-constexpr char kFormatTag[] = "New CRD Format";
-constexpr char kSortedTag[] = "New CRD Format2";
-constexpr double kZeroPointElevation = 1e-6;  // a point at 0,0,0 in a numeric file
-constexpr char kOpenAlert[] =
+constexpr char FORMAT_TAG[] = "New CRD Format";
+constexpr char SORTED_TAG[] = "New CRD Format2";
+constexpr double ZERO_POINT_ELEVATION = 1e-6;  // a point at 0,0,0 in a numeric file
+constexpr char OPEN_ALERT[] =
     "Failed to open coordinate file:\n  %s\nFile may be read-only or already opened by another.\n"
     "Read-only files cannot be used. Use Windows\nExplorer to make sure file is not read-only.";
 
@@ -94,7 +94,7 @@ std::string NewHeader() {
   if (date[3] == ' ') date[3] = '0';
   std::string header(CRD_HEADER_SIZE, '\0');
   PutText(header.data() + 8, 32, date);
-  PutText(header.data() + 72, 32, kSortedTag);
+  PutText(header.data() + 72, 32, SORTED_TAG);
   return header;
 }
 
@@ -164,7 +164,7 @@ int CCrdFile::OpenStream(const char* pathText) {
   stream = coordfile::OpenLockedFile(pathText, &locked);
   if (stream >= 0) return 1;
   char message[1024];
-  snprintf(message, sizeof message, kOpenAlert, pathText);
+  snprintf(message, sizeof message, OPEN_ALERT, pathText);
   acedAlert(message);
   return Fail(COORD_ERR_CANNOT_OPEN);
 }
@@ -177,7 +177,7 @@ int CCrdFile::Open(const char* pathText) {
   char head[CRD_HEADER_SIZE] = {};
   std::string tag;
   if (ReadAt(0, head, sizeof head)) tag = GetText(head + 72, 32);
-  if (tag.size() < 6 || tag.compare(0, 14, kFormatTag) != 0) {
+  if (tag.size() < 6 || tag.compare(0, 14, FORMAT_TAG) != 0) {
     format = COORD_FORMAT_NUMERIC_CRD;
     char header[CRD_NUMERIC_RECORD_SIZE] = {};
     ReadAt(0, header, sizeof header);
@@ -242,7 +242,7 @@ bool CCrdFile::WriteSorted() {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return CompareNatural(a.id.c_str(), b.id.c_str()) < 0; });
   std::string sorted = bytes.substr(0, CRD_HEADER_SIZE);
-  PutText(sorted.data() + 72, 32, kSortedTag);
+  PutText(sorted.data() + 72, 32, SORTED_TAG);
   sorted.reserve(bytes.size());
   for (const Entry& entry : entries) sorted.append(bytes, entry.at, CRD_RECORD_SIZE);
   if (!coordfile::ReplaceFileContents(path, sorted)) return Fail(COORD_ERR_IO);
@@ -447,7 +447,7 @@ int CCrdFile::FindNumericPoint(const char* id, CoordPoint* out, int direction, i
     return ReadRelative(nullptr, out, direction);
   }
   FillFromRecord(record, out);
-  if (out->x == 0.0 && out->y == 0.0 && out->z == kZeroPointElevation) out->z = 0.0;
+  if (out->x == 0.0 && out->y == 0.0 && out->z == ZERO_POINT_ELEVATION) out->z = 0.0;
   out->SetId(std::to_string(n).c_str());
   return 1;
 }
@@ -466,7 +466,7 @@ int CCrdFile::ReadRelative(CoordCursor* cursor, CoordPoint* out, int step) {
       if (i < 0) return 0;
     }
     FillFromRecord(record, out);
-    if (out->x == 0.0 && out->y == 0.0 && out->z == kZeroPointElevation) out->z = 0.0;
+    if (out->x == 0.0 && out->y == 0.0 && out->z == ZERO_POINT_ELEVATION) out->z = 0.0;
     out->SetId(std::to_string(i + 1).c_str());
   } else if (!ReadNewRecord(i, out)) {
     return 0;
@@ -530,7 +530,7 @@ bool CCrdFile::AppendNewRecord(const char* key, const std::string& record) {
   bool inOrder = !unsorted_ && (count == 0 || (ReadNewRecord(count - 1, &last) && CompareNatural(last.id, key) < 0));
   if (!inOrder && !unsorted_) {
     char tag[32] = {};
-    PutText(tag, sizeof tag, kFormatTag);
+    PutText(tag, sizeof tag, FORMAT_TAG);
     if (!WriteAt(72, tag, sizeof tag)) return false;
     unsorted_ = true;
     sortedCount_ = count;
@@ -576,7 +576,7 @@ int CCrdFile::WriteNewPoint(CoordPoint* point, int quiet) {
 
 int CCrdFile::WriteNumericPoint(CoordPoint* point, int quiet) {
   char record[CRD_NUMERIC_RECORD_SIZE] = {};
-  double z = point->x == 0.0 && point->y == 0.0 && point->z == 0.0 ? kZeroPointElevation : point->z;
+  double z = point->x == 0.0 && point->y == 0.0 && point->z == 0.0 ? ZERO_POINT_ELEVATION : point->z;
   PutDouble(record, point->y);
   PutDouble(record + 8, point->x);
   PutDouble(record + 16, z);

@@ -18,31 +18,31 @@ int g_autoWrapError = 0;
 
 namespace {
 
-constexpr uint32_t kDispUnknownName = 0x80020006;
-constexpr uint32_t kDispMemberNotFound = 0x80020003;
-constexpr uint32_t kDispTypeMismatch = 0x80020005;
-constexpr uint32_t kDispException = 0x80020009;
-constexpr uint32_t kDispBadParamCount = 0x8002000E;
-constexpr uint32_t kSkipped = 0x80004005;  // a call not made because an earlier one failed
+constexpr uint32_t DISP_UNKNOWN_NAME = 0x80020006;
+constexpr uint32_t DISP_MEMBER_NOT_FOUND = 0x80020003;
+constexpr uint32_t DISP_TYPE_MISMATCH = 0x80020005;
+constexpr uint32_t DISP_EXCEPTION = 0x80020009;
+constexpr uint32_t DISP_BAD_PARAM_COUNT = 0x8002000E;
+constexpr uint32_t SKIPPED = 0x80004005;  // a call not made because an earlier one failed
 
 uint32_t ResultOf(Status status) {
   switch (status) {
     case Status::Ok: return 0;
-    case Status::UnknownName: return kDispUnknownName;
+    case Status::UnknownName: return DISP_UNKNOWN_NAME;
     case Status::NotAProperty:
-    case Status::ReadOnly: return kDispMemberNotFound;
-    case Status::BadArgumentCount: return kDispBadParamCount;
-    case Status::TypeMismatch: return kDispTypeMismatch;
-    case Status::Failed: return kDispException;
+    case Status::ReadOnly: return DISP_MEMBER_NOT_FOUND;
+    case Status::BadArgumentCount: return DISP_BAD_PARAM_COUNT;
+    case Status::TypeMismatch: return DISP_TYPE_MISMATCH;
+    case Status::Failed: return DISP_EXCEPTION;
   }
-  return kDispException;
+  return DISP_EXCEPTION;
 }
 
 const char* ErrorName(uint32_t result) {
   switch (result) {
-    case kDispBadParamCount: return "bad param count";
-    case kDispMemberNotFound: return "member not found";
-    case kDispTypeMismatch: return "type mismatch";
+    case DISP_BAD_PARAM_COUNT: return "bad param count";
+    case DISP_MEMBER_NOT_FOUND: return "member not found";
+    case DISP_TYPE_MISMATCH: return "type mismatch";
     default: return "param not optional";
   }
 }
@@ -58,20 +58,20 @@ std::string TrimmedName(const ObjectPtr& point) {
 }  // namespace
 
 int DRAutoWrap(int kind, Variant* result, const ObjectPtr& object, const char* name, const std::vector<Variant>& args) {
-  if (g_autoWrapError) return static_cast<int>(kSkipped);
+  if (g_autoWrapError) return static_cast<int>(SKIPPED);
   if (!object) {
     ShowErrorBox("NULL IDispatch passed to DRAutoWrap()", "Error");
     g_autoWrapError = 1;
-    return static_cast<int>(kSkipped);
+    return static_cast<int>(SKIPPED);
   }
   if (!object->hasMember(name)) {
     acutPrintf("\nDRAutoWrap error: DISP_E_UNKNOWNNAME");
     char message[300];
     snprintf(message, sizeof message, "IDispatch::GetIDsOfNames(\"%s\") failed w/err 0x%08lx", name,
-             static_cast<unsigned long>(kDispUnknownName));
+             static_cast<unsigned long>(DISP_UNKNOWN_NAME));
     ShowErrorBox(message, "DRAutoWrap()");
     g_autoWrapError = 1;
-    return static_cast<int>(kDispUnknownName);
+    return static_cast<int>(DISP_UNKNOWN_NAME);
   }
   Variant ignored;
   Variant& value = result ? *result : ignored;
@@ -80,7 +80,7 @@ int DRAutoWrap(int kind, Variant* result, const ObjectPtr& object, const char* n
   else if (kind == DISPATCH_PROPERTYGET) status = object->getProperty(name, value);
   else if (kind == DISPATCH_PROPERTYPUT && args.size() == 1) status = object->putProperty(name, args[0]);
   uint32_t code = ResultOf(status);
-  if (code == kDispException) {
+  if (code == DISP_EXCEPTION) {
     g_autoWrapError = strcmp(name, "NextPointNumber") == 0 ? 2 : 1;
   } else if (code != 0) {
     acutPrintf("\nDRAutoWrap error: %s", ErrorName(code));

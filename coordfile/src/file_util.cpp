@@ -9,40 +9,24 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include "base/files.h"
+#include "base/paths.h"
+#include "base/text.h"
 #include "isam/isam.h"
 
 namespace coordfile {
-namespace {
-
-size_t FileNameStart(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? 0 : slash + 1;
-}
-
-size_t ExtensionDot(const std::string& path) {
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < FileNameStart(path)) return std::string::npos;
-  return dot;
-}
-
-}  // namespace
 
 std::string PathExtension(const std::string& path) {
-  size_t dot = ExtensionDot(path);
+  size_t dot = base::ExtensionDot(path);
   if (dot == std::string::npos) return {};
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  return extension;
+  return base::LowerAscii(path.substr(dot + 1));
 }
 
 bool HasExtension(const std::string& path, const char* extension) { return PathExtension(path) == extension; }
 
 std::string PathStem(const std::string& path) {
-  size_t dot = ExtensionDot(path);
-  return dot == std::string::npos ? path : path.substr(0, dot);
+  return base::PathWithoutExtension(path);
 }
 
 std::string SiblingPath(const std::string& path, const char* extension) {
@@ -104,27 +88,11 @@ std::string ClaimUniqueSiblingPath(const std::string& path, const char* extensio
   return {};
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
-}
-
 int CreateUniqueSibling(const std::string& path, const char* extension, std::string* created) {
   std::string pattern = PathStem(path) + "_XXXXXX." + extension;
   int fd = mkostemps(pattern.data(), static_cast<int>(strlen(extension)) + 1, O_CLOEXEC);
   if (fd >= 0) *created = pattern;
   return fd;
-}
-
-bool SyncFolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool synced = fsync(fd) == 0;
-  return close(fd) == 0 && synced;
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
@@ -154,7 +122,7 @@ bool ReplaceFileContents(const std::string& target, const std::string& bytes) {
   if (ok) isam::NotifyStep("file.staged");
   if (ok && rename(temp.c_str(), target.c_str()) == 0) {
     isam::NotifyStep("file.replaced");
-    SyncFolderOf(target);
+    base::SyncFolderOf(target);
     return true;
   }
   unlink(temp.c_str());
@@ -163,7 +131,7 @@ bool ReplaceFileContents(const std::string& target, const std::string& bytes) {
 
 bool CopyFileOver(const std::string& source, const std::string& target) {
   std::string bytes;
-  return ReadWholeFile(source, &bytes) && ReplaceFileContents(target, bytes);
+  return base::ReadWholeFile(source, &bytes) && ReplaceFileContents(target, bytes);
 }
 
 }  // namespace coordfile

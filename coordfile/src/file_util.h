@@ -35,8 +35,6 @@ std::string ClaimUniqueSiblingPath(const std::string& path, const char* extensio
 // step, so no other file can take the name between check and creation; the
 // open descriptor, or -1.
 int CreateUniqueSibling(const std::string& path, const char* extension, std::string* created);
-// Makes the renames and removals in the folder of `path` durable.
-bool SyncFolderOf(const std::string& path);
 
 // Renames `from` to `to` unless `to` exists (then false, and nothing moves).
 bool RenameNoReplace(const std::string& from, const std::string& to);
@@ -45,6 +43,5 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 bool ReplaceFileContents(const std::string& target, const std::string& bytes);
 // Copies `source` over `target` (through a file beside the target).
 bool CopyFileOver(const std::string& source, const std::string& target);
-bool ReadWholeFile(const std::string& path, std::string* bytes);
 
 }  // namespace coordfile

@@ -10,15 +10,17 @@
 #include <string>
 
 #include "arx/ads.h"
+#include "base/paths.h"
 #include "coordfile/coord_handle.h"
 #include "core/strings.h"
 #include "file_util.h"
+#include "isam/pair_replacement.h"
 
 namespace {
 
 int g_liveIsamStores = 0;
-constexpr int kMaxIsamStores = 8;
-constexpr int kMaxDescriptionWidth = 100;
+constexpr int MAX_ISAM_STORES = 8;
+constexpr int MAX_DESCRIPTION_WIDTH = 100;
 
 // Widths of a record version: the record's code field, the key, the fixed
 // part, the 'X' fill of the header and the code a point may carry.
@@ -86,147 +88,7 @@ int CheckNumericId(const std::string& id) {
   return COORD_OK;
 }
 
-enum SeekHow { kExact = 0, kAbove = 1, kBelow = -1 };
-
-// ---- replacing a pair -------------------------------------------------------------------
-//
-// A data file and its index change together, but a folder changes one name at a
-// time. So a new pair is first made complete and synced under staged names
-// (".new" after each file's name); then a marker beside the pair (".replace"
-// after the data file's name) records that the replacement is decided, with the
-// size and time of both new files; only then are the staged files renamed over
-// the pair, and the marker goes last. An open that finds a marker finishes the
-// replacement before it reads anything, so a new index is never read beside the
-// old data, and a replacement that was not decided leaves the old pair as it was.
-
-struct FilePair {
-  std::string data, index;
-};
-
-std::string StagedPath(const std::string& path) { return path + ".new"; }
-std::string MarkerPath(const FilePair& pair) { return pair.data + ".replace"; }
-std::string MarkerDraftPath(const FilePair& pair) { return MarkerPath(pair) + ".tmp"; }
-
-// Tells a staged file from any other file of its name; a rename keeps both.
-struct FileStamp {
-  long long size = -1, seconds = 0, nanoseconds = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-bool StampOf(const std::string& path, FileStamp* stamp) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) return false;
-  *stamp = {static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
-            static_cast<long long>(info.st_mtim.tv_nsec)};
-  return true;
-}
-
-std::string MarkerText(const FileStamp stamps[2]) {
-  std::string text;
-  for (int i = 0; i < 2; ++i)
-    text += std::to_string(stamps[i].size) + " " + std::to_string(stamps[i].seconds) + " " +
-            std::to_string(stamps[i].nanoseconds) + "\n";
-  return text;
-}
-
-bool ParseMarker(const std::string& text, FileStamp stamps[2]) {
-  return sscanf(text.c_str(), "%lld %lld %lld %lld %lld %lld", &stamps[0].size, &stamps[0].seconds,
-                &stamps[0].nanoseconds, &stamps[1].size, &stamps[1].seconds, &stamps[1].nanoseconds) == 6;
-}
-
-// Syncs and closes an open descriptor; false when either fails or there is none.
-bool SyncAndClose(int fd) {
-  if (fd < 0) return false;
-  bool synced = fsync(fd) == 0;
-  return close(fd) == 0 && synced;
-}
-
-bool SyncFile(const std::string& path) { return SyncAndClose(open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
-
-using coordfile::SyncFolderOf;
-
-bool WriteSyncedFile(const std::string& path, const std::string& text) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  return SyncAndClose(fd) && written;
-}
-
-bool MoveOver(const std::string& from, const std::string& to, const char* step) {
-  if (rename(from.c_str(), to.c_str()) != 0) return false;
-  isam::NotifyStep(step);
-  return true;
-}
-
-// Removes the staged files of a replacement that was never decided; those of a
-// decided one are the only copy of the new pair and stay.
-void DiscardStaged(const FilePair& pair) {
-  if (coordfile::FileExists(MarkerPath(pair))) return;
-  unlink(StagedPath(pair.data).c_str());
-  unlink(StagedPath(pair.index).c_str());
-  unlink(MarkerDraftPath(pair).c_str());
-}
-
-// Moves the files of `from` to the staged names of `pair`.
-bool StageByRename(const FilePair& from, const FilePair& pair) {
-  return MoveOver(from.index, StagedPath(pair.index), "pair.index-staged") &&
-         MoveOver(from.data, StagedPath(pair.data), "pair.data-staged");
-}
-
-// Decides the replacement: once the marker has its name, the staged pair takes
-// the pair's place even when the process ends before the renames. The marker
-// is written under another name first, so it is never found half written.
-bool CommitReplacement(const FilePair& pair) {
-  std::string stagedData = StagedPath(pair.data), stagedIndex = StagedPath(pair.index);
-  std::string marker = MarkerPath(pair), draft = MarkerDraftPath(pair);
-  FileStamp stamps[2];
-  bool ready = SyncFile(stagedIndex) && SyncFile(stagedData) && StampOf(stagedIndex, &stamps[0]) &&
-               StampOf(stagedData, &stamps[1]) && SyncFolderOf(pair.data) && WriteSyncedFile(draft, MarkerText(stamps));
-  if (ready && MoveOver(draft, marker, "pair.decided")) return true;
-  unlink(draft.c_str());
-  return false;
-}
-
-// Puts a decided replacement in place; true when none is pending any more. A
-// staged file that is gone must already stand in its place (same size and
-// time): otherwise the pair stays unopened rather than mixed.
-bool FinishReplacement(const FilePair& pair) {
-  std::string marker = MarkerPath(pair), text;
-  if (!coordfile::FileExists(marker)) {
-    DiscardStaged(pair);
-    return true;
-  }
-  FileStamp wanted[2];
-  if (!coordfile::ReadWholeFile(marker, &text) || !ParseMarker(text, wanted) || !SyncFolderOf(pair.data))
-    return false;
-  const std::string* targets[] = {&pair.index, &pair.data};
-  const char* steps[] = {"pair.index-placed", "pair.data-placed"};
-  for (int i = 0; i < 2; ++i) {
-    std::string staged = StagedPath(*targets[i]);
-    FileStamp found;
-    if (StampOf(staged, &found) && (found != wanted[i] || !MoveOver(staged, *targets[i], steps[i]))) return false;
-    if (!StampOf(*targets[i], &found) || found != wanted[i]) return false;
-  }
-  if (!SyncFolderOf(pair.data) || unlink(marker.c_str()) != 0) return false;
-  isam::NotifyStep("pair.finished");
-  // Until the removal is durable the marker could come back after later writes
-  // and no longer match the files.
-  return SyncFolderOf(pair.data);
-}
-
-enum class Placement {
-  kPlaced,     // the staged pair stands in the pair's place
-  kNotPlaced,  // the pair is as it was; the staged files are removed
-  kPending,    // decided but not finished; the next open of the pair finishes it
-};
-
-Placement PlaceStaged(const FilePair& pair) {
-  if (!CommitReplacement(pair)) {
-    DiscardStaged(pair);
-    return Placement::kNotPlaced;
-  }
-  return FinishReplacement(pair) ? Placement::kPlaced : Placement::kPending;
-}
+enum SeekHow { EXACT = 0, ABOVE = 1, BELOW = -1 };
 
 }  // namespace
 
@@ -256,8 +118,8 @@ void CIsamCoordFile::CloseFiles() {
 // A failure of the file manager becomes the store's error; nothing ends the
 // process.
 int CIsamCoordFile::FailIsam(int isamError) {
-  return Fail(isamError == isam::kNotFound ? COORD_ERR_NOT_FOUND
-              : isamError == isam::kBadKey ? COORD_ERR_BAD_RECORD_KEY
+  return Fail(isamError == isam::NOT_FOUND ? COORD_ERR_NOT_FOUND
+              : isamError == isam::BAD_KEY ? COORD_ERR_BAD_RECORD_KEY
                                            : COORD_ERR_IO);
 }
 
@@ -267,7 +129,7 @@ int CIsamCoordFile::Open(const char* pathText) {
   lastError = COORD_OK;
   if (descriptor && descriptor->open && strcmp(path, pathText) == 0) return 1;
   CloseFiles();
-  if (g_liveIsamStores >= kMaxIsamStores) return Fail(COORD_ERR_TOO_MANY_STORES);
+  if (g_liveIsamStores >= MAX_ISAM_STORES) return Fail(COORD_ERR_TOO_MANY_STORES);
   if (!descriptor) {
     descriptor = std::make_unique<IsamFileDescriptor>();
     ownsDescriptor = 1;
@@ -277,15 +139,14 @@ int CIsamCoordFile::Open(const char* pathText) {
 
 int CIsamCoordFile::OpenPair(const std::string& dataPath) {
   IsamFileDescriptor& d = *descriptor;
-  size_t slash = dataPath.find_last_of("/\\");
-  d.folder = slash == std::string::npos ? "" : dataPath.substr(0, slash + 1);
+  d.folder = dataPath.substr(0, base::FileNameStart(dataPath));
   std::string stem = coordfile::PathStem(dataPath).substr(d.folder.size());
   d.name = stem;
   MakeUpperInPlace(d.name.data());
   d.dataExtension = "." + coordfile::PathExtension(dataPath);
   d.indexExtension = d.dataExtension == ".kgc" ? ".kgi" : ".idx";
   std::string index = coordfile::SiblingPath(dataPath, d.indexExtension.c_str() + 1);
-  if (!FinishReplacement({dataPath, index}) || !d.data.Open(dataPath) || !d.index.Open(index) || !ReadHeaderRecord()) {
+  if (!isam::FinishReplacement({dataPath, index}) || !d.data.Open(dataPath) || !d.index.Open(index) || !ReadHeaderRecord()) {
     CloseFiles();
     return Fail(COORD_ERR_IO);
   }
@@ -379,12 +240,12 @@ int CIsamCoordFile::CompleteCreation() {
   pendingCreate = 0;
   std::string dataPath = pendingPath;
   bool kgc = coordfile::HasExtension(dataPath, "kgc");
-  FilePair target{dataPath, coordfile::SiblingPath(dataPath, kgc ? "kgi" : "idx")};
-  int width = createDescWidth >= 1 && createDescWidth <= kMaxDescriptionWidth ? createDescWidth
-              : createParameter_ >= 1 && createParameter_ <= kMaxDescriptionWidth ? createParameter_
-                                                                                   : kMaxDescriptionWidth;
+  isam::FilePair target{dataPath, coordfile::SiblingPath(dataPath, kgc ? "kgi" : "idx")};
+  int width = createDescWidth >= 1 && createDescWidth <= MAX_DESCRIPTION_WIDTH ? createDescWidth
+              : createParameter_ >= 1 && createParameter_ <= MAX_DESCRIPTION_WIDTH ? createParameter_
+                                                                                   : MAX_DESCRIPTION_WIDTH;
   if (coordfile::IsLockedByAnother(target.data) || coordfile::IsLockedByAnother(target.index) ||
-      !FinishReplacement(target))
+      !isam::FinishReplacement(target))
     return Fail(COORD_ERR_IO);
   CloseFiles();
   if (!descriptor) {
@@ -402,16 +263,16 @@ int CIsamCoordFile::CompleteCreation() {
   d.highestKey.clear();
   d.flagByte = createFlag;
   d.versionText = kgc ? "VER 3" : "";
-  bool built = d.data.Create(StagedPath(target.data), static_cast<uint32_t>(d.fixedPart + width)) &&
-               d.index.Create(StagedPath(target.index), static_cast<uint32_t>(d.keyWidth)) &&
+  bool built = d.data.Create(isam::StagedPath(target.data), static_cast<uint32_t>(d.fixedPart + width)) &&
+               d.index.Create(isam::StagedPath(target.index), static_cast<uint32_t>(d.keyWidth)) &&
                d.data.NewRecord(&d.headerPosition) && WriteHeaderRecord() &&
                d.index.AddKey(std::string(d.keyWidth, '\0'), d.headerPosition);
   CloseFiles();
   if (!built) {
-    DiscardStaged(target);
+    isam::DiscardStaged(target);
     return Fail(COORD_ERR_IO);
   }
-  if (PlaceStaged(target) != Placement::kPlaced) return Fail(COORD_ERR_IO);
+  if (isam::PlaceStaged(target) != isam::Placement::PLACED) return Fail(COORD_ERR_IO);
   return Open(target.data.c_str());
 }
 
@@ -465,28 +326,28 @@ bool CIsamCoordFile::ReadPoint(isam::RecordPos pos, CoordPoint* out) {
   return true;
 }
 
-// The point with `key` (kExact), or the nearest beyond it; the header record
+// The point with `key` (EXACT), or the nearest beyond it; the header record
 // is never a point.
 int CIsamCoordFile::SeekPoint(int how, const std::string& key, CoordPoint* out) {
-  if (how == kExact || IsNumericKeys()) return SeekIndexPoint(how, key, out);
+  if (how == EXACT || IsNumericKeys()) return SeekIndexPoint(how, key, out);
   std::string id, neighbourKey;
   if (!NaturalNeighbour(how, key, &id)) return lastError ? 0 : Fail(COORD_ERR_NOT_FOUND);
   if (!MakeKey(id.c_str(), &neighbourKey)) return Fail(COORD_ERR_BAD_RECORD_KEY);
-  return SeekIndexPoint(kExact, neighbourKey, out);
+  return SeekIndexPoint(EXACT, neighbourKey, out);
 }
 
 // As SeekPoint, in the order of the index.
 int CIsamCoordFile::SeekIndexPoint(int how, const std::string& key, CoordPoint* out) {
   IsamFileDescriptor& d = *descriptor;
   std::string headerKey(d.keyWidth, '\0');
-  if (how == kExact && key == headerKey) return Fail(COORD_ERR_NOT_FOUND);
+  if (how == EXACT && key == headerKey) return Fail(COORD_ERR_NOT_FOUND);
   isam::RecordPos pos = -1;
   std::string found;
-  bool ok = how == kExact ? d.index.FindExact(key, &pos)
-            : how == kAbove ? d.index.NextGreater(key, &found, &pos)
+  bool ok = how == EXACT ? d.index.FindExact(key, &pos)
+            : how == ABOVE ? d.index.NextGreater(key, &found, &pos)
                             : d.index.Previous(key, &found, &pos);
   if (!ok) return FailIsam(d.index.lastError());
-  if (how == kBelow && found == headerKey) return Fail(COORD_ERR_NOT_FOUND);
+  if (how == BELOW && found == headerKey) return Fail(COORD_ERR_NOT_FOUND);
   if (!ReadPoint(pos, out)) return FailIsam(d.data.lastError());
   d.currentPosition = pos;
   return 1;
@@ -507,7 +368,7 @@ bool CIsamCoordFile::BuildNaturalOrder() {
     naturalOrder_.insert(TrimBoth(found));
     key = found;
   }
-  if (d.index.lastError() != isam::kNotFound) {
+  if (d.index.lastError() != isam::NOT_FOUND) {
     naturalOrder_.clear();
     return Fail(COORD_ERR_IO);
   }
@@ -521,7 +382,7 @@ bool CIsamCoordFile::NaturalNeighbour(int how, const std::string& key, std::stri
   lastError = COORD_OK;
   if (!BuildNaturalOrder()) return false;
   bool beforeAll = key == std::string(descriptor->keyWidth, '\0');
-  if (how == kAbove) {
+  if (how == ABOVE) {
     auto next = beforeAll ? naturalOrder_.begin() : naturalOrder_.upper_bound(TrimBoth(key));
     if (next == naturalOrder_.end()) return false;
     *id = *next;
@@ -581,9 +442,9 @@ int CIsamCoordFile::FindPoint(const char* id, CoordPoint* out, int direction, in
   CopyField(searchKey, sizeof searchKey, Trimmed(id).c_str());
   std::string key;
   if (!MakeKey(id, &key)) return Fail(COORD_ERR_BAD_RECORD_KEY);
-  int result = SeekPoint(kExact, key, out);
+  int result = SeekPoint(EXACT, key, out);
   if (!result && lastError == COORD_ERR_NOT_FOUND && direction != 0)
-    result = SeekPoint(direction > 0 ? kAbove : kBelow, key, out);
+    result = SeekPoint(direction > 0 ? ABOVE : BELOW, key, out);
   if (!result) return 0;
   RefreshPositions(out->id);
   return 1;
@@ -593,7 +454,7 @@ int CIsamCoordFile::ReadRelative(CoordCursor* cursor, CoordPoint* out, int step)
   lastError = COORD_OK;
   if (!descriptor || !descriptor->open) return Fail(COORD_ERR_OTHER);
   const char* from = cursor ? cursor->key : searchKey;
-  int how = cursor ? step : kAbove;
+  int how = cursor ? step : ABOVE;
   if (how < -1 || how > 1) return Fail(COORD_ERR_OTHER);
   std::string key(descriptor->keyWidth, '\0');  // an empty position lies before the first point
   if (*from && !MakeKey(from, &key)) return Fail(COORD_ERR_BAD_RECORD_KEY);
@@ -622,7 +483,7 @@ int CIsamCoordFile::WritePoint(CoordPoint* point, int quiet) {
   std::string record = RecordOf(*point, key);
   isam::RecordPos old = -1, pos = -1;
   bool exists = d.index.FindExact(key, &old);
-  if (!exists && d.index.lastError() != isam::kNotFound) return Fail(COORD_ERR_IO);
+  if (!exists && d.index.lastError() != isam::NOT_FOUND) return Fail(COORD_ERR_IO);
   // The new version goes to a new position and the key moves to it in one
   // step; the old record is released last. Each step is on disk before the
   // next one relies on it.
@@ -650,10 +511,10 @@ int CIsamCoordFile::RemovePointKey(const std::string& key) {
   isam::RecordPos pos;
   if (!d.index.FindExact(key, &pos)) {
     int error = d.index.lastError();
-    return Fail(error == isam::kNotFound ? COORD_ERR_NOT_FOUND : error == isam::kBadKey ? COORD_ERR_ID_TOO_LONG : COORD_ERR_IO);
+    return Fail(error == isam::NOT_FOUND ? COORD_ERR_NOT_FOUND : error == isam::BAD_KEY ? COORD_ERR_ID_TOO_LONG : COORD_ERR_IO);
   }
   CoordPoint before;
-  bool hasBefore = SeekIndexPoint(kBelow, key, &before) == 1;
+  bool hasBefore = SeekIndexPoint(BELOW, key, &before) == 1;
   lastError = COORD_OK;
   if (!d.index.DeleteKey(key)) return Fail(COORD_ERR_IO);
   naturalOrder_.erase(TrimBoth(key));
@@ -689,7 +550,7 @@ int CIsamCoordFile::RemovePoints(const char* range, const char* descriptionPatte
   if (strcasecmp(text.c_str(), "ALL") == 0) {
     if (descriptor->pointCount == 0) return Fail(COORD_ERR_NOT_FOUND);
     std::string key(descriptor->keyWidth, '\0');
-    while (SeekPoint(kAbove, key, &point) == 1) {
+    while (SeekPoint(ABOVE, key, &point) == 1) {
       MakeKey(point.id, &key);
       if (matches(point) && RemovePointKey(key)) ++removed;
     }
@@ -703,12 +564,12 @@ int CIsamCoordFile::RemovePoints(const char* range, const char* descriptionPatte
     std::string key, last;
     if (!MakeKey(from, &key) || !MakeKey(to, &last)) continue;
     // Directed searches go by natural order, the order of the range.
-    int found = SeekPoint(kExact, key, &point);
-    if (!found) found = SeekPoint(kAbove, key, &point);
+    int found = SeekPoint(EXACT, key, &point);
+    if (!found) found = SeekPoint(ABOVE, key, &point);
     while (found == 1 && CompareNatural(point.id, to) <= 0) {
       MakeKey(point.id, &key);
       if (matches(point) && RemovePointKey(key)) ++removed;
-      found = SeekPoint(kAbove, key, &point);
+      found = SeekPoint(ABOVE, key, &point);
     }
   }
   lastError = COORD_OK;
@@ -745,14 +606,14 @@ int CIsamCoordFile::Delete() {
 int CIsamCoordFile::CopyTo(CCoordFileHandle* other) {
   if (!other->IsCoordFileOpen() || other->GetCoordFormat() != format) return 0;
   std::string ownData = path, ownIndex = indexPath, targetData = other->GetCoordPath();
-  FilePair target{targetData,
+  isam::FilePair target{targetData,
                   coordfile::SiblingPath(targetData, other->GetCoordFormat() == COORD_FORMAT_ISAM_KGC ? "kgi" : "idx")};
   CloseFiles();
   other->CloseCoordFile();
-  bool staged = FinishReplacement(target) && coordfile::CopyFileOver(ownData, StagedPath(target.data)) &&
-                coordfile::CopyFileOver(ownIndex, StagedPath(target.index));
-  if (!staged) DiscardStaged(target);
-  bool copied = staged && PlaceStaged(target) == Placement::kPlaced;
+  bool staged = isam::FinishReplacement(target) && coordfile::CopyFileOver(ownData, isam::StagedPath(target.data)) &&
+                coordfile::CopyFileOver(ownIndex, isam::StagedPath(target.index));
+  if (!staged) isam::DiscardStaged(target);
+  bool copied = staged && isam::PlaceStaged(target) == isam::Placement::PLACED;
   Open(ownData.c_str());
   other->OpenCoordFile(targetData.c_str(), 0, COORD_FORMAT_NONE);
   return copied ? 1 : 0;
@@ -763,12 +624,11 @@ int CIsamCoordFile::CopyTo(CCoordFileHandle* other) {
 int CIsamCoordFile::Rename(const char* newPath) {
   std::string oldData = path, oldIndex = indexPath;
   std::string folder = descriptor ? descriptor->folder : "";
-  std::string newName = coordfile::PathStem(newPath);
-  newName = newName.substr(newName.find_last_of("/\\") == std::string::npos ? 0 : newName.find_last_of("/\\") + 1);
+  std::string newName = base::FileNameOfPath(coordfile::PathStem(newPath));
   std::string newData = folder + newName + "." + coordfile::PathExtension(oldData);
   std::string newIndex = folder + newName + "." + coordfile::PathExtension(oldIndex);
   bool taken = coordfile::FileExists(newData) || coordfile::FileExists(newIndex) ||
-               coordfile::FileExists(MarkerPath({newData, newIndex}));
+               coordfile::FileExists(isam::MarkerPath({newData, newIndex}));
   if (newData != oldData && taken) return Fail(COORD_ERR_CANNOT_RENAME);
   CloseFiles();
   if (!coordfile::RenameNoReplace(oldData, newData)) {
@@ -791,16 +651,16 @@ int CIsamCoordFile::Rename(const char* newPath) {
 // leaves the pair closed until an open finishes the replacement.
 int CIsamCoordFile::ReplaceWith(const char* tempPath) {
   lastError = COORD_OK;
-  FilePair own{path, indexPath};
-  FilePair temp{tempPath, coordfile::SiblingPath(tempPath, coordfile::PathExtension(own.index).c_str())};
+  isam::FilePair own{path, indexPath};
+  isam::FilePair temp{tempPath, coordfile::SiblingPath(tempPath, coordfile::PathExtension(own.index).c_str())};
   CloseFiles();
-  Placement placement = Placement::kNotPlaced;
-  if (FinishReplacement(own)) {
-    if (StageByRename(temp, own)) placement = PlaceStaged(own);
-    else DiscardStaged(own);
+  isam::Placement placement = isam::Placement::NOT_PLACED;
+  if (isam::FinishReplacement(own)) {
+    if (isam::StageByRename(temp, own)) placement = isam::PlaceStaged(own);
+    else isam::DiscardStaged(own);
   }
-  if (placement == Placement::kPending) return Fail(COORD_ERR_CANNOT_RENAME);
+  if (placement == isam::Placement::PENDING) return Fail(COORD_ERR_CANNOT_RENAME);
   int opened = Open(own.data.c_str());
-  if (placement == Placement::kNotPlaced) return Fail(COORD_ERR_CANNOT_RENAME);
+  if (placement == isam::Placement::NOT_PLACED) return Fail(COORD_ERR_CANNOT_RENAME);
   return opened;
 }

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr char kModuleName[] = "drondb";
-constexpr char kLockedAlert[] =
+constexpr char MODULE_NAME[] = "drondb";
+constexpr char LOCKED_ALERT[] =
     "Failed to open coordinate file. File may already be opened by another application\n"
     "or may not exist or may be read-only.";
-constexpr char kMissingAlert[] =
+constexpr char MISSING_ALERT[] =
     "Failed to open coordinate file. File may already be opened by another application\nor may not exist.";
 
 // The values of a reply: a list's items without its brackets, or the atom.
@@ -61,17 +61,17 @@ int MapCommon(int moduleResult, int badArgs, int minusFour, int minusSix, int mi
     case -10:
     case -11: return record;
     case -12:
-    case -13: acedAlert(kLockedAlert); return COORD_ERR_CANNOT_OPEN;
+    case -13: acedAlert(LOCKED_ALERT); return COORD_ERR_CANNOT_OPEN;
     case -14: return minusFourteen;
     case -15: return minusFifteen;
     default: return COORD_ERR_OTHER;
   }
 }
 
-const PointDbKind kZakKind = {"zak", "zak", COORD_ERR_ZAK_EXTENSION, COORD_ERR_ZAK_NO_MODULE,
+const PointDbKind ZAK_KIND = {"zak", "zak", COORD_ERR_ZAK_EXTENSION, COORD_ERR_ZAK_NO_MODULE,
                               COORD_ERR_ZAK_NOT_WRITTEN, 9, 29, "ZZZZZZZZ", "ZZZZZZZZ", 8, 28,
                               false, false, false, MapZakResult, ValidateZakId};
-const PointDbKind kLddKind = {"ldd", "mdb", COORD_ERR_LDD_EXTENSION, COORD_ERR_LDD_NO_MODULE,
+const PointDbKind LDD_KIND = {"ldd", "mdb", COORD_ERR_LDD_EXTENSION, COORD_ERR_LDD_NO_MODULE,
                               COORD_ERR_LDD_NOT_WRITTEN, 256, 256, "", "ZZZZZZZ", 0, 0,
                               true, true, true, MapLddResult, ValidateLddId};
 
@@ -102,8 +102,8 @@ int ValidateLddId(const char* id) {
   return numeric && length > 7 ? COORD_ERR_LDD_BAD_ID : COORD_OK;
 }
 
-CZakCoordFile::CZakCoordFile() : CPointDbCoordFile(kZakKind) {}
-CLddCoordFile::CLddCoordFile() : CPointDbCoordFile(kLddKind) {}
+CZakCoordFile::CZakCoordFile() : CPointDbCoordFile(ZAK_KIND) {}
+CLddCoordFile::CLddCoordFile() : CPointDbCoordFile(LDD_KIND) {}
 
 CPointDbCoordFile::~CPointDbCoordFile() { CloseStore(); }
 
@@ -172,10 +172,10 @@ int CPointDbCoordFile::OpenStore(const char* pathText, int create) {
   lastError = COORD_ERR_OTHER;
   if (!coordfile::HasExtension(pathText, kind_.extension)) return Fail(kind_.extensionError);
   if (!create && !coordfile::CanOpenForReading(pathText)) {
-    if (kind_.alertWhenMissing) acedAlert(kMissingAlert);
+    if (kind_.alertWhenMissing) acedAlert(MISSING_ALERT);
     return Fail(COORD_ERR_CANNOT_OPEN);
   }
-  if (!LoadPointDatabaseModule(kModuleName)) return Fail(kind_.noModuleError);
+  if (!LoadPointDatabaseModule(MODULE_NAME)) return Fail(kind_.noModuleError);
   resbuf* more = kind_.sendsWidths ? acutBuildList(RTSTR, pathText, RTSHORT, create, RTLONG, create ? 9L : -1L,
                                                    RTLONG, create ? 31L : -1L, 0)
                                    : acutBuildList(RTSTR, pathText, RTSHORT, create, 0);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "arx/ads.h"
+#include "base/text.h"
 #include "coordfile/coord_handle.h"
 
 namespace {
@@ -15,7 +16,6 @@ std::string UpperTrimmed(const char* text) {
   return copy;
 }
 
-bool EqualsNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 }  // namespace
 
@@ -94,7 +94,7 @@ void PushRangeRemainder(CMallocString& range, const char* id, const char* to) {
   SanitizeRangeId(safeId, id);
   SanitizeRangeId(safeTo, to);
   std::string text = safeId;
-  if (*safeTo && !EqualsNoCase(safeId, safeTo)) text += std::string("-") + safeTo;
+  if (*safeTo && !base::EqualsIgnoringCase(safeId, safeTo)) text += std::string("-") + safeTo;
   if (*range.c_str()) text += std::string(",") + range.c_str();
   range = text.c_str();
 }
@@ -148,7 +148,7 @@ int CPointRangeIterator::NextPointInRange(CoordPoint* out) {
     return 0;
   }
   CCoordFile* store = owner->Store();
-  if (!rangeText || EqualsNoCase(rangeText->c_str(), "ALL")) {
+  if (!rangeText || base::EqualsIgnoringCase(rangeText->c_str(), "ALL")) {
     int result = store->ReadRelative(&cursor, out, 1);
     if (result == 1) ConvertPointConvention(store->format, g_callerConvention, out, out);
     return result;

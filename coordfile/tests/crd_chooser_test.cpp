@@ -73,7 +73,7 @@ TEST_F(CrdChooserTest, ExistingReturnsTheFileAndRemembersItsFolder) {
     HICON largeIcon = nullptr, smallIcon = nullptr;
     BOOL OnInitDialog() override {
       BOOL result = Chooser::OnInitDialog();
-      GetDlgItemText(IDC_FILE_TYPE, label);
+      GetDlgItemText(IDC_CRD_CHOOSER_FILE_TYPE, label);
       largeIcon = GetIcon(TRUE);
       smallIcon = GetIcon(FALSE);
       return result;
@@ -164,7 +164,7 @@ TEST_F(CrdChooserTest, StartFolders) {
       {"nothing when tmpdir$ holds no text", "", false, ""},
   };
   for (const Case& c : cases) {
-    for (int button : {IDOK, Chooser::IDC_NEW_FILE}) {
+    for (int button : {IDOK, IDC_CRD_CHOOSER_NEW_FILE}) {
       SCOPED_TRACE(std::string(c.label) + (button == IDOK ? " (Existing)" : " (New)"));
       fs::remove(File("geoatt.ini"));
       if (!c.setting21.empty()) {
@@ -192,7 +192,7 @@ TEST_F(CrdChooserTest, NewKeepsTheFileUntilTheCallerCreatesIt) {
   WriteNumericCrd(File("jobs/site.crd"));
   WriteBytes(File("jobs/site.idx"), "stale index");
   WriteNumericCrd(File("jobs/SITE.CRD"));
-  driver_.In(IDD_NEW_OR_EXISTING_CRD).Click(Chooser::IDC_NEW_FILE).AnswerFile(File("jobs/site.crd").c_str());
+  driver_.In(IDD_NEW_OR_EXISTING_CRD).Click(IDC_CRD_CHOOSER_NEW_FILE).AnswerFile(File("jobs/site.crd").c_str());
   Chooser chooser;
   EXPECT_EQ(Run(chooser), IDOK);
   ASSERT_EQ(driver_.FileDialogs().size(), 1u);
@@ -218,7 +218,7 @@ TEST_F(CrdChooserTest, NewKeepsTheFileUntilTheCallerCreatesIt) {
 }
 
 TEST_F(CrdChooserTest, NewOnAFreeNameReturnsIt) {
-  driver_.In(IDD_NEW_OR_EXISTING_CRD).Click(Chooser::IDC_NEW_FILE).AnswerFile(File("fresh.crd").c_str());
+  driver_.In(IDD_NEW_OR_EXISTING_CRD).Click(IDC_CRD_CHOOSER_NEW_FILE).AnswerFile(File("fresh.crd").c_str());
   Chooser chooser;
   EXPECT_EQ(Run(chooser), IDOK);
   EXPECT_FALSE(driver_.FileDialogs().at(0).overwriteAsked);

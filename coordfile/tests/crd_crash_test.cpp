@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kOldPoints = 20;
+constexpr int OLD_POINTS = 20;
 
 std::string OldId(int n) { return "P" + std::to_string(n * 10); }
 
@@ -37,7 +37,7 @@ class CrdCrashTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<FixturePoint> points;
-    for (int n = 1; n <= kOldPoints; ++n) points.push_back({OldId(n), 1000.0, 2000.0 + n, 1.0, "old"});
+    for (int n = 1; n <= OLD_POINTS; ++n) points.push_back({OldId(n), 1000.0, 2000.0 + n, 1.0, "old"});
     // Records sorted as the format keeps them.
     std::sort(points.begin(), points.end(),
               [](const FixturePoint& a, const FixturePoint& b) { return CompareNatural(a.id.c_str(), b.id.c_str()) < 0; });
@@ -61,7 +61,7 @@ class CrdCrashTest : public ::testing::Test {
 
   void ExpectSound(const std::map<std::string, CoordPoint>& points, const std::set<std::string>& acknowledged,
                    const std::string& context) {
-    for (int n = 1; n <= kOldPoints; ++n) ASSERT_TRUE(points.count(OldId(n))) << OldId(n) << " lost, " << context;
+    for (int n = 1; n <= OLD_POINTS; ++n) ASSERT_TRUE(points.count(OldId(n))) << OldId(n) << " lost, " << context;
     for (const std::string& id : acknowledged) {
       ASSERT_TRUE(points.count(id)) << id << " acknowledged but lost, " << context;
       EXPECT_EQ(points.at(id).y, NorthingOf(id, true)) << id << ", " << context;
@@ -155,7 +155,7 @@ TEST_F(CrdCrashTest, ShortWriteIsRefusedAndLeavesTheFileWhole) {
   std::map<std::string, CoordPoint> points = ReadAll(path, "full disk");
   ExpectSound(points, {"P15"}, "full disk");
   EXPECT_EQ(points.count("P16"), 0u);
-  EXPECT_EQ(points.size(), static_cast<size_t>(kOldPoints + 1));
+  EXPECT_EQ(points.size(), static_cast<size_t>(OLD_POINTS + 1));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "coordfile/dwg_coord_file.h"
 #include "mfc/uidriver.h"
 #include "test_support.h"
+#include "test_support/box_recorder.h"
 
 namespace {
 
@@ -136,18 +137,7 @@ TEST_F(DwgStoreTest, OneFailedCallDoesNotDisableTheNext) {
   EXPECT_EQ(g_autoWrapError, 0);
 }
 
-// Keeps the message boxes that a test raises.
-class BoxRecorder : public CUiDriver {
- public:
-  void RunModalLoop(CDialog&) override {}
-  int ShowMessageBox(const MessageBoxRequest& request) override {
-    boxes.push_back(request);
-    return IDOK;
-  }
-  bool RunFileDialog(const FileDialogRequest&, std::vector<CString>&) override { return false; }
-  std::uint64_t Now() override { return 0; }
-  std::vector<MessageBoxRequest> boxes;
-};
+using test_support::BoxRecorder;
 
 TEST_F(DwgStoreTest, UnknownMembersAreReported) {
   BoxRecorder recorder;

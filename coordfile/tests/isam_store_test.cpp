@@ -58,13 +58,6 @@ void BuildPair(const std::string& dataPath, const std::string& indexPath, int ve
 class IsamStoreTest : public ::testing::Test {
  protected:
   CIsamCoordFile& Store() { return *static_cast<CIsamCoordFile*>(g_coordFile.Store()); }
-  std::vector<std::string> Walk() {
-    std::vector<std::string> ids;
-    CoordPoint p;
-    g_coordFile.SetPointRange(nullptr);
-    while (g_coordFile.NextPointInRange(&p)) ids.push_back(p.id);
-    return ids;
-  }
   HostSession host;
   ScratchFolder folder;
   CoordPoint point;
@@ -79,7 +72,7 @@ TEST_F(IsamStoreTest, NewIndexedCrdThroughTheHandle) {
   EXPECT_TRUE(std::filesystem::exists(folder.File("job.idx")));
   std::string bytes = ReadBytes(path);
   EXPECT_EQ(bytes[0], 'a');
-  EXPECT_EQ(bytes.substr(isam::DataFile::kFirstRecordOffset, 3), std::string("XX\0", 3));
+  EXPECT_EQ(bytes.substr(isam::DataFile::FIRST_RECORD_OFFSET, 3), std::string("XX\0", 3));
   EXPECT_EQ(Store().descriptor->version, 1);
   EXPECT_EQ(Store().GetDescriptionSize(), 32);
   EXPECT_EQ(Store().GetIdSize(), 6);
@@ -113,7 +106,7 @@ TEST_F(IsamStoreTest, RecordVersionsAreReadAsFound) {
     EXPECT_STREQ(point.description, "Oak tree");
     EXPECT_STREQ(point.code, "TR");
     EXPECT_STREQ(g_coordFile.GetLowId(), "7");
-    EXPECT_EQ(Walk(), (std::vector<std::string>{"7", c.id}));
+    EXPECT_EQ(WalkRange(nullptr), (std::vector<std::string>{"7", c.id}));
     g_coordFile.CloseCoordFile();
   }
 }
@@ -197,7 +190,7 @@ TEST_F(IsamStoreTest, RangeRemovalSkipsNothing) {
   }
   // Stepping the identifier A1 -> A2 would pass A1B by.
   EXPECT_EQ(Store().RemovePoints("A3-A1", nullptr, &g_coordFile), 4);
-  EXPECT_EQ(Walk(), (std::vector<std::string>{"B1"}));
+  EXPECT_EQ(WalkRange(nullptr), (std::vector<std::string>{"B1"}));
   ASSERT_TRUE(g_coordFile.OpenCoordFile(folder.File("n.crd").c_str(), 1, COORD_FORMAT_ISAM_CRD));
   ASSERT_TRUE(g_coordFile.IsCoordFileOpen());
   for (const char* id : {"2", "3", "4", "5", "6"}) {
@@ -205,7 +198,7 @@ TEST_F(IsamStoreTest, RangeRemovalSkipsNothing) {
     ASSERT_TRUE(g_coordFile.WriteCoordPoint(&p, 1));
   }
   EXPECT_EQ(Store().RemovePoints("5-3", "DROP", &g_coordFile), 2);
-  EXPECT_EQ(Walk(), (std::vector<std::string>{"2", "4", "6"}));
+  EXPECT_EQ(WalkRange(nullptr), (std::vector<std::string>{"2", "4", "6"}));
   EXPECT_EQ(Store().RemovePoints("all", nullptr, &g_coordFile), 3);
   EXPECT_EQ(Store().RemovePoints("all", nullptr, &g_coordFile), 0);
   EXPECT_EQ(Store().lastError, COORD_ERR_NOT_FOUND);
@@ -332,14 +325,6 @@ TEST_F(IsamStoreTest, TruncatedIndexIsRefused) {
 }  // namespace
 
 namespace {
-
-std::vector<std::string> WalkRange(const char* range) {
-  std::vector<std::string> ids;
-  CoordPoint point;
-  g_coordFile.SetPointRange(range);
-  while (g_coordFile.NextPointInRange(&point)) ids.push_back(point.id);
-  return ids;
-}
 
 // Identifiers of mixed lengths: the index keeps them right-justified, the
 // walk goes by natural order and visits what the count counts.

@@ -61,25 +61,18 @@ class RangeWalkTest : public ::testing::TestWithParam<int> {
       ASSERT_TRUE(g_coordFile.WriteCoordPoint(&point, 1));
     }
   }
-  std::vector<std::string> Walk(const char* range) {
-    std::vector<std::string> ids;
-    CoordPoint point;
-    g_coordFile.SetPointRange(range);
-    while (g_coordFile.NextPointInRange(&point) && ids.size() < 50) ids.push_back(point.id);
-    return ids;
-  }
   HostSession host;
   ScratchFolder folder;
 };
 
 TEST_P(RangeWalkTest, WalksItemsInOrder) {
   using Ids = std::vector<std::string>;
-  EXPECT_EQ(Walk("10-12,20"), (Ids{"10", "11", "12", "20"}));
-  EXPECT_EQ(Walk("12-10"), (Ids{"12", "11", "10"}));
-  EXPECT_EQ(Walk("5"), Ids{});
-  EXPECT_EQ(Walk("14-19,9"), (Ids{"9"}));
-  EXPECT_EQ(Walk("all"), (Ids{"9", "10", "11", "12", "13", "20"}));
-  EXPECT_EQ(Walk(nullptr), (Ids{"9", "10", "11", "12", "13", "20"}));
+  EXPECT_EQ(WalkRange("10-12,20"), (Ids{"10", "11", "12", "20"}));
+  EXPECT_EQ(WalkRange("12-10"), (Ids{"12", "11", "10"}));
+  EXPECT_EQ(WalkRange("5"), Ids{});
+  EXPECT_EQ(WalkRange("14-19,9"), (Ids{"9"}));
+  EXPECT_EQ(WalkRange("all"), (Ids{"9", "10", "11", "12", "13", "20"}));
+  EXPECT_EQ(WalkRange(nullptr), (Ids{"9", "10", "11", "12", "13", "20"}));
   EXPECT_EQ(g_coordFile.CountPointsInRange("11-30"), 4);
 }
 

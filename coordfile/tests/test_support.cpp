@@ -2,6 +2,14 @@
 
 #include "coordfile/coord_handle.h"
 
+std::vector<std::string> WalkRange(const char* range) {
+  std::vector<std::string> ids;
+  CoordPoint point;
+  g_coordFile.SetPointRange(range);
+  while (ids.size() < 10000 && g_coordFile.NextPointInRange(&point)) ids.push_back(point.id);
+  return ids;
+}
+
 HostSession::HostSession() {
   arx::SetOutputSink([](const std::string&) {});
   arx::SetAlertHandler([](const std::string&) {});

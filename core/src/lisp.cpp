@@ -51,6 +51,15 @@ BOOL GetLispVariable(CString& out, const char* name) {
   return rendered ? TRUE : FALSE;
 }
 
+CString GetLispText(const char* name) {
+  resbuf* value = nullptr;
+  CString text;
+  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
+    text = value->resval.rstring;
+  acutRelRb(value);
+  return text;
+}
+
 void SetLispString(const char* name, const char* value) {
   resbuf text{};
   text.restype = RTSTR;

@@ -6,15 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 namespace {
-
-int Sign(int value) { return (value > 0) - (value < 0); }
-
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 char* MallocCopy(const char* text, size_t length) {
   char* copy = static_cast<char*>(acad_malloc(length + 1));
@@ -57,24 +50,9 @@ void TrimBlanks(char* text) {
   while (length > 0 && std::strchr(" \n\r", text[length - 1])) text[--length] = '\0';
 }
 
-int CompareNatural(const char* a, const char* b) {
-  if (!*a && !*b) return 0;
-  size_t shorter = std::min(std::strlen(a), std::strlen(b));
-  for (size_t i = 0; i < shorter; ++i) {
-    if (IsAsciiDigit(a[i]) && IsAsciiDigit(b[i])) {
-      // strtol rather than atol: a run of digits too long for a long is clamped, not undefined.
-      long numberA = std::strtol(a + i, nullptr, 10);
-      long numberB = std::strtol(b + i, nullptr, 10);
-      if (numberA != numberB) return numberA < numberB ? -1 : 1;
-      continue;
-    }
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return Sign(strcasecmp(a + i, b + i));
-  }
-  return Sign(strcasecmp(a, b));
-}
 
 void MakeUpperInPlace(char* text) {
-  for (; text && *text; ++text) *text = AsciiUpper(*text);
+  for (; text && *text; ++text) *text = base::AsciiUpper(*text);
 }
 
 int IsAlphaChar(unsigned char c) { return std::isalpha(c); }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kNewFile = "is_database=\ngisoutfile=\ngismdbfile=\n";
+constexpr const char* NEW_FILE = "is_database=\ngisoutfile=\ngismdbfile=\n";
 
 class GisSettings : public HostFixture {
  protected:
@@ -18,7 +18,7 @@ class GisSettings : public HostFixture {
 
 TEST_F(GisSettings, CreatedWithThreeEmptyKeysOnlyWhenMissing) {
   CreateGisSettingsFileIfMissing(Gps());
-  EXPECT_EQ(ReadFile(Gps()), kNewFile);
+  EXPECT_EQ(ReadFile(Gps()), NEW_FILE);
   WriteFile(Gps(), "gismdbfile=kept\n");
   CreateGisSettingsFileIfMissing(Gps());
   EXPECT_EQ(ReadFile(Gps()), "gismdbfile=kept\n");
@@ -35,13 +35,13 @@ TEST_F(GisSettings, AFileThatIsThereLeavesItsFolderUntouched) {
   ASSERT_EQ(::stat(folder.c_str(), &after), 0);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  EXPECT_EQ(ReadFile(Gps()), kNewFile);
+  EXPECT_EQ(ReadFile(Gps()), NEW_FILE);
 }
 
 TEST_F(GisSettings, SetPlacesEachKeyOnItsLine) {
   struct Case { const char* before; int id; const char* value; const char* after; } cases[] = {
-      {kNewFile, 1, "/t.mdb", "is_database=\ngisoutfile=\ngismdbfile=/t.mdb\n"},
-      {kNewFile, 2, "ODBC;DSN=x", "is_database=\ngisoutfile=ODBC;DSN=x\ngismdbfile=\n"},
+      {NEW_FILE, 1, "/t.mdb", "is_database=\ngisoutfile=\ngismdbfile=/t.mdb\n"},
+      {NEW_FILE, 2, "ODBC;DSN=x", "is_database=\ngisoutfile=ODBC;DSN=x\ngismdbfile=\n"},
       {"is_database=\ngismdbfile=/t.mdb\n", 2, "/o.mdb", "is_database=\ngismdbfile=/t.mdb\ngisoutfile=/o.mdb\n"},
       {"x=1\nis_database=\ny=2\n", 1, "/t.mdb", "x=1\nis_database=\ngismdbfile=/t.mdb\ny=2\n"},
       {"x=1\nis_database=\ny=2\n", 2, "/o.mdb", "x=1\nis_database=\ngisoutfile=/o.mdb\ny=2\n"},
@@ -63,9 +63,9 @@ TEST_F(GisSettings, SetPlacesEachKeyOnItsLine) {
 }
 
 TEST_F(GisSettings, OtherSettingsGoToTheModuleSettingsOnly) {
-  WriteFile(Gps(), kNewFile);
+  WriteFile(Gps(), NEW_FILE);
   SetGisSetting(5, "five");
-  EXPECT_EQ(ReadFile(Gps()), kNewFile);
+  EXPECT_EQ(ReadFile(Gps()), NEW_FILE);
   EXPECT_EQ(ReadFile(Ini()), "&2five\n");
 }
 
@@ -81,7 +81,7 @@ TEST_F(GisSettings, GetReadsTheDatabasesFromGpsIniAndCopiesThem) {
 }
 
 TEST_F(GisSettings, AnEmptyValueLeavesTheCallersText) {
-  WriteFile(Gps(), kNewFile);
+  WriteFile(Gps(), NEW_FILE);
   WriteFile(Ini(), "#1/from-module-settings.mdb\n");
   CString value = "previous";
   GetGisSetting(1, value);
@@ -121,7 +121,7 @@ TEST_F(GisSettings, GetLeavesThePasswordOfAConnectTextInGpsIni) {
 }
 
 TEST_F(GisSettings, ProcessesSettingBothDatabasesAtOnceKeepBoth) {
-  WriteFile(Gps(), kNewFile);
+  WriteFile(Gps(), NEW_FILE);
   EXPECT_TRUE(RunInProcesses(2, [&](int writer) {
     const int id = writer + 1;
     bool all = true;

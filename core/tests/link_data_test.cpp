@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const kValues[GIS_LINK_TEXT_COUNT] = {"/t.mdb", "/o.mdb", "TREE", "PT_ID", "17"};
+const char* const VALUES[GIS_LINK_TEXT_COUNT] = {"/t.mdb", "/o.mdb", "TREE", "PT_ID", "17"};
 
 std::string Describe(const resbuf* list) {
   std::string text;
@@ -20,7 +20,7 @@ std::string Describe(const resbuf* list) {
   return text;
 }
 
-constexpr const char* kNewLink = "1001:KGIS_GIS_2000 1002:{ 1000:/t.mdb 1000:/o.mdb 1000:TREE 1000:PT_ID 1000:17 1002:}";
+constexpr const char* NEW_LINK = "1001:KGIS_GIS_2000 1002:{ 1000:/t.mdb 1000:/o.mdb 1000:TREE 1000:PT_ID 1000:17 1002:}";
 
 class LinkData : public HostFixture {
  protected:
@@ -52,8 +52,8 @@ class LinkData : public HostFixture {
 
 TEST(GisLinkData, ANewLinkHasTheEightItems) {
   long before = arx::LiveAllocationCount();
-  resbuf* data = BuildGisLinkData(nullptr, kValues);
-  EXPECT_EQ(Describe(data), kNewLink);
+  resbuf* data = BuildGisLinkData(nullptr, VALUES);
+  EXPECT_EQ(Describe(data), NEW_LINK);
   acutRelRb(data);
   EXPECT_EQ(arx::LiveAllocationCount(), before);
 }
@@ -79,8 +79,8 @@ TEST(GisLinkData, FewerThanFiveTextsAreReplacedWhole) {
        {acutBuildList(1001, GIS_LINK_APPLICATION, 1002, "{", 1000, "a", 1000, "b", 1000, "c", 1002, "}", 0),
         acutBuildList(1001, GIS_LINK_APPLICATION, 1000, "a", 1000, "b", 1070, 1, 1000, "c", 1000, "d", 1000, "e", 0),
         acutBuildList(1001, GIS_LINK_APPLICATION, 1070, 1, 0)}) {
-    resbuf* data = BuildGisLinkData(existing, kValues);
-    EXPECT_EQ(Describe(data), kNewLink);
+    resbuf* data = BuildGisLinkData(existing, VALUES);
+    EXPECT_EQ(Describe(data), NEW_LINK);
     acutRelRb(data);
   }
   EXPECT_EQ(arx::LiveAllocationCount(), before);
@@ -133,7 +133,7 @@ TEST_F(LinkWrite, AnEntityWithoutALinkGetsTheEightItemsAndTheApplication) {
   EXPECT_EQ(WriteGisXData(entity, "/t.mdb", "/o.mdb", "TREE", "PT_ID", "17"), RTNORM);
   EXPECT_EQ(arx::LiveAllocationCount(), before);
   EXPECT_TRUE(ApplicationIsRegistered());
-  EXPECT_EQ(LinkOf(entity), kNewLink);
+  EXPECT_EQ(LinkOf(entity), NEW_LINK);
   EXPECT_EQ(HasGisXData(entity), RTNORM);
   // The entity's own groups are untouched.
   resbuf* definition = acdbEntGet(entity);
@@ -158,7 +158,7 @@ TEST_F(LinkWrite, AShortLinkGetsTheWholeLayoutSoTheKeyIsStored) {
   ads_name entity;
   MakeLine(entity, LinkWithTexts(3));
   EXPECT_EQ(WriteGisXData(entity, "/t.mdb", "/o.mdb", "TREE", "PT_ID", "17"), RTNORM);
-  EXPECT_EQ(LinkOf(entity), kNewLink);
+  EXPECT_EQ(LinkOf(entity), NEW_LINK);
 }
 
 TEST_F(LinkWrite, AnEntityThatCannotBeFoundOrChangedIsAnError) {

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "arx/ads.h"
+#include "base/text.h"
 #include "core/db/dbcheck.h"
 #include "core/dialogs/common_dialogs.h"
 #include "core/dispatch.h"
@@ -27,24 +28,14 @@ constexpr int FEATURE_IMAGE = 0;
 constexpr int FIELD_IMAGE = 1;
 
 using Dlg = CDatabaseFileUtilitiesDlg;
-const int MAIN_VIEW[] = {Dlg::IDC_IMPORT_NOTE,     Dlg::IDC_IMPORT_COLLECTOR, Dlg::IDC_IMPORT_ASCII,
-                         Dlg::IDC_OPEN_DATABASE,   Dlg::IDC_NEW_DATABASE,     Dlg::IDC_FORMAT_97,
-                         Dlg::IDC_FORMAT_2000,     Dlg::IDC_PREVIEW_TABLE,    Dlg::IDC_RENAME_TABLE,
-                         Dlg::IDC_DELETE_TABLE,    Dlg::IDC_CURRENT_TABLE,    Dlg::IDC_CURRENT_TABLE_CAPTION,
-                         Dlg::IDC_LIST_TABLES};
-const int FEATURE_VIEW[] = {Dlg::IDC_FEATURES_LABEL,       Dlg::IDC_CURRENT_FEATURE_CAPTION, Dlg::IDC_CURRENT_FEATURE,
-                            Dlg::IDC_FEATURE_TREE,         Dlg::IDC_CURRENT_FILE_CAPTION,    Dlg::IDC_CURRENT_FILE,
-                            Dlg::IDC_IMPORT_FEATURES,      Dlg::IDC_PREVIEW_FEATURE};
-
-CString Upper(CString text) {
-  text.MakeUpper();
-  return text;
-}
-
-bool EndsWithNoCase(const CString& text, const char* suffix) {
-  const int length = static_cast<int>(std::char_traits<char>::length(suffix));
-  return text.GetLength() >= length && text.Right(length).CompareNoCase(suffix) == 0;
-}
+const int MAIN_VIEW[] = {IDC_UTILITIES_IMPORT_NOTE,     IDC_UTILITIES_IMPORT_COLLECTOR, IDC_UTILITIES_IMPORT_ASCII,
+                         IDC_UTILITIES_OPEN_DATABASE,   IDC_UTILITIES_NEW_DATABASE,     IDC_UTILITIES_FORMAT_97,
+                         IDC_UTILITIES_FORMAT_2000,     IDC_UTILITIES_PREVIEW_TABLE,    IDC_UTILITIES_RENAME_TABLE,
+                         IDC_UTILITIES_DELETE_TABLE,    IDC_UTILITIES_CURRENT_TABLE,    IDC_UTILITIES_CURRENT_TABLE_CAPTION,
+                         IDC_UTILITIES_LIST_TABLES};
+const int FEATURE_VIEW[] = {IDC_UTILITIES_FEATURES_LABEL,       IDC_UTILITIES_CURRENT_FEATURE_CAPTION, IDC_UTILITIES_CURRENT_FEATURE,
+                            IDC_UTILITIES_FEATURE_TREE,         IDC_UTILITIES_CURRENT_FILE_CAPTION,    IDC_UTILITIES_CURRENT_FILE,
+                            IDC_UTILITIES_IMPORT_FEATURES,      IDC_UTILITIES_PREVIEW_FEATURE};
 
 // The remembered database: setting 24, else setting 2, when it names a file.
 CString RememberedDatabase() {
@@ -60,7 +51,7 @@ CString FeatureOfRootText(const CString& text) {
   CString name = text.Mid(2);
   const int end = name.Find(".GIS:");
   if (end >= 0) name = name.Left(end);
-  return Upper(name);
+  return UpperCopy(name);
 }
 
 CString LocalTimeText() {
@@ -76,24 +67,24 @@ CString LocalTimeText() {
 BEGIN_MESSAGE_MAP(CDatabaseFileUtilitiesDlg, CIconDialog)
   ON_WM_CLOSE()
   ON_WM_PAINT()
-  ON_BN_CLICKED(IDC_IMPORT_NOTE, &CDatabaseFileUtilitiesDlg::OnImportNoteFile)
-  ON_BN_CLICKED(IDC_IMPORT_COLLECTOR, &CDatabaseFileUtilitiesDlg::OnImportCollectorFile)
-  ON_BN_CLICKED(IDC_IMPORT_ASCII, &CDatabaseFileUtilitiesDlg::OnImportAscii)
+  ON_BN_CLICKED(IDC_UTILITIES_IMPORT_NOTE, &CDatabaseFileUtilitiesDlg::OnImportNoteFile)
+  ON_BN_CLICKED(IDC_UTILITIES_IMPORT_COLLECTOR, &CDatabaseFileUtilitiesDlg::OnImportCollectorFile)
+  ON_BN_CLICKED(IDC_UTILITIES_IMPORT_ASCII, &CDatabaseFileUtilitiesDlg::OnImportAscii)
   ON_WM_SHOWWINDOW()
-  ON_BN_CLICKED(IDC_NEW_DATABASE, &CDatabaseFileUtilitiesDlg::OnNewDatabase)
-  ON_BN_CLICKED(IDC_OPEN_DATABASE, &CDatabaseFileUtilitiesDlg::OnOpenDatabase)
-  ON_BN_CLICKED(IDC_IMPORT_FEATURES, &CDatabaseFileUtilitiesDlg::OnImportFeatures)
-  ON_BN_CLICKED(IDC_FORMAT_97, &CDatabaseFileUtilitiesDlg::On97)
-  ON_BN_CLICKED(IDC_FORMAT_2000, &CDatabaseFileUtilitiesDlg::On2000)
-  ON_LBN_SELCHANGE(IDC_LIST_TABLES, &CDatabaseFileUtilitiesDlg::OnTableListSelChange)
-  ON_NOTIFY(TVN_SELCHANGED, IDC_FEATURE_TREE, &CDatabaseFileUtilitiesDlg::OnTreeSelChanged)
-  ON_EN_UPDATE(IDC_CURRENT_FEATURE, &CDatabaseFileUtilitiesDlg::OnFeatureEditUpdate)
-  ON_EN_UPDATE(IDC_CURRENT_TABLE, &CDatabaseFileUtilitiesDlg::OnTableEditUpdate)
-  ON_BN_CLICKED(IDC_PREVIEW_FEATURE, &CDatabaseFileUtilitiesDlg::OnPreviewFeature)
-  ON_NOTIFY(NM_SETFOCUS, IDC_FEATURE_TREE, &CDatabaseFileUtilitiesDlg::OnTreeSetFocus)
-  ON_BN_CLICKED(IDC_PREVIEW_TABLE, &CDatabaseFileUtilitiesDlg::OnPreviewTable)
-  ON_BN_CLICKED(IDC_DELETE_TABLE, &CDatabaseFileUtilitiesDlg::OnDeleteTable)
-  ON_BN_CLICKED(IDC_RENAME_TABLE, &CDatabaseFileUtilitiesDlg::OnRenameTable)
+  ON_BN_CLICKED(IDC_UTILITIES_NEW_DATABASE, &CDatabaseFileUtilitiesDlg::OnNewDatabase)
+  ON_BN_CLICKED(IDC_UTILITIES_OPEN_DATABASE, &CDatabaseFileUtilitiesDlg::OnOpenDatabase)
+  ON_BN_CLICKED(IDC_UTILITIES_IMPORT_FEATURES, &CDatabaseFileUtilitiesDlg::OnImportFeatures)
+  ON_BN_CLICKED(IDC_UTILITIES_FORMAT_97, &CDatabaseFileUtilitiesDlg::On97)
+  ON_BN_CLICKED(IDC_UTILITIES_FORMAT_2000, &CDatabaseFileUtilitiesDlg::On2000)
+  ON_LBN_SELCHANGE(IDC_UTILITIES_LIST_TABLES, &CDatabaseFileUtilitiesDlg::OnTableListSelChange)
+  ON_NOTIFY(TVN_SELCHANGED, IDC_UTILITIES_FEATURE_TREE, &CDatabaseFileUtilitiesDlg::OnTreeSelChanged)
+  ON_EN_UPDATE(IDC_UTILITIES_CURRENT_FEATURE, &CDatabaseFileUtilitiesDlg::OnFeatureEditUpdate)
+  ON_EN_UPDATE(IDC_UTILITIES_CURRENT_TABLE, &CDatabaseFileUtilitiesDlg::OnTableEditUpdate)
+  ON_BN_CLICKED(IDC_UTILITIES_PREVIEW_FEATURE, &CDatabaseFileUtilitiesDlg::OnPreviewFeature)
+  ON_NOTIFY(NM_SETFOCUS, IDC_UTILITIES_FEATURE_TREE, &CDatabaseFileUtilitiesDlg::OnTreeSetFocus)
+  ON_BN_CLICKED(IDC_UTILITIES_PREVIEW_TABLE, &CDatabaseFileUtilitiesDlg::OnPreviewTable)
+  ON_BN_CLICKED(IDC_UTILITIES_DELETE_TABLE, &CDatabaseFileUtilitiesDlg::OnDeleteTable)
+  ON_BN_CLICKED(IDC_UTILITIES_RENAME_TABLE, &CDatabaseFileUtilitiesDlg::OnRenameTable)
 END_MESSAGE_MAP()
 
 CDatabaseFileUtilitiesDlg::CDatabaseFileUtilitiesDlg(CWnd* parent) : CIconDialog(IDD_DATABASE_UTILITIES, parent) {}
@@ -106,21 +97,21 @@ CDatabaseFileUtilitiesDlg::~CDatabaseFileUtilitiesDlg() {
 
 void CDatabaseFileUtilitiesDlg::DoDataExchange(CDataExchange* dx) {
   CIconDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_RENAME_TABLE, m_renameButton);
-  DDX_Control(dx, IDC_DELETE_TABLE, m_deleteButton);
-  DDX_Control(dx, IDC_PREVIEW_TABLE, m_previewTableButton);
-  DDX_Control(dx, IDC_IMPORT_FEATURES, m_importFeaturesButton);
-  DDX_Control(dx, IDC_PREVIEW_FEATURE, m_previewFeatureButton);
-  DDX_Control(dx, IDC_FORMAT_97, m_format97Check);
-  DDX_Control(dx, IDC_FORMAT_2000, m_format2000Check);
-  DDX_Control(dx, IDC_PROGRESS, m_progress);
-  DDX_Control(dx, IDC_CURRENT_TABLE, m_tableEdit);
-  DDX_Control(dx, IDC_LIST_TABLES, m_tableList);
-  DDX_Control(dx, IDC_IMPORT_NOTE, m_importNoteButton);
-  DDX_Control(dx, IDC_DATABASE_LABEL, m_databaseLabel);
-  DDX_Control(dx, IDC_FEATURE_TREE, m_featureTree);
-  DDX_Control(dx, IDC_CURRENT_FEATURE, m_featureEdit);
-  DDX_Control(dx, IDC_CURRENT_FILE, m_fileLabel);
+  DDX_Control(dx, IDC_UTILITIES_RENAME_TABLE, m_renameButton);
+  DDX_Control(dx, IDC_UTILITIES_DELETE_TABLE, m_deleteButton);
+  DDX_Control(dx, IDC_UTILITIES_PREVIEW_TABLE, m_previewTableButton);
+  DDX_Control(dx, IDC_UTILITIES_IMPORT_FEATURES, m_importFeaturesButton);
+  DDX_Control(dx, IDC_UTILITIES_PREVIEW_FEATURE, m_previewFeatureButton);
+  DDX_Control(dx, IDC_UTILITIES_FORMAT_97, m_format97Check);
+  DDX_Control(dx, IDC_UTILITIES_FORMAT_2000, m_format2000Check);
+  DDX_Control(dx, IDC_UTILITIES_PROGRESS, m_progress);
+  DDX_Control(dx, IDC_UTILITIES_CURRENT_TABLE, m_tableEdit);
+  DDX_Control(dx, IDC_UTILITIES_LIST_TABLES, m_tableList);
+  DDX_Control(dx, IDC_UTILITIES_IMPORT_NOTE, m_importNoteButton);
+  DDX_Control(dx, IDC_UTILITIES_DATABASE_LABEL, m_databaseLabel);
+  DDX_Control(dx, IDC_UTILITIES_FEATURE_TREE, m_featureTree);
+  DDX_Control(dx, IDC_UTILITIES_CURRENT_FEATURE, m_featureEdit);
+  DDX_Control(dx, IDC_UTILITIES_CURRENT_FILE, m_fileLabel);
 }
 
 BOOL CDatabaseFileUtilitiesDlg::OnInitDialog() {
@@ -128,7 +119,7 @@ BOOL CDatabaseFileUtilitiesDlg::OnInitDialog() {
   CString temporaryFolder;
   GetLispVariable(temporaryFolder, "tmpdir$");
   const CString noteFile = ReadModuleSetting(SETTING_NOTE_FILE);
-  if (EndsWithNoCase(noteFile, ".NOT") || EndsWithNoCase(noteFile, ".VTT") || EndsWithNoCase(noteFile, ".TXT"))
+  if (base::EndsWithIgnoringCase(noteFile.str(), ".NOT") || base::EndsWithIgnoringCase(noteFile.str(), ".VTT") || base::EndsWithIgnoringCase(noteFile.str(), ".TXT"))
     m_noteFolder = GetFolderOfPath(noteFile);
   if (m_noteFolder.IsEmpty()) m_noteFolder = temporaryFolder;
   m_databaseFolder = temporaryFolder;
@@ -177,7 +168,7 @@ void CDatabaseFileUtilitiesDlg::ShowMainView(BOOL show) {
 void CDatabaseFileUtilitiesDlg::ShowFeatureView(BOOL show) {
   for (int id : FEATURE_VIEW) {
     // The tree's heading is the tables' label; its own stays hidden.
-    if (show && id == IDC_FEATURES_LABEL) continue;
+    if (show && id == IDC_UTILITIES_FEATURES_LABEL) continue;
     GetDlgItem(id)->ShowWindow(show ? SW_SHOW : SW_HIDE);
   }
 }
@@ -235,7 +226,7 @@ CString CDatabaseFileUtilitiesDlg::ItemText(int id) const {
   return text;
 }
 
-CString CDatabaseFileUtilitiesDlg::DatabaseLabel() const { return ItemText(IDC_DATABASE_LABEL); }
+CString CDatabaseFileUtilitiesDlg::DatabaseLabel() const { return ItemText(IDC_UTILITIES_DATABASE_LABEL); }
 
 void CDatabaseFileUtilitiesDlg::SetCurrentTable(const CString& table) {
   m_tableEdit.SetWindowText(table);
@@ -248,7 +239,7 @@ void CDatabaseFileUtilitiesDlg::SetCurrentFeature(const CString& feature) {
 }
 
 void CDatabaseFileUtilitiesDlg::OnTableEditUpdate() {
-  const bool hasTable = !ItemText(IDC_CURRENT_TABLE).IsEmpty();
+  const bool hasTable = !ItemText(IDC_UTILITIES_CURRENT_TABLE).IsEmpty();
   m_deleteButton.EnableWindow(hasTable);
   m_renameButton.EnableWindow(hasTable);
   if (hasTable) {
@@ -260,14 +251,14 @@ void CDatabaseFileUtilitiesDlg::OnTableEditUpdate() {
       m_previewMode = PREVIEW_TABLE;
     }
   }
-  if (!hasTable && ItemText(IDC_CURRENT_FEATURE).IsEmpty()) {
+  if (!hasTable && ItemText(IDC_UTILITIES_CURRENT_FEATURE).IsEmpty()) {
     m_previewFeatureButton.EnableWindow(FALSE);
     m_previewTableButton.EnableWindow(FALSE);
   }
 }
 
 void CDatabaseFileUtilitiesDlg::OnFeatureEditUpdate() {
-  if (ItemText(IDC_CURRENT_FEATURE).IsEmpty()) {
+  if (ItemText(IDC_UTILITIES_CURRENT_FEATURE).IsEmpty()) {
     m_previewFeatureButton.EnableWindow(FALSE);
     return;
   }
@@ -309,7 +300,7 @@ void CDatabaseFileUtilitiesDlg::TakeFeatureFromTreeItem(HTREEITEM item) {
   CString name = m_featureTree.GetItemText(item).Mid(2);
   const int colon = name.Find(':');
   if (colon >= 0) name = name.Left(colon);
-  if (EndsWithNoCase(name, ".GIS")) name = name.Left(name.GetLength() - 4);
+  if (base::EndsWithIgnoringCase(name.str(), ".GIS")) name = name.Left(name.GetLength() - 4);
   SetCurrentFeature(name);
 }
 
@@ -318,7 +309,7 @@ void CDatabaseFileUtilitiesDlg::TakeFeatureFromTreeItem(HTREEITEM item) {
 void CDatabaseFileUtilitiesDlg::UpdateImportButtons() {
   const CString database = DatabaseLabel();
   m_importFeaturesButton.EnableWindow(m_featureTree.GetCount() > 0 && !database.IsEmpty());
-  GetDlgItem(IDC_IMPORT_ASCII)->EnableWindow(!database.IsEmpty() && FileExists(database));
+  GetDlgItem(IDC_UTILITIES_IMPORT_ASCII)->EnableWindow(!database.IsEmpty() && FileExists(database));
 }
 
 // ---- formats ---------------------------------------------------------------------------------
@@ -367,7 +358,7 @@ void CDatabaseFileUtilitiesDlg::LaunchAsciiImport(const CString& path) {
   m_databasePath = DatabaseLabel();
   if (m_databasePath.IsEmpty()) {
     MessageBox("Please select an Output Database!", "Alert", ERROR_BOX);
-    GetDlgItem(IDC_OPEN_DATABASE)->SetFocus();
+    GetDlgItem(IDC_UTILITIES_OPEN_DATABASE)->SetFocus();
     return;
   }
   g_noteRecords.RemoveAll();
@@ -387,7 +378,7 @@ void CDatabaseFileUtilitiesDlg::ImportNoteFile(const CString& path, int fileKind
   g_noteRecords.RemoveAll();
   m_featureTree.DeleteAllItems();
   m_selectedTreeItem = nullptr;
-  if (!ItemText(IDC_CURRENT_TABLE).IsEmpty() && !DatabaseLabel().IsEmpty()) {
+  if (!ItemText(IDC_UTILITIES_CURRENT_TABLE).IsEmpty() && !DatabaseLabel().IsEmpty()) {
     m_previewTableButton.EnableWindow(TRUE);
     m_previewFeatureButton.EnableWindow(FALSE);
     m_previewMode = PREVIEW_TABLE;
@@ -421,7 +412,7 @@ void CDatabaseFileUtilitiesDlg::OnImportFeatures() {
   m_progress.SetRange32(0, count + 2);
   m_progress.SetPos(2);
   m_progress.ShowWindow(SW_SHOW);
-  const CString notePath = ItemText(IDC_CURRENT_FILE);
+  const CString notePath = ItemText(IDC_UTILITIES_CURRENT_FILE);
   int recordsDone = 0;
   for (HTREEITEM root = m_featureTree.GetRootItem(); root; root = m_featureTree.GetNextSiblingItem(root)) {
     const CString feature = FeatureOfRootText(m_featureTree.GetItemText(root));
@@ -532,7 +523,7 @@ void CDatabaseFileUtilitiesDlg::OnDeleteTable() {
   CAlertDlg alert(this);
   alert.m_message = "Are you sure you want to delete this table?";
   if (alert.DoModal() != IDOK) return;
-  const CString table = ItemText(IDC_CURRENT_TABLE);
+  const CString table = ItemText(IDC_UTILITIES_CURRENT_TABLE);
   try {
     CloseDatabase();
     m_database->Open(DatabaseLabel());
@@ -561,8 +552,8 @@ void CDatabaseFileUtilitiesDlg::OnRenameTable() {
   }
   input.DoModal();
   if (!input.m_result.IsEmpty()) {
-    const CString newName = Upper(input.m_result);
-    const CString oldName = ItemText(IDC_CURRENT_TABLE);
+    const CString newName = UpperCopy(input.m_result);
+    const CString oldName = ItemText(IDC_UTILITIES_CURRENT_TABLE);
     try {
       CloseDatabase();
       m_database->Open(DatabaseLabel());
@@ -608,7 +599,7 @@ void CDatabaseFileUtilitiesDlg::OnPreviewFeature() {
   m_databasePath = DatabaseLabel();
   if (m_databasePath.IsEmpty()) return;
   m_previewMode = PREVIEW_FEATURE;
-  m_tableName = ItemText(IDC_CURRENT_FEATURE);
+  m_tableName = ItemText(IDC_UTILITIES_CURRENT_FEATURE);
   if (!m_tableName.IsEmpty()) {
     m_tableMissing = m_tableList.FindStringExact(-1, m_tableName) == LB_ERR;
     if (!m_tableMissing) EnsureKeyColumns(m_databasePath, m_tableName);
@@ -621,7 +612,7 @@ void CDatabaseFileUtilitiesDlg::OnPreviewFeature() {
 
 void CDatabaseFileUtilitiesDlg::OnPreviewTable() {
   m_databasePath = DatabaseLabel();
-  m_tableName = ItemText(IDC_CURRENT_TABLE);
+  m_tableName = ItemText(IDC_UTILITIES_CURRENT_TABLE);
   if (m_databasePath.IsEmpty() || m_tableName.IsEmpty()) return;
   m_previewMode = PREVIEW_TABLE;
   m_tableMissing = FALSE;

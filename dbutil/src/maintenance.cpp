@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/files.h"
+#include "base/safe_file.h"
 #include "core/paths.h"
 #include "dbutil/note_import.h"
 
@@ -35,9 +37,12 @@ bool CreateOutputDatabase(const CString& path, bool access97) {
       throw;
     }
   }
-  if (std::rename(temporary.GetString(), path.GetString()) == 0) return true;
+  // The engine writes only to a new file; the bytes then take the place of
+  // any database at `path` in one step.
+  std::string bytes;
+  const bool replaced = base::ReadWholeFile(temporary.str(), &bytes) && base::ReplaceFileSafely(path.str(), bytes);
   std::remove(temporary.GetString());
-  return false;
+  return replaced;
 }
 
 void RenameFeatureTable(CDaoDatabase& database, const CString& from, const CString& to) {

@@ -17,11 +17,6 @@ constexpr int TEXT_FIELD_SIZE = 255;
 
 bool IsKeyColumn(const CString& name) { return name == KEY_COLUMN || name == FEATURE_KEY_COLUMN; }
 
-CString Upper(CString text) {
-  text.MakeUpper();
-  return text;
-}
-
 }  // namespace
 
 CDaoFieldInfo ImportFieldInfo(const CString& name, const CString& code) {
@@ -39,7 +34,7 @@ CDaoFieldInfo ImportFieldInfo(const CString& name, const CString& code) {
     info.m_nType = dbText;
     info.m_lSize = TEXT_FIELD_SIZE;
     info.m_lAttributes = dbVariableField | dbUpdatableField;
-    info.m_bAllowZeroLength = IsKeyColumn(Upper(name)) ? FALSE : TRUE;
+    info.m_bAllowZeroLength = IsKeyColumn(UpperCopy(name)) ? FALSE : TRUE;
   }
   return info;
 }
@@ -70,7 +65,7 @@ std::optional<COleVariant> FieldValue(const CString& code, const CString& value)
 }
 
 std::string RowKey(const CString& pointId, const CString& feature) {
-  return Upper(pointId).str() + '\x1f' + Upper(feature).str();
+  return UpperCopy(pointId).str() + '\x1f' + UpperCopy(feature).str();
 }
 
 void AddMissingFields(CDaoDatabase& database, const CString& feature, CFieldTypeMap& types) {
@@ -81,7 +76,7 @@ void AddMissingFields(CDaoDatabase& database, const CString& feature, CFieldType
   for (int i = 0; i < count; ++i) {
     CDaoFieldInfo info;
     definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
-    const CString name = Upper(info.m_strName);
+    const CString name = UpperCopy(info.m_strName);
     if (!types.Contains(name)) continue;
     types.Set(name, FieldTypeCodeOf(info.m_nType));
     present.push_back(name);
@@ -111,7 +106,7 @@ void WriteRecordValues(CDaoRecordset& rows, const NoteRecord& record, const CFie
   rows.SetFieldValue(KEY_COLUMN, COleVariant(record.pointId));
   rows.SetFieldValue(FEATURE_KEY_COLUMN, COleVariant(record.gisName));
   for (const auto& [field, value] : record.pairs) {
-    const CString name = Upper(field);
+    const CString name = UpperCopy(field);
     if (IsKeyColumn(name) || !types.Contains(name) || (newRow && value.IsEmpty())) continue;
     if (std::optional<COleVariant> written = FieldValue(types.CodeOf(name), value))
       rows.SetFieldValue(name, std::move(*written));
@@ -126,10 +121,10 @@ CString UnusedFieldName(CDaoTableDef& definition, const CString& base) {
   for (int i = 0; i < count; ++i) {
     CDaoFieldInfo info;
     definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
-    names.push_back(Upper(info.m_strName));
+    names.push_back(UpperCopy(info.m_strName));
   }
   CString name = base;
-  for (int n = 2; std::find(names.begin(), names.end(), Upper(name)) != names.end(); ++n) name.Format("%s%d", base.GetString(), n);
+  for (int n = 2; std::find(names.begin(), names.end(), UpperCopy(name)) != names.end(); ++n) name.Format("%s%d", base.GetString(), n);
   return name;
 }
 
@@ -242,11 +237,11 @@ CFieldTypeMap BuildFieldTypeMap(const CString& feature, const std::vector<CStrin
   CFieldTypeMap types;
   types.Set(KEY_COLUMN, FIELD_TYPE_TEXT);
   types.Set(FEATURE_KEY_COLUMN, FIELD_TYPE_TEXT);
-  for (const CString& field : fileFields) types.Set(Upper(field), FIELD_TYPE_LONG);
+  for (const CString& field : fileFields) types.Set(UpperCopy(field), FIELD_TYPE_LONG);
   for (const NoteRecord& record : records) {
     if (record.gisName != feature) continue;
     for (const auto& [field, value] : record.pairs) {
-      const CString name = Upper(field);
+      const CString name = UpperCopy(field);
       if (!types.Contains(name)) {
         types.Set(name, value.IsEmpty() ? CString(FIELD_TYPE_LONG) : FieldTypeCodeOfValue(value));
       } else if (!value.IsEmpty()) {
@@ -318,7 +313,7 @@ void EnsureKeyColumns(CDaoDatabase& database, const CString& table) {
       CDaoFieldInfo info;
       definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
       for (int c = 0; c < 2; ++c)
-        if (Upper(info.m_strName) == columns[c])
+        if (UpperCopy(info.m_strName) == columns[c])
           states[c] = info.m_nType == dbText ? KeyColumnState::Text : KeyColumnState::NotText;
     }
   }

@@ -10,18 +10,16 @@
 #include <vector>
 
 #include "dao/dao.h"
+#include "test_support/scratch_folder.h"
 
 class OutputDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/geoatt-dbutil-XXXXXX";
-    folder_ = mkdtemp(pattern);
     path_ = folder_ + "/out.mdb";
     database_.Create(path_.c_str());
   }
   void TearDown() override {
     if (database_.IsOpen()) database_.Close();
-    std::filesystem::remove_all(folder_);
   }
 
   // Every row of `sql`, each value as text; null is "<null>".
@@ -77,7 +75,8 @@ class OutputDatabaseTest : public ::testing::Test {
     definition.Append();
   }
 
-  std::string folder_;
+  test_support::ScratchFolder scratch_{"geoatt-dbutil"};
+  std::string folder_ = scratch_.path().string();
   std::string path_;
   CDaoDatabase database_;
 };

@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "dbutil/note_file.h"
 #include "dbutil/note_records.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -207,17 +208,13 @@ TEST(PointRangeLabelTest, StopsFoldingPastAThousandCharacters) {
 
 class NoteFileReadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/geoatt-notes-XXXXXX";
-    folder_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string Write(const std::string& name, const std::string& content) {
     const std::string path = folder_ + "/" + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
-  std::string folder_;
+  test_support::ScratchFolder scratch_{"geoatt-notes"};
+  std::string folder_ = scratch_.path().string();
 };
 
 TEST_F(NoteFileReadTest, LinesAreTrimmedFilteredAndCutInPieces) {

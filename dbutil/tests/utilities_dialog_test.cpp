@@ -122,18 +122,18 @@ TEST_F(UtilitiesDialogTest, WithoutARememberedDatabaseTheTableToolsAreOff) {
   ASSERT_EQ(dialog.pictures.size(), 1u);
   const Picture& p = dialog.pictures[0];
   EXPECT_TRUE(p.tables.empty());
-  EXPECT_EQ(p.text(Dlg::IDC_DATABASE_LABEL), "");
-  for (int id : {Dlg::IDC_PREVIEW_TABLE, Dlg::IDC_IMPORT_ASCII, Dlg::IDC_DELETE_TABLE, Dlg::IDC_RENAME_TABLE,
-                 Dlg::IDC_IMPORT_FEATURES, Dlg::IDC_PREVIEW_FEATURE})
+  EXPECT_EQ(p.text(IDC_UTILITIES_DATABASE_LABEL), "");
+  for (int id : {IDC_UTILITIES_PREVIEW_TABLE, IDC_UTILITIES_IMPORT_ASCII, IDC_UTILITIES_DELETE_TABLE, IDC_UTILITIES_RENAME_TABLE,
+                 IDC_UTILITIES_IMPORT_FEATURES, IDC_UTILITIES_PREVIEW_FEATURE})
     EXPECT_FALSE(p.enabled(id)) << id;
   EXPECT_EQ(p.text(IDOK), "&Quit");
   EXPECT_EQ(p.title, "Database File Utilities");
-  for (int id : {Dlg::IDC_IMPORT_NOTE, Dlg::IDC_OPEN_DATABASE, Dlg::IDC_LIST_TABLES, Dlg::IDC_CURRENT_TABLE})
+  for (int id : {IDC_UTILITIES_IMPORT_NOTE, IDC_UTILITIES_OPEN_DATABASE, IDC_UTILITIES_LIST_TABLES, IDC_UTILITIES_CURRENT_TABLE})
     EXPECT_TRUE(p.visible(id)) << id;
-  for (int id : {Dlg::IDC_FEATURE_TREE, Dlg::IDC_IMPORT_FEATURES, Dlg::IDC_CURRENT_FEATURE, Dlg::IDC_PROGRESS,
-                 Dlg::IDC_FEATURES_LABEL})
+  for (int id : {IDC_UTILITIES_FEATURE_TREE, IDC_UTILITIES_IMPORT_FEATURES, IDC_UTILITIES_CURRENT_FEATURE, IDC_UTILITIES_PROGRESS,
+                 IDC_UTILITIES_FEATURES_LABEL})
     EXPECT_FALSE(p.visible(id)) << id;
-  EXPECT_TRUE(p.controls.at(Dlg::IDC_FORMAT_97).enabled);
+  EXPECT_TRUE(p.controls.at(IDC_UTILITIES_FORMAT_97).enabled);
   EXPECT_EQ(CWnd::GetFocus(), nullptr);
 }
 
@@ -142,18 +142,18 @@ TEST_F(UtilitiesDialogTest, ARememberedDatabaseListsItsTablesAndSelectsTheFirst)
   WriteModuleSetting(PathOf("gone.mdb").c_str(), SETTING_UTILITIES_MDB);
   const std::string output = MakeOutput("out.mdb", {"road", "Manhole"});
   WriteModuleSetting(output.c_str(), SETTING_OUTPUT_DB);
-  Steps().Key(VK_F12).Select(Dlg::IDC_LIST_TABLES, 1).Key(VK_F12).Key(VK_ESCAPE);
+  Steps().Key(VK_F12).Select(IDC_UTILITIES_LIST_TABLES, 1).Key(VK_F12).Key(VK_ESCAPE);
   CProbeDlg dialog;
   EXPECT_EQ(Run(dialog), IDCANCEL);
   ASSERT_EQ(dialog.pictures.size(), 2u);
   const Picture& p = dialog.pictures[0];
   EXPECT_EQ(p.tables, (std::vector<std::string>{"MANHOLE", "ROAD"}));
   EXPECT_EQ(p.selectedTable, 0);
-  EXPECT_EQ(p.text(Dlg::IDC_CURRENT_TABLE), "MANHOLE");
-  EXPECT_EQ(p.text(Dlg::IDC_DATABASE_LABEL), output);
-  for (int id : {Dlg::IDC_PREVIEW_TABLE, Dlg::IDC_IMPORT_ASCII, Dlg::IDC_DELETE_TABLE, Dlg::IDC_RENAME_TABLE})
+  EXPECT_EQ(p.text(IDC_UTILITIES_CURRENT_TABLE), "MANHOLE");
+  EXPECT_EQ(p.text(IDC_UTILITIES_DATABASE_LABEL), output);
+  for (int id : {IDC_UTILITIES_PREVIEW_TABLE, IDC_UTILITIES_IMPORT_ASCII, IDC_UTILITIES_DELETE_TABLE, IDC_UTILITIES_RENAME_TABLE})
     EXPECT_TRUE(p.enabled(id)) << id;
-  EXPECT_EQ(dialog.pictures[1].text(Dlg::IDC_CURRENT_TABLE), "ROAD");
+  EXPECT_EQ(dialog.pictures[1].text(IDC_UTILITIES_CURRENT_TABLE), "ROAD");
   EXPECT_EQ(dialog.m_databaseFolder, folder_ + "/");
 }
 
@@ -167,9 +167,9 @@ TEST_F(UtilitiesDialogTest, TheFormatBoxesKeepExactlyOneChecked) {
       {"2000", {}, false, "2000"},
       {"", {}, true, ""},
       {"97", {}, true, "97"},
-      {"2000", {Dlg::IDC_FORMAT_2000}, true, "2000"},  // unchecking the checked box writes nothing
-      {"97", {Dlg::IDC_FORMAT_2000}, false, "2000"},
-      {"2000", {Dlg::IDC_FORMAT_97}, true, "97"},
+      {"2000", {IDC_UTILITIES_FORMAT_2000}, true, "2000"},  // unchecking the checked box writes nothing
+      {"97", {IDC_UTILITIES_FORMAT_2000}, false, "2000"},
+      {"2000", {IDC_UTILITIES_FORMAT_97}, true, "97"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -184,8 +184,8 @@ TEST_F(UtilitiesDialogTest, TheFormatBoxesKeepExactlyOneChecked) {
     dialog.DoModal();
     EXPECT_TRUE(driver.Errors().empty()) << driver.ErrorText();
     const Picture& p = dialog.pictures.at(0);
-    EXPECT_EQ(p.controls.at(Dlg::IDC_FORMAT_97).check, c.checked97 ? BST_CHECKED : BST_UNCHECKED);
-    EXPECT_EQ(p.controls.at(Dlg::IDC_FORMAT_2000).check, c.checked97 ? BST_UNCHECKED : BST_CHECKED);
+    EXPECT_EQ(p.controls.at(IDC_UTILITIES_FORMAT_97).check, c.checked97 ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(p.controls.at(IDC_UTILITIES_FORMAT_2000).check, c.checked97 ? BST_UNCHECKED : BST_CHECKED);
     EXPECT_EQ(ReadModuleSetting(SETTING_NEW_MDB_FORMAT), c.settingAfter);
   }
 }
@@ -195,16 +195,16 @@ TEST_F(UtilitiesDialogTest, ANoteFileOpensTheFeatureViewAndEscapeReturnsToTheMai
   WriteModuleSetting(output.c_str(), SETTING_UTILITIES_MDB);
   const std::string note = NoteFile();
   Steps()
-      .Click(Dlg::IDC_IMPORT_COLLECTOR)
+      .Click(IDC_UTILITIES_IMPORT_COLLECTOR)
       .AnswerFile(note.c_str())
       .Key(VK_F12)
-      .SelectTree(Dlg::IDC_FEATURE_TREE, ">>ROAD.GIS: 2 points >> 1-2/WIDTH")
+      .SelectTree(IDC_UTILITIES_FEATURE_TREE, ">>ROAD.GIS: 2 points >> 1-2/WIDTH")
       .Key(VK_F12)
-      .SelectTree(Dlg::IDC_FEATURE_TREE, ">>ROAD.GIS: 2 points >> 1-2")
+      .SelectTree(IDC_UTILITIES_FEATURE_TREE, ">>ROAD.GIS: 2 points >> 1-2")
       .Key(VK_F12)
       .Key(VK_ESCAPE)
       .Key(VK_F12)
-      .Select(Dlg::IDC_LIST_TABLES, 0)
+      .Select(IDC_UTILITIES_LIST_TABLES, 0)
       .Key(VK_F12)
       .Key(VK_ESCAPE);
   CProbeDlg dialog;
@@ -222,58 +222,58 @@ TEST_F(UtilitiesDialogTest, ANoteFileOpensTheFeatureViewAndEscapeReturnsToTheMai
   EXPECT_EQ(shown.title, "Import Trovex/Mapvex/Rapidex GIS Data");
   EXPECT_EQ(shown.text(IDOK), "E&xit");
   EXPECT_EQ(shown.roots, (std::vector<std::string>{">>MANHOLE.GIS: 1 points >> 9", ">>ROAD.GIS: 2 points >> 1-2"}));
-  EXPECT_EQ(shown.text(Dlg::IDC_CURRENT_FILE), note);
-  for (int id : {Dlg::IDC_FEATURE_TREE, Dlg::IDC_IMPORT_FEATURES, Dlg::IDC_PREVIEW_FEATURE, Dlg::IDC_CURRENT_FEATURE,
-                 Dlg::IDC_CURRENT_FILE, Dlg::IDC_CURRENT_FILE_CAPTION})
+  EXPECT_EQ(shown.text(IDC_UTILITIES_CURRENT_FILE), note);
+  for (int id : {IDC_UTILITIES_FEATURE_TREE, IDC_UTILITIES_IMPORT_FEATURES, IDC_UTILITIES_PREVIEW_FEATURE, IDC_UTILITIES_CURRENT_FEATURE,
+                 IDC_UTILITIES_CURRENT_FILE, IDC_UTILITIES_CURRENT_FILE_CAPTION})
     EXPECT_TRUE(shown.visible(id)) << id;
-  for (int id : {Dlg::IDC_IMPORT_NOTE, Dlg::IDC_LIST_TABLES, Dlg::IDC_CURRENT_TABLE, Dlg::IDC_FORMAT_97,
-                 Dlg::IDC_FEATURES_LABEL})
+  for (int id : {IDC_UTILITIES_IMPORT_NOTE, IDC_UTILITIES_LIST_TABLES, IDC_UTILITIES_CURRENT_TABLE, IDC_UTILITIES_FORMAT_97,
+                 IDC_UTILITIES_FEATURES_LABEL})
     EXPECT_FALSE(shown.visible(id)) << id;
-  EXPECT_TRUE(shown.enabled(Dlg::IDC_IMPORT_FEATURES));
-  EXPECT_EQ(shown.text(Dlg::IDC_CURRENT_TABLE), "ROAD");
+  EXPECT_TRUE(shown.enabled(IDC_UTILITIES_IMPORT_FEATURES));
+  EXPECT_EQ(shown.text(IDC_UTILITIES_CURRENT_TABLE), "ROAD");
 
   // A field item leaves the current feature; a root names it and ends the current table.
-  EXPECT_EQ(dialog.pictures[1].text(Dlg::IDC_CURRENT_FEATURE), "");
+  EXPECT_EQ(dialog.pictures[1].text(IDC_UTILITIES_CURRENT_FEATURE), "");
   const Picture& feature = dialog.pictures[2];
-  EXPECT_EQ(feature.text(Dlg::IDC_CURRENT_FEATURE), "ROAD");
-  EXPECT_EQ(feature.text(Dlg::IDC_CURRENT_TABLE), "");
+  EXPECT_EQ(feature.text(IDC_UTILITIES_CURRENT_FEATURE), "ROAD");
+  EXPECT_EQ(feature.text(IDC_UTILITIES_CURRENT_TABLE), "");
   EXPECT_EQ(feature.selectedTable, -1);
-  EXPECT_TRUE(feature.enabled(Dlg::IDC_PREVIEW_FEATURE));
-  for (int id : {Dlg::IDC_PREVIEW_TABLE, Dlg::IDC_DELETE_TABLE, Dlg::IDC_RENAME_TABLE})
+  EXPECT_TRUE(feature.enabled(IDC_UTILITIES_PREVIEW_FEATURE));
+  for (int id : {IDC_UTILITIES_PREVIEW_TABLE, IDC_UTILITIES_DELETE_TABLE, IDC_UTILITIES_RENAME_TABLE})
     EXPECT_FALSE(feature.enabled(id)) << id;
 
   const Picture& back = dialog.pictures[3];
   EXPECT_EQ(back.featureView, 0);
   EXPECT_EQ(back.title, "Database File Utilities");
   EXPECT_EQ(back.text(IDOK), "&Quit");
-  EXPECT_TRUE(back.visible(Dlg::IDC_LIST_TABLES));
-  EXPECT_FALSE(back.visible(Dlg::IDC_FEATURE_TREE));
+  EXPECT_TRUE(back.visible(IDC_UTILITIES_LIST_TABLES));
+  EXPECT_FALSE(back.visible(IDC_UTILITIES_FEATURE_TREE));
   EXPECT_EQ(back.roots.size(), 2u);  // the tree and the records stay
-  EXPECT_EQ(back.text(Dlg::IDC_CURRENT_FEATURE), "ROAD");
+  EXPECT_EQ(back.text(IDC_UTILITIES_CURRENT_FEATURE), "ROAD");
   // A table chosen in the list ends the current feature.
   const Picture& table = dialog.pictures[4];
-  EXPECT_EQ(table.text(Dlg::IDC_CURRENT_TABLE), "ROAD");
-  EXPECT_EQ(table.text(Dlg::IDC_CURRENT_FEATURE), "");
-  EXPECT_FALSE(table.enabled(Dlg::IDC_PREVIEW_FEATURE));
-  for (int id : {Dlg::IDC_PREVIEW_TABLE, Dlg::IDC_DELETE_TABLE, Dlg::IDC_RENAME_TABLE})
+  EXPECT_EQ(table.text(IDC_UTILITIES_CURRENT_TABLE), "ROAD");
+  EXPECT_EQ(table.text(IDC_UTILITIES_CURRENT_FEATURE), "");
+  EXPECT_FALSE(table.enabled(IDC_UTILITIES_PREVIEW_FEATURE));
+  for (int id : {IDC_UTILITIES_PREVIEW_TABLE, IDC_UTILITIES_DELETE_TABLE, IDC_UTILITIES_RENAME_TABLE})
     EXPECT_TRUE(table.enabled(id)) << id;
   EXPECT_EQ(g_noteRecords.GetCount(), 3 * 3 + 2 * (2 + 2 + 4));
 }
 
 TEST_F(UtilitiesDialogTest, EnterOnAnyOtherControlEndsTheDialogAndEmptiesTheRecords) {
   const std::string note = NoteFile("job.not");
-  Steps().Click(Dlg::IDC_IMPORT_NOTE).AnswerFile(note.c_str()).Key(VK_F12).Focus(Dlg::IDC_FEATURE_TREE).Key(VK_RETURN);
+  Steps().Click(IDC_UTILITIES_IMPORT_NOTE).AnswerFile(note.c_str()).Key(VK_F12).Focus(IDC_UTILITIES_FEATURE_TREE).Key(VK_RETURN);
   CProbeDlg dialog;
   EXPECT_EQ(Run(dialog), IDOK);
   EXPECT_EQ(dialog.pictures.at(0).title, "Import Note Data");
-  EXPECT_FALSE(dialog.pictures[0].enabled(Dlg::IDC_IMPORT_FEATURES));  // no output database
+  EXPECT_FALSE(dialog.pictures[0].enabled(IDC_UTILITIES_IMPORT_FEATURES));  // no output database
   EXPECT_EQ(driver_.FileDialogs().at(0).request.filter, "Kestrum Note File|*.not||");
   EXPECT_TRUE(g_noteRecords.IsEmpty());
 }
 
 TEST_F(UtilitiesDialogTest, ExitInTheFeatureViewReturnsAndQuitEnds) {
   const std::string note = NoteFile("job.not");
-  Steps().Click(Dlg::IDC_IMPORT_NOTE).AnswerFile(note.c_str()).Click(IDOK).Key(VK_F12).Click(IDOK);
+  Steps().Click(IDC_UTILITIES_IMPORT_NOTE).AnswerFile(note.c_str()).Click(IDOK).Key(VK_F12).Click(IDOK);
   CProbeDlg dialog;
   EXPECT_EQ(Run(dialog), IDOK);
   EXPECT_EQ(dialog.pictures.at(0).featureView, 0);
@@ -285,7 +285,7 @@ TEST_F(UtilitiesDialogTest, AnUnreadableOrEmptyNoteFileKeepsTheMainView) {
   Steps()
       .Key(VK_F11)
       .AnswerMessageBox(IDOK, "Cannot open the *.not file!")
-      .Click(Dlg::IDC_IMPORT_NOTE)
+      .Click(IDC_UTILITIES_IMPORT_NOTE)
       .AnswerFile(PathOf("empty.not").c_str())
       .Key(VK_F12)
       .Key(VK_ESCAPE);
@@ -304,17 +304,17 @@ TEST_F(UtilitiesDialogTest, ImportFeaturesStoresEachFeatureAndLogsTheRun) {
   WriteModuleSetting(output.c_str(), SETTING_UTILITIES_MDB);
   const std::string note = NoteFile();
   Steps()
-      .Click(Dlg::IDC_IMPORT_COLLECTOR)
+      .Click(IDC_UTILITIES_IMPORT_COLLECTOR)
       .AnswerFile(note.c_str())
-      .Click(Dlg::IDC_IMPORT_FEATURES)
-      .Click(Dlg::IDC_IMPORT_FEATURES)
+      .Click(IDC_UTILITIES_IMPORT_FEATURES)
+      .Click(IDC_UTILITIES_IMPORT_FEATURES)
       .Key(VK_F12)
       .Key(VK_ESCAPE)
       .Key(VK_F12)
       .Key(VK_ESCAPE);
   CProbeDlg dialog;
   EXPECT_EQ(Run(dialog), IDCANCEL);
-  EXPECT_FALSE(dialog.pictures.at(0).visible(Dlg::IDC_PROGRESS));
+  EXPECT_FALSE(dialog.pictures.at(0).visible(IDC_UTILITIES_PROGRESS));
   EXPECT_EQ(dialog.pictures.at(1).tables, (std::vector<std::string>{"MANHOLE", "ROAD"}));
   EXPECT_EQ(TablesOf(output), (std::vector<CString>{"MANHOLE", "ROAD"}));
   {
@@ -341,9 +341,9 @@ TEST_F(UtilitiesDialogTest, AFeatureNameThatCannotNameATableIsSkippedWithAMessag
   WriteModuleSetting(output.c_str(), SETTING_UTILITIES_MDB);
   WriteFile(PathOf("bad.not"), "PT_ID:1 GIS_FILE:bad]name.gis\nWidth,1\nPT_ID:2 GIS_FILE:good.gis\nWidth,2\n");
   Steps()
-      .Click(Dlg::IDC_IMPORT_NOTE)
+      .Click(IDC_UTILITIES_IMPORT_NOTE)
       .AnswerFile(PathOf("bad.not").c_str())
-      .Click(Dlg::IDC_IMPORT_FEATURES)
+      .Click(IDC_UTILITIES_IMPORT_FEATURES)
       .AnswerMessageBox(IDOK, "The feature name \"BAD]NAME\" cannot name a table; its records are not stored.")
       .Key(VK_ESCAPE)
       .Key(VK_ESCAPE);
@@ -358,9 +358,9 @@ TEST_F(UtilitiesDialogTest, AFeatureThatFailsIsReportedAndTheNextOneIsStored) {
   WriteFile(PathOf("job.not"), "PT_ID:1 GIS_FILE:a.gis\nWidth,1\nPT_ID:2 GIS_FILE:a.gis\nRemark," +
                                    std::string(300, 'r') + "\nPT_ID:3 GIS_FILE:b.gis\nWidth,2\n");
   Steps()
-      .Click(Dlg::IDC_IMPORT_NOTE)
+      .Click(IDC_UTILITIES_IMPORT_NOTE)
       .AnswerFile(PathOf("job.not").c_str())
-      .Click(Dlg::IDC_IMPORT_FEATURES)
+      .Click(IDC_UTILITIES_IMPORT_FEATURES)
       .AnswerMessageBox(IDOK)
       .Key(VK_F12)
       .Key(VK_ESCAPE)
@@ -380,7 +380,7 @@ TEST_F(UtilitiesDialogTest, NewDatabaseTakesTheFormatAndEnablesTheAsciiImport) {
   WriteModuleSetting("97", SETTING_NEW_MDB_FORMAT);
   WriteFile(PathOf("new.mdb"), "an old file");
   Steps()
-      .Click(Dlg::IDC_NEW_DATABASE)
+      .Click(IDC_UTILITIES_NEW_DATABASE)
       .AnswerFile(PathOf("new.mdb").c_str())
       .Key(VK_F12)
       .Key(VK_ESCAPE);
@@ -391,8 +391,8 @@ TEST_F(UtilitiesDialogTest, NewDatabaseTakesTheFormatAndEnablesTheAsciiImport) {
   EXPECT_EQ(request.filter, "Access Databases Files (*.mdb)|*.mdb||");
   EXPECT_EQ(request.flags, static_cast<DWORD>(OFN_OVERWRITEPROMPT));
   const Picture& p = dialog.pictures.at(0);
-  EXPECT_EQ(p.text(Dlg::IDC_DATABASE_LABEL), PathOf("new.mdb"));
-  EXPECT_TRUE(p.enabled(Dlg::IDC_IMPORT_ASCII));
+  EXPECT_EQ(p.text(IDC_UTILITIES_DATABASE_LABEL), PathOf("new.mdb"));
+  EXPECT_TRUE(p.enabled(IDC_UTILITIES_IMPORT_ASCII));
   EXPECT_TRUE(p.tables.empty());
   EXPECT_EQ(ReadModuleSetting(SETTING_UTILITIES_MDB), PathOf("new.mdb").c_str());
   CDaoDatabase created;
@@ -405,10 +405,10 @@ TEST_F(UtilitiesDialogTest, AFailedNewDatabaseKeepsTheDatabaseShownAndTheSetting
   WriteModuleSetting(output.c_str(), SETTING_UTILITIES_MDB);
   std::filesystem::create_directories(PathOf("taken.mdb/inside"));  // a folder cannot be replaced by a file
   Steps()
-      .Click(Dlg::IDC_NEW_DATABASE)
+      .Click(IDC_UTILITIES_NEW_DATABASE)
       .AnswerFile(PathOf("taken.mdb").c_str())
       .AnswerMessageBox(IDOK, "Cannot delete *.mdb file!")
-      .Click(Dlg::IDC_NEW_DATABASE)
+      .Click(IDC_UTILITIES_NEW_DATABASE)
       .AnswerFile(PathOf("no/such/folder.mdb").c_str())
       .AnswerMessageBox(IDOK)
       .Key(VK_F12)
@@ -416,9 +416,9 @@ TEST_F(UtilitiesDialogTest, AFailedNewDatabaseKeepsTheDatabaseShownAndTheSetting
   CProbeDlg dialog;
   EXPECT_EQ(Run(dialog), IDCANCEL);
   const Picture& p = dialog.pictures.at(0);
-  EXPECT_EQ(p.text(Dlg::IDC_DATABASE_LABEL), output);
+  EXPECT_EQ(p.text(IDC_UTILITIES_DATABASE_LABEL), output);
   EXPECT_EQ(p.tables, std::vector<std::string>{"ROAD"});
-  EXPECT_EQ(p.text(Dlg::IDC_CURRENT_TABLE), "ROAD");
+  EXPECT_EQ(p.text(IDC_UTILITIES_CURRENT_TABLE), "ROAD");
   EXPECT_EQ(ReadModuleSetting(SETTING_UTILITIES_MDB), output.c_str());
   EXPECT_EQ(driver_.MessageBoxes().at(1).caption, "Error");
 }
@@ -427,11 +427,11 @@ TEST_F(UtilitiesDialogTest, OpenDatabaseListsItsTablesAndEnablesTheAsciiImport) 
   const std::string output = MakeOutput("other.mdb", {"PIPE", "VALVE"});
   WriteFile(PathOf("not-a-database.mdb"), "plain text");
   Steps()
-      .Click(Dlg::IDC_OPEN_DATABASE)
+      .Click(IDC_UTILITIES_OPEN_DATABASE)
       .AnswerFile(PathOf("not-a-database.mdb").c_str())
       .AnswerMessageBox(IDOK)
       .Key(VK_F12)
-      .Click(Dlg::IDC_OPEN_DATABASE)
+      .Click(IDC_UTILITIES_OPEN_DATABASE)
       .AnswerFile(output.c_str())
       .Key(VK_F12)
       .Key(VK_ESCAPE);
@@ -439,25 +439,25 @@ TEST_F(UtilitiesDialogTest, OpenDatabaseListsItsTablesAndEnablesTheAsciiImport) 
   EXPECT_EQ(Run(dialog), IDCANCEL);
   EXPECT_EQ(driver_.FileDialogs().at(0).request.filter, "Microsoft Access Databases (*.mdb)|*.mdb||");
   const Picture& failed = dialog.pictures.at(0);
-  EXPECT_EQ(failed.text(Dlg::IDC_DATABASE_LABEL), "");
-  EXPECT_FALSE(failed.enabled(Dlg::IDC_IMPORT_ASCII));
+  EXPECT_EQ(failed.text(IDC_UTILITIES_DATABASE_LABEL), "");
+  EXPECT_FALSE(failed.enabled(IDC_UTILITIES_IMPORT_ASCII));
   const Picture& opened = dialog.pictures.at(1);
-  EXPECT_EQ(opened.text(Dlg::IDC_DATABASE_LABEL), output);
+  EXPECT_EQ(opened.text(IDC_UTILITIES_DATABASE_LABEL), output);
   EXPECT_EQ(opened.tables, (std::vector<std::string>{"PIPE", "VALVE"}));
-  EXPECT_EQ(opened.text(Dlg::IDC_CURRENT_TABLE), "");
-  EXPECT_TRUE(opened.enabled(Dlg::IDC_IMPORT_ASCII));
-  EXPECT_FALSE(opened.enabled(Dlg::IDC_DELETE_TABLE));
+  EXPECT_EQ(opened.text(IDC_UTILITIES_CURRENT_TABLE), "");
+  EXPECT_TRUE(opened.enabled(IDC_UTILITIES_IMPORT_ASCII));
+  EXPECT_FALSE(opened.enabled(IDC_UTILITIES_DELETE_TABLE));
   EXPECT_EQ(ReadModuleSetting(SETTING_UTILITIES_MDB), output.c_str());
 }
 
 TEST_F(UtilitiesDialogTest, DeleteAndRenameTheCurrentTable) {
   const std::string output = MakeOutput("out.mdb", {"A_ROAD", "PIPE", "VALVE"});
   WriteModuleSetting(output.c_str(), SETTING_UTILITIES_MDB);
-  Steps().Click(Dlg::IDC_DELETE_TABLE);
+  Steps().Click(IDC_UTILITIES_DELETE_TABLE);
   driver_.In(IDD_ALERT).Key(VK_RETURN);  // No has the focus
-  Steps().Click(Dlg::IDC_DELETE_TABLE);
+  Steps().Click(IDC_UTILITIES_DELETE_TABLE);
   driver_.In(IDD_ALERT).Click(IDOK);
-  Steps().Key(VK_F12).Select(Dlg::IDC_LIST_TABLES, 0).Click(Dlg::IDC_RENAME_TABLE);
+  Steps().Key(VK_F12).Select(IDC_UTILITIES_LIST_TABLES, 0).Click(IDC_UTILITIES_RENAME_TABLE);
   driver_.In(IDD_NAME_INPUT)
       .Type(CNameInputDlg::IDC_NAME_EDIT, "valve")
       .Key(VK_RETURN)
@@ -469,14 +469,14 @@ TEST_F(UtilitiesDialogTest, DeleteAndRenameTheCurrentTable) {
   EXPECT_EQ(Run(dialog), IDCANCEL);
   const Picture& deleted = dialog.pictures.at(0);
   EXPECT_EQ(deleted.tables, (std::vector<std::string>{"PIPE", "VALVE"}));
-  EXPECT_EQ(deleted.text(Dlg::IDC_CURRENT_TABLE), "");
-  EXPECT_FALSE(deleted.enabled(Dlg::IDC_DELETE_TABLE));
-  EXPECT_FALSE(deleted.enabled(Dlg::IDC_RENAME_TABLE));
-  EXPECT_FALSE(deleted.enabled(Dlg::IDC_PREVIEW_TABLE));
+  EXPECT_EQ(deleted.text(IDC_UTILITIES_CURRENT_TABLE), "");
+  EXPECT_FALSE(deleted.enabled(IDC_UTILITIES_DELETE_TABLE));
+  EXPECT_FALSE(deleted.enabled(IDC_UTILITIES_RENAME_TABLE));
+  EXPECT_FALSE(deleted.enabled(IDC_UTILITIES_PREVIEW_TABLE));
   const Picture& renamed = dialog.pictures.at(1);
   EXPECT_EQ(renamed.tables, (std::vector<std::string>{"MAIN PIPE", "VALVE"}));
   EXPECT_EQ(renamed.selectedTable, 0);
-  EXPECT_EQ(renamed.text(Dlg::IDC_CURRENT_TABLE), "MAIN PIPE");
+  EXPECT_EQ(renamed.text(IDC_UTILITIES_CURRENT_TABLE), "MAIN PIPE");
   EXPECT_EQ(TablesOf(output), (std::vector<CString>{"MAIN PIPE", "VALVE"}));
   EXPECT_TRUE(g_pickList.IsEmpty());
   ASSERT_EQ(driver_.MessageBoxes().size(), 1u);
@@ -497,24 +497,24 @@ TEST_F(UtilitiesDialogTest, PreviewingAFeatureFirstMakesTheKeysOfItsTableTexts) 
   WriteModuleSetting(output.c_str(), SETTING_UTILITIES_MDB);
   const std::string note = NoteFile();
   Steps()
-      .Click(Dlg::IDC_IMPORT_COLLECTOR)
+      .Click(IDC_UTILITIES_IMPORT_COLLECTOR)
       .AnswerFile(note.c_str())
-      .SelectTree(Dlg::IDC_FEATURE_TREE, ">>ROAD.GIS: 2 points >> 1-2")
-      .Click(Dlg::IDC_PREVIEW_FEATURE)
+      .SelectTree(IDC_UTILITIES_FEATURE_TREE, ">>ROAD.GIS: 2 points >> 1-2")
+      .Click(IDC_UTILITIES_PREVIEW_FEATURE)
       .Key(VK_F12)
       .Key(VK_ESCAPE)
-      .Select(Dlg::IDC_LIST_TABLES, 0)
-      .Click(Dlg::IDC_PREVIEW_TABLE)
+      .Select(IDC_UTILITIES_LIST_TABLES, 0)
+      .Click(IDC_UTILITIES_PREVIEW_TABLE)
       .Key(VK_F12)
       .Key(VK_ESCAPE);
   CProbeDlg dialog;
   EXPECT_EQ(Run(dialog), IDCANCEL);
-  EXPECT_EQ(dialog.pictures.at(0).text(Dlg::IDC_PREVIEW_FEATURE), "Preview/Edit &Feature");
+  EXPECT_EQ(dialog.pictures.at(0).text(IDC_UTILITIES_PREVIEW_FEATURE), "Preview/Edit &Feature");
   EXPECT_EQ(dialog.pictures[0].tables, std::vector<std::string>{"ROAD"});
   EXPECT_EQ(dialog.m_previewMode, PREVIEW_TABLE);
   EXPECT_EQ(dialog.m_tableName, "ROAD");
   EXPECT_FALSE(dialog.m_tableMissing);
-  EXPECT_EQ(dialog.pictures.at(1).text(Dlg::IDC_PREVIEW_TABLE), "Preview/Edit &Table");
+  EXPECT_EQ(dialog.pictures.at(1).text(IDC_UTILITIES_PREVIEW_TABLE), "Preview/Edit &Table");
   CDaoDatabase database;
   database.Open(output.c_str());
   CDaoRecordset rows(&database);

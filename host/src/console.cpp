@@ -17,8 +17,8 @@ namespace tavo {
 
 namespace {
 
-constexpr const char* kCommandPrompt = "Command: ";
-constexpr int kHistoryLines = 500;
+constexpr const char* COMMAND_PROMPT = "Command: ";
+constexpr int HISTORY_LINES = 500;
 
 // Splits a prompt at its last line break: the part before is printed, the
 // last line is what the line editor shows.
@@ -64,7 +64,7 @@ void InstallInterruptHandler() {
 
 TerminalLineReader::TerminalLineReader(std::string historyFile) : historyFile_(std::move(historyFile)) {
   using_history();
-  stifle_history(kHistoryLines);
+  stifle_history(HISTORY_LINES);
   if (!historyFile_.empty()) read_history(historyFile_.c_str());
 }
 
@@ -133,7 +133,7 @@ void RunConsole(lisp::Evaluator& evaluator, LineReader& reader) {
   for (;;) {
     if (pending.empty()) StartNewLine();
     std::string line;
-    LineResult result = reader.ReadLine(pending.empty() ? kCommandPrompt : "", line);
+    LineResult result = reader.ReadLine(pending.empty() ? COMMAND_PROMPT : "", line);
     if (result == LineResult::End) return;
     if (result == LineResult::Cancel) {
       pending.clear();

@@ -6,7 +6,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int kBarWidth = 30;
+constexpr int BAR_WIDTH = 30;
 
 int Percent(const arx::ProgressMeter& meter) {
   long span = static_cast<long>(meter.maximum) - meter.minimum;
@@ -37,7 +37,7 @@ void ConsoleProgressBar::Update(const arx::ProgressMeter& meter) {
   }
   int percent = Percent(meter);
   if (shown_ && percent == lastPercent_) return;
-  write_((shown_ ? "\r" : "") + RenderProgressBar(meter, kBarWidth));
+  write_((shown_ ? "\r" : "") + RenderProgressBar(meter, BAR_WIDTH));
   shown_ = true;
   lastPercent_ = percent;
 }

@@ -13,15 +13,15 @@ namespace tavo {
 
 namespace {
 
-constexpr char kAnswerMark = '>';
-constexpr const char* kCancelAnswer = "^C";
+constexpr char ANSWER_MARK = '>';
+constexpr const char* CANCEL_ANSWER = "^C";
 
 ScriptAnswer ParseAnswer(const std::string& line, int lineNumber) {
   std::string text = line.substr(1);  // after the mark
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   ScriptAnswer answer;
   answer.line = lineNumber;
-  answer.cancel = text == kCancelAnswer;
+  answer.cancel = text == CANCEL_ANSWER;
   if (!answer.cancel) answer.text = text;
   return answer;
 }
@@ -46,7 +46,7 @@ std::vector<ScriptStep> ParseScript(std::string_view text) {
   try {
     while (reader.SkipBlanks()) {
       line = reader.line();
-      if (reader.Peek() == kAnswerMark && reader.AtLineStart()) {
+      if (reader.Peek() == ANSWER_MARK && reader.AtLineStart()) {
         if (steps.empty()) throw ScriptError("an answer line comes before any expression", line);
         steps.back().answers.push_back(ParseAnswer(reader.TakeRestOfLine(), line));
         continue;

@@ -297,7 +297,7 @@ void FeatureExistsOperation(const resbuf* arguments) {
 using OperationRunner = void (*)(const resbuf* arguments);
 
 // Indexed by operation number - 1.
-constexpr OperationRunner kOperations[GIS_OPERATION_COUNT] = {
+constexpr OperationRunner OPERATIONS[GIS_OPERATION_COUNT] = {
     SmartPromptingOperation,    SetSettingOperation,       GetSettingOperation,
     LinksFromBlocksOperation,   TitleBlockLinksOperation,  UpdateTitleBlocksOperation,
     GisSettingsOperation,       AuditLinksOperation,       ExportShpDialogOperation,
@@ -320,7 +320,7 @@ int GisSmartPromptingDispatch() {
   resbuf* arguments = acedGetArgs();
   if (arguments && arguments->restype == RTSHORT) {
     int operation = arguments->resval.rint;
-    if (operation >= 1 && operation <= GIS_OPERATION_COUNT) kOperations[operation - 1](arguments->rbnext);
+    if (operation >= 1 && operation <= GIS_OPERATION_COUNT) OPERATIONS[operation - 1](arguments->rbnext);
   }
   acutRelRb(arguments);
   EndCall();

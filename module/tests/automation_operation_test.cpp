@@ -13,8 +13,8 @@ void ForgetAutomationClass(const char* progId) { UnregisterAutomationClass(progI
 
 namespace {
 
-const std::string kServer = std::string(TEST_SERVER_DIR) + "testserver.dll";
-const std::string kBrokenServer = std::string(TEST_SERVER_DIR) + "brokenserver.dll";
+const std::string SERVER = std::string(TEST_SERVER_DIR) + "testserver.dll";
+const std::string BROKEN_SERVER = std::string(TEST_SERVER_DIR) + "brokenserver.dll";
 
 constexpr const char* CALL_FAILED = "\nAutomation call to nodex2.dll failed";
 
@@ -49,7 +49,7 @@ class AutomationOperation : public ModuleFixture {
 }  // namespace
 
 TEST_F(AutomationOperation, FewerThanFiveTextsGiveAnEmptyTextAndLoadNothing) {
-  const char* server = kServer.c_str();
+  const char* server = SERVER.c_str();
   struct Case {
     resbuf* arguments;
     const char* label;
@@ -73,16 +73,16 @@ TEST_F(AutomationOperation, FewerThanFiveTextsGiveAnEmptyTextAndLoadNothing) {
 }
 
 TEST_F(AutomationOperation, EmptyTextsArePassedOverWithoutCounting) {
-  EXPECT_EQ(Call(acutBuildList(RTSHORT, 12, RTSTR, kServer.c_str(), RTSTR, "", RTSTR, "geoatt_test", RTSTR, "server",
+  EXPECT_EQ(Call(acutBuildList(RTSHORT, 12, RTSTR, SERVER.c_str(), RTSTR, "", RTSTR, "geoatt_test", RTSTR, "server",
                                RTSTR, "echo", RTSTR, "x", 0)),
             "\"echo:x\"");
 }
 
 TEST_F(AutomationOperation, AnUnregisteredServerIsRegisteredAndTheCallRetried) {
   ASSERT_FALSE(IsRegistered(u"geoatt_test.server"));
-  EXPECT_EQ(Operation12(kServer, "server", "echo", "Pole \xC3\xA9 \xE6\x9D\xB1"), "\"echo:Pole \xC3\xA9 \xE6\x9D\xB1\"");
+  EXPECT_EQ(Operation12(SERVER, "server", "echo", "Pole \xC3\xA9 \xE6\x9D\xB1"), "\"echo:Pole \xC3\xA9 \xE6\x9D\xB1\"");
   EXPECT_TRUE(IsRegistered(u"geoatt_test.server"));
-  EXPECT_EQ(Operation12(kServer, "server", "ECHO", "again"), "\"echo:again\"") << "registered already; any case";
+  EXPECT_EQ(Operation12(SERVER, "server", "ECHO", "again"), "\"echo:again\"") << "registered already; any case";
   EXPECT_EQ(arx::Transcript(), "");
 }
 
@@ -94,14 +94,14 @@ TEST_F(AutomationOperation, ResultsAndFailuresOfTheCall) {
     const char* result;
     std::string transcript;
   } cases[] = {
-      {kServer, "server", "number", "\"2.5\"", ""},
-      {kServer, "server", "list", "nil", "\nThe return is not a string!!!"},
-      {kServer, "server", "nosuchmethod", "nil", std::string("\nFunction GetIDsOfNames failed.") + CALL_FAILED},
+      {SERVER, "server", "number", "\"2.5\"", ""},
+      {SERVER, "server", "list", "nil", "\nThe return is not a string!!!"},
+      {SERVER, "server", "nosuchmethod", "nil", std::string("\nFunction GetIDsOfNames failed.") + CALL_FAILED},
       // A method that fails is a failed call, not an empty success.
-      {kServer, "server", "fail", "nil", CALL_FAILED},
-      {kServer, "broken", "echo", "nil", std::string("\nCreate instance failed.") + CALL_FAILED},
+      {SERVER, "server", "fail", "nil", CALL_FAILED},
+      {SERVER, "broken", "echo", "nil", std::string("\nCreate instance failed.") + CALL_FAILED},
       {TEST_SERVER_DIR "missing.dll", "server", "echo", "nil", std::string("\nFailed to get CLSID.") + CALL_FAILED},
-      {kBrokenServer, "server", "echo", "nil", std::string("\nFailed to get CLSID.") + CALL_FAILED},
+      {BROKEN_SERVER, "server", "echo", "nil", std::string("\nFailed to get CLSID.") + CALL_FAILED},
   };
   for (const Case& c : cases) {
     UnregisterAutomationClass("geoatt_test.server");
@@ -116,11 +116,11 @@ TEST_F(AutomationOperation, RegisterComServerTellsWhatFailed) {
     std::string path;
     int code;
   } cases[] = {
-      {kServer, 0},
+      {SERVER, 0},
       {std::string(TEST_SERVER_DIR) + "TestServer.DLL", 0},  // found without regard to case
       {std::string(TEST_SERVER_DIR) + "missing.dll", 3},
       {std::string(TEST_SERVER_DIR) + "libautomation.so", 4},
-      {kBrokenServer, 5},
+      {BROKEN_SERVER, 5},
   };
   for (const Case& c : cases) EXPECT_EQ(RegisterComServer(c.path.c_str()), c.code) << c.path;
   EXPECT_TRUE(IsRegistered(u"geoatt_test.server"));

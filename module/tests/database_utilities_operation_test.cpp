@@ -15,7 +15,7 @@ TEST_F(DatabaseUtilitiesOperationTest, TheOperationRunsTheDialogAndLeavesNoRecor
   GisCommands().runDatabaseFileUtilities = RunDatabaseFileUtilities;
   WriteFile(PathOf("job.not"), "PT_ID:1 GIS_FILE:road.gis\nWidth,5\n");
   driver_.In(IDD_DATABASE_UTILITIES)
-      .Click(CDatabaseFileUtilitiesDlg::IDC_IMPORT_NOTE)
+      .Click(IDC_UTILITIES_IMPORT_NOTE)
       .AnswerFile(PathOf("job.not").c_str())
       .Click(IDOK)
       .Click(IDOK);

@@ -94,7 +94,7 @@ class ForeignDatabases : public ModuleFixture {
 // every value that the user did not change.
 TEST_F(ForeignDatabases, OperationOneEditsTheRecordThatAnotherProgramWrote) {
   driver_.action = [](CDialog& dialog) {
-    EXPECT_EQ(gridinput::TypeCellText(dialog, CSmartPromptDlg::IDC_GRID, 2, 1, "OAK"), "");
+    EXPECT_EQ(gridinput::TypeCellText(dialog, IDC_PROMPT_GRID, 2, 1, "OAK"), "");
     EXPECT_EQ(userinput::Click(dialog, IDOK), "");
   };
   EXPECT_EQ(Prompt("17"), "1");
@@ -104,8 +104,8 @@ TEST_F(ForeignDatabases, OperationOneEditsTheRecordThatAnotherProgramWrote) {
   EXPECT_EQ(driver_.ErrorText(), "");
 
   driver_.action = [](CDialog& dialog) {
-    EXPECT_EQ(gridinput::TypeCellText(dialog, CSmartPromptDlg::IDC_GRID, 2, 1, "ASH"), "");
-    EXPECT_EQ(gridinput::TypeCellText(dialog, CSmartPromptDlg::IDC_GRID, 2, 3, "0.125"), "");
+    EXPECT_EQ(gridinput::TypeCellText(dialog, IDC_PROMPT_GRID, 2, 1, "ASH"), "");
+    EXPECT_EQ(gridinput::TypeCellText(dialog, IDC_PROMPT_GRID, 2, 3, "0.125"), "");
     EXPECT_EQ(userinput::Click(dialog, IDOK), "");
   };
   EXPECT_EQ(Prompt("18"), "1");

@@ -22,8 +22,8 @@
 
 namespace {
 
-const std::string kFormsDir = FORMS_DIR;
-const std::string kForms97 = kFormsDir + "formsx97.dll";
+const std::string FORMS_FOLDER = FORMS_DIR;
+const std::string FORMS97 = FORMS_FOLDER + "formsx97.dll";
 
 constexpr const char* CALL_FAILED = "\nAutomation call to nodex2.dll failed";
 
@@ -112,13 +112,13 @@ class FormsCall : public ModuleFixture {
 }  // namespace
 
 TEST_F(FormsCall, GetformsListsTheFormsOfAnOutputDatabase) {
-  EXPECT_EQ(CallFormsDll(kForms97.c_str(), "formsx", "callfct", "getforms", outputPath_.c_str()), 1);
+  EXPECT_EQ(CallFormsDll(FORMS97.c_str(), "formsx", "callfct", "getforms", outputPath_.c_str()), 1);
   EXPECT_EQ(TakeResult(), "Tree form|Pole form|Lost form|Odd form");
 
   std::string plain = PathOf("plain.mdb");
   MakeDatabase(plain, {"TREE:PT_ID"});
   for (const std::string& database : {plain, PathOf("missing.mdb")}) {
-    EXPECT_EQ(CallFormsDll(kForms97.c_str(), "formsx", "callfct", "getforms", database.c_str()), 1);
+    EXPECT_EQ(CallFormsDll(FORMS97.c_str(), "formsx", "callfct", "getforms", database.c_str()), 1);
     EXPECT_EQ(TakeResult(), "") << database << " offers no forms";
   }
   EXPECT_EQ(arx::Transcript(), "");
@@ -140,7 +140,7 @@ TEST_F(FormsCall, DispformsShowsTheLastRecordOfTheForm) {
   };
   for (const Case& c : cases) {
     arx::ClearTranscript();
-    CallFormsDll(kForms97.c_str(), "formsx", "callfct", "dispforms", (outputPath_ + "|" + c.form).c_str());
+    CallFormsDll(FORMS97.c_str(), "formsx", "callfct", "dispforms", (outputPath_ + "|" + c.form).c_str());
     EXPECT_EQ(TakeResult(), c.result) << c.form;
     EXPECT_EQ(arx::Transcript(), c.transcript) << c.form;
   }
@@ -171,7 +171,7 @@ TEST_F(FormsCall, TheRecordViewerHandsTheRecordToTheFormsLibraryOfTheAccessVersi
   WriteFile(templatePath, "");
   WriteFile(PathOf("gps.ini"), "is_database=\ngisoutfile=" + outputPath_ + "\ngismdbfile=" + templatePath + "\n");
   SetGisSetting(SETTING_CURRENT_FEATURE, "TREE");
-  SetLispText("lspdir$", kFormsDir);
+  SetLispText("lspdir$", FORMS_FOLDER);
   GisCommands().selectGisObject = LinkedGisCommands().selectGisObject;
   GisCommands().runSmartPrompting = SaveAndAskForForm;
   g_formsRequest = outputPath_ + "|Tree form";
@@ -235,10 +235,10 @@ class FormsAfterPrompting : public FormsCall {
 
   std::string Prompt(const char* treeName) {
     driver_.action = [treeName](CDialog& dialog) {
-      EXPECT_EQ(gridinput::TypeCellText(dialog, CSmartPromptDlg::IDC_GRID, 2, 1, treeName), "");
+      EXPECT_EQ(gridinput::TypeCellText(dialog, IDC_PROMPT_GRID, 2, 1, treeName), "");
       EXPECT_EQ(userinput::Click(dialog, IDOK), "");
     };
-    return Call(acutBuildList(RTSHORT, 1, RTSTR, kFormsDir.c_str(), RTSTR, templatePath_.c_str(), RTSTR,
+    return Call(acutBuildList(RTSHORT, 1, RTSTR, FORMS_FOLDER.c_str(), RTSTR, templatePath_.c_str(), RTSTR,
                               outputPath_.c_str(), RTSTR, "PT_ID", RTSTR, "17", RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0,
                               RTENAME, line_, RTSTR, "TREE", RTSHORT, 0, 0));
   }
@@ -315,9 +315,9 @@ class FormsOverOdbc : public FormsCall {
 }  // namespace
 
 TEST_F(FormsOverOdbc, TheFormsOfADataSourceAreListedAndShown) {
-  EXPECT_EQ(CallFormsDll(kForms97.c_str(), "formsx", "callfct", "getforms", "ODBC;DSN=SURVEY"), 1);
+  EXPECT_EQ(CallFormsDll(FORMS97.c_str(), "formsx", "callfct", "getforms", "ODBC;DSN=SURVEY"), 1);
   EXPECT_EQ(TakeResult(), "Tree form");
-  CallFormsDll(kForms97.c_str(), "formsx", "callfct", "dispforms", "ODBC;DSN=SURVEY|Tree form");
+  CallFormsDll(FORMS97.c_str(), "formsx", "callfct", "dispforms", "ODBC;DSN=SURVEY|Tree form");
   EXPECT_EQ(TakeResult(), "shown");
   EXPECT_EQ(arx::Transcript(), "\nForm \"Tree form\" (TREE), Access 97 forms:\n  NAME: O'AK");
 }

@@ -83,7 +83,7 @@ class PromptingOperation : public ModuleFixture {
 
 TEST_F(PromptingOperation, ASavedRecordLinksTheEntity) {
   driver_.action = [](CDialog& dialog) {
-    EXPECT_EQ(gridinput::TypeCellText(dialog, CSmartPromptDlg::IDC_GRID, 2, 1, "OAK 7"), "");
+    EXPECT_EQ(gridinput::TypeCellText(dialog, IDC_PROMPT_GRID, 2, 1, "OAK 7"), "");
     EXPECT_EQ(userinput::Click(dialog, IDOK), "");
   };
   EXPECT_EQ(Prompt(), "1");
@@ -95,7 +95,7 @@ TEST_F(PromptingOperation, ASavedRecordLinksTheEntity) {
 
 TEST_F(PromptingOperation, ACancelledDialogWritesNothing) {
   driver_.action = [](CDialog& dialog) {
-    gridinput::TypeCellText(dialog, CSmartPromptDlg::IDC_GRID, 2, 1, "OAK 7");
+    gridinput::TypeCellText(dialog, IDC_PROMPT_GRID, 2, 1, "OAK 7");
     userinput::Click(dialog, IDCANCEL);
   };
   EXPECT_EQ(Prompt(), "0");

@@ -36,7 +36,7 @@ TEST_F(ShapefileOperationsTest, OperationTenWritesTheSetOfItsShapeTypeAndSaysWhe
 }
 
 TEST_F(ShapefileOperationsTest, OperationNineExportsWhatTheDialogChose) {
-  driver_.In(IDD_EXPORT_SHP).Click(CExportShpDlg::IDC_EXPORT_ALL).Click(IDOK);
+  driver_.In(IDD_EXPORT_SHP).Click(IDC_EXPORT_SHP_EXPORT_ALL).Click(IDOK);
   input_.Push("ALL");
   EXPECT_EQ(Call(acutBuildList(RTSHORT, 9, RTSTR, PathOf("site.dwg").c_str(), 0)), "0");
   EXPECT_TRUE(driver_.Errors().empty()) << driver_.ErrorText();

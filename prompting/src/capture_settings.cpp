@@ -18,28 +18,28 @@ constexpr const char* LIST_HINT[] = {"", "", "", "Press button", "to retreive th
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCaptureSettingsDlg, CIconDialog)
-ON_BN_CLICKED(IDC_RETURN_RESOLUTIONS, &CCaptureSettingsDlg::OnReturnResolutions)
-ON_BN_CLICKED(IDC_RETURN_SCALINGS, &CCaptureSettingsDlg::OnReturnScalings)
-ON_BN_CLICKED(IDC_RETURN_BRIGHTNESS, &CCaptureSettingsDlg::OnReturnBrightness)
-ON_BN_CLICKED(IDC_RETURN_CONTRAST, &CCaptureSettingsDlg::OnReturnContrast)
-ON_LBN_SELCHANGE(IDC_RESOLUTION_LIST, &CCaptureSettingsDlg::OnSelchangeResolutions)
-ON_LBN_SELCHANGE(IDC_SCALING_LIST, &CCaptureSettingsDlg::OnSelchangeScalings)
-ON_LBN_SELCHANGE(IDC_BRIGHTNESS_LIST, &CCaptureSettingsDlg::OnSelchangeBrightness)
-ON_LBN_SELCHANGE(IDC_CONTRAST_LIST, &CCaptureSettingsDlg::OnSelchangeContrast)
+ON_BN_CLICKED(IDC_CAPTURE_RETURN_RESOLUTIONS, &CCaptureSettingsDlg::OnReturnResolutions)
+ON_BN_CLICKED(IDC_CAPTURE_RETURN_SCALINGS, &CCaptureSettingsDlg::OnReturnScalings)
+ON_BN_CLICKED(IDC_CAPTURE_RETURN_BRIGHTNESS, &CCaptureSettingsDlg::OnReturnBrightness)
+ON_BN_CLICKED(IDC_CAPTURE_RETURN_CONTRAST, &CCaptureSettingsDlg::OnReturnContrast)
+ON_LBN_SELCHANGE(IDC_CAPTURE_RESOLUTION_LIST, &CCaptureSettingsDlg::OnSelchangeResolutions)
+ON_LBN_SELCHANGE(IDC_CAPTURE_SCALING_LIST, &CCaptureSettingsDlg::OnSelchangeScalings)
+ON_LBN_SELCHANGE(IDC_CAPTURE_BRIGHTNESS_LIST, &CCaptureSettingsDlg::OnSelchangeBrightness)
+ON_LBN_SELCHANGE(IDC_CAPTURE_CONTRAST_LIST, &CCaptureSettingsDlg::OnSelchangeContrast)
 END_MESSAGE_MAP()
 
 CCaptureSettingsDlg::CCaptureSettingsDlg(CWnd* parent) : CIconDialog(IDD_CAPTURE_SETTINGS, parent) {}
 
 void CCaptureSettingsDlg::DoDataExchange(CDataExchange* dx) {
   CIconDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_SCALING_LIST, m_scalingList);
-  DDX_Control(dx, IDC_RESOLUTION_LIST, m_resolutionList);
-  DDX_Control(dx, IDC_CONTRAST_LIST, m_contrastList);
-  DDX_Control(dx, IDC_BRIGHTNESS_LIST, m_brightnessList);
-  DDX_Control(dx, IDC_SCALING_BOX, m_scalingBox);
-  DDX_Control(dx, IDC_RESOLUTION_BOX, m_resolutionBox);
-  DDX_Control(dx, IDC_CONTRAST_BOX, m_contrastBox);
-  DDX_Control(dx, IDC_BRIGHTNESS_BOX, m_brightnessBox);
+  DDX_Control(dx, IDC_CAPTURE_SCALING_LIST, m_scalingList);
+  DDX_Control(dx, IDC_CAPTURE_RESOLUTION_LIST, m_resolutionList);
+  DDX_Control(dx, IDC_CAPTURE_CONTRAST_LIST, m_contrastList);
+  DDX_Control(dx, IDC_CAPTURE_BRIGHTNESS_LIST, m_brightnessList);
+  DDX_Control(dx, IDC_CAPTURE_SCALING_BOX, m_scalingBox);
+  DDX_Control(dx, IDC_CAPTURE_RESOLUTION_BOX, m_resolutionBox);
+  DDX_Control(dx, IDC_CAPTURE_CONTRAST_BOX, m_contrastBox);
+  DDX_Control(dx, IDC_CAPTURE_BRIGHTNESS_BOX, m_brightnessBox);
 }
 
 CListBox& CCaptureSettingsDlg::ListOf(Quantity quantity) {
@@ -158,7 +158,7 @@ void CCaptureSettingsDlg::OnOK() {
   CWnd* focus = CWnd::GetFocus();
   if (!focus) return;
   int focusId = focus->GetDlgCtrlID();
-  if (focusId >= IDC_RESOLUTION_BOX && focusId <= IDC_CONTRAST_BOX) return;
+  if (focusId >= IDC_CAPTURE_RESOLUTION_BOX && focusId <= IDC_CAPTURE_CONTRAST_BOX) return;
   CString settings;
   for (int q = 0; q < QUANTITY_COUNT; ++q) settings += (q ? "|" : "") + SavedPart(static_cast<Quantity>(q));
   WriteModuleSetting(settings, SETTING_CAPTURE_SETTINGS);

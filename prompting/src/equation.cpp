@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/text.h"
+
 namespace {
 
 constexpr size_t EQUATION_PREFIX_LENGTH = 5;  // "$EQN="
@@ -185,7 +187,7 @@ CString EvaluateExpression(const CString& expression, const PointValues& point,
   std::string working = expression.str().size() > EQUATION_PREFIX_LENGTH
                             ? expression.str().substr(EQUATION_PREFIX_LENGTH)
                             : std::string();
-  for (char& c : working) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  base::MakeUpperAscii(working);
   std::vector<std::string> tokens = Tokens(Substitute(working, Substitutions(point, fields)));
   Fold(tokens, "*/");
   Fold(tokens, "+-");

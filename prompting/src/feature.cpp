@@ -18,11 +18,6 @@ bool Contains(const std::vector<CString>& list, const CString& text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-CString UpperCopy(CString text) {
-  text.MakeUpper();
-  return text;
-}
-
 // The point value of a GPS code, and whether operation 1 gave it.
 struct GpsCode {
   const char* code;

@@ -170,7 +170,7 @@ void CSmartPromptDlg::ClearPictureFrame() {
 
 HBRUSH CSmartPromptDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
   HBRUSH brush = CIconDialog::OnCtlColor(dc, control, kind);
-  if (!dc || !control || control->GetDlgCtrlID() != IDC_PICTURE) return brush;
+  if (!dc || !control || control->GetDlgCtrlID() != IDC_PROMPT_PICTURE) return brush;
   if (!g_currentImagePath.IsEmpty()) {
     FitImageIntoFrame(dc);
   } else {

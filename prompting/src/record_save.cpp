@@ -18,11 +18,6 @@ constexpr int IMAGE_LABEL_PREFIX_LENGTH = 11;  // "IMAGE_KGIS/"
 constexpr const char* LABEL_PREFIX = "LABEL/";
 constexpr const char* GIS_KEY = "GIS_KEY";
 
-CString UpperCopy(CString text) {
-  text.MakeUpper();
-  return text;
-}
-
 // `list` holds upper-cased names.
 bool ContainsNoCase(const std::vector<CString>& list, const CString& name) {
   return std::find(list.begin(), list.end(), UpperCopy(name)) != list.end();

@@ -34,11 +34,6 @@ constexpr int MIN_VALUE_PIXELS = 130;
 constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);
 constexpr COLORREF CAPTION_TEXT_COLOR = RGB(255, 255, 255);
 
-CString UpperCopy(CString text) {
-  text.MakeUpper();
-  return text;
-}
-
 const char* TextOrEmpty(const char* text) { return text ? text : ""; }
 
 void SetMallocText(char*& field, const CString& text) {
@@ -162,25 +157,25 @@ BEGIN_MESSAGE_MAP(CSmartPromptDlg, CIconDialog)
   ON_WM_CLOSE()
   ON_WM_PAINT()
   ON_WM_SHOWWINDOW()
-  ON_CBN_SELCHANGE(IDC_FEATURE_COMBO, &CSmartPromptDlg::OnSelchangeFeature)
+  ON_CBN_SELCHANGE(IDC_PROMPT_FEATURE_COMBO, &CSmartPromptDlg::OnSelchangeFeature)
   ON_MESSAGE(GRID_TEXT_CHANGED, &CSmartPromptDlg::OnGridCellChanged)
   ON_WM_CTLCOLOR()
-  ON_BN_CLICKED(IDC_NEW_IMAGE, &CSmartPromptDlg::OnNewImage)
-  ON_BN_CLICKED(IDC_UPDATE_IMAGE, &CSmartPromptDlg::OnUpdateImage)
-  ON_BN_CLICKED(IDC_DELETE_IMAGE, &CSmartPromptDlg::OnDeleteImage)
-  ON_BN_CLICKED(IDC_FIRST_CELL, &CSmartPromptDlg::OnGoToFirstCell)
-  ON_BN_CLICKED(IDC_FIRST_IMAGE, &CSmartPromptDlg::OnFirstImage)
-  ON_BN_CLICKED(IDC_NEXT_IMAGE, &CSmartPromptDlg::OnNextImage)
-  ON_BN_CLICKED(IDC_PREVIOUS_IMAGE, &CSmartPromptDlg::OnPreviousImage)
-  ON_BN_CLICKED(IDC_LAST_IMAGE, &CSmartPromptDlg::OnLastImage)
-  ON_EN_KILLFOCUS(IDC_IMAGE_LABEL, &CSmartPromptDlg::OnKillfocusImageLabel)
-  ON_CONTROL(GRID_CHECKED_ON, IDC_GRID, &CSmartPromptDlg::ShowCurrentImage)
-  ON_CONTROL(GRID_CHECKED_OFF, IDC_GRID, &CSmartPromptDlg::OnImageCheckedOff)
-  ON_BN_CLICKED(IDC_BMP, &CSmartPromptDlg::OnImageFormatBmp)
-  ON_BN_CLICKED(IDC_JPG, &CSmartPromptDlg::OnImageFormatJpg)
-  ON_BN_CLICKED(IDC_CAPTURE, &CSmartPromptDlg::OnCaptureImage)
-  ON_BN_CLICKED(IDC_PICK_CAMERA, &CSmartPromptDlg::OnPickCamera)
-  ON_BN_CLICKED(IDC_SET_CAMERA, &CSmartPromptDlg::OnSetCamera)
+  ON_BN_CLICKED(IDC_PROMPT_NEW_IMAGE, &CSmartPromptDlg::OnNewImage)
+  ON_BN_CLICKED(IDC_PROMPT_UPDATE_IMAGE, &CSmartPromptDlg::OnUpdateImage)
+  ON_BN_CLICKED(IDC_PROMPT_DELETE_IMAGE, &CSmartPromptDlg::OnDeleteImage)
+  ON_BN_CLICKED(IDC_PROMPT_FIRST_CELL, &CSmartPromptDlg::OnGoToFirstCell)
+  ON_BN_CLICKED(IDC_PROMPT_FIRST_IMAGE, &CSmartPromptDlg::OnFirstImage)
+  ON_BN_CLICKED(IDC_PROMPT_NEXT_IMAGE, &CSmartPromptDlg::OnNextImage)
+  ON_BN_CLICKED(IDC_PROMPT_PREVIOUS_IMAGE, &CSmartPromptDlg::OnPreviousImage)
+  ON_BN_CLICKED(IDC_PROMPT_LAST_IMAGE, &CSmartPromptDlg::OnLastImage)
+  ON_EN_KILLFOCUS(IDC_PROMPT_IMAGE_LABEL, &CSmartPromptDlg::OnKillfocusImageLabel)
+  ON_CONTROL(GRID_CHECKED_ON, IDC_PROMPT_GRID, &CSmartPromptDlg::ShowCurrentImage)
+  ON_CONTROL(GRID_CHECKED_OFF, IDC_PROMPT_GRID, &CSmartPromptDlg::OnImageCheckedOff)
+  ON_BN_CLICKED(IDC_PROMPT_BMP, &CSmartPromptDlg::OnImageFormatBmp)
+  ON_BN_CLICKED(IDC_PROMPT_JPG, &CSmartPromptDlg::OnImageFormatJpg)
+  ON_BN_CLICKED(IDC_PROMPT_CAPTURE, &CSmartPromptDlg::OnCaptureImage)
+  ON_BN_CLICKED(IDC_PROMPT_PICK_CAMERA, &CSmartPromptDlg::OnPickCamera)
+  ON_BN_CLICKED(IDC_PROMPT_SET_CAMERA, &CSmartPromptDlg::OnSetCamera)
 END_MESSAGE_MAP()
 
 CSmartPromptDlg::CSmartPromptDlg(CWnd* parent) : CIconDialog(IDD_SMART_PROMPTING, parent) {}
@@ -191,27 +186,27 @@ CSmartPromptDlg::~CSmartPromptDlg() { EndDatabaseWork(); }
 
 void CSmartPromptDlg::DoDataExchange(CDataExchange* dx) {
   CIconDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_TEMPLATE_EDIT, m_templateEdit);
-  DDX_Control(dx, IDC_TEMPLATE_LABEL, m_templateLabel);
-  DDX_Control(dx, IDC_FORM_COMBO, m_formCombo);
-  DDX_Control(dx, IDC_USE_FORM, m_useFormCheck);
-  DDX_Control(dx, IDC_JPG, m_jpgCheck);
-  DDX_Control(dx, IDC_BMP, m_bmpCheck);
-  DDX_Control(dx, IDC_PICK_CAMERA, m_pickCameraButton);
-  DDX_Control(dx, IDC_IMAGE_COUNTER, m_imageCounter);
-  DDX_Control(dx, IDC_IMAGE_LABEL, m_labelEdit);
-  DDX_Control(dx, IDC_FIRST_CELL, m_firstCellButton);
-  DDX_Control(dx, IDC_UPDATE_IMAGE, m_updateButton);
-  DDX_Control(dx, IDC_NEW_IMAGE, m_newButton);
-  DDX_Control(dx, IDC_DELETE_IMAGE, m_deleteButton);
+  DDX_Control(dx, IDC_PROMPT_TEMPLATE_EDIT, m_templateEdit);
+  DDX_Control(dx, IDC_PROMPT_TEMPLATE_LABEL, m_templateLabel);
+  DDX_Control(dx, IDC_PROMPT_FORM_COMBO, m_formCombo);
+  DDX_Control(dx, IDC_PROMPT_USE_FORM, m_useFormCheck);
+  DDX_Control(dx, IDC_PROMPT_JPG, m_jpgCheck);
+  DDX_Control(dx, IDC_PROMPT_BMP, m_bmpCheck);
+  DDX_Control(dx, IDC_PROMPT_PICK_CAMERA, m_pickCameraButton);
+  DDX_Control(dx, IDC_PROMPT_IMAGE_COUNTER, m_imageCounter);
+  DDX_Control(dx, IDC_PROMPT_IMAGE_LABEL, m_labelEdit);
+  DDX_Control(dx, IDC_PROMPT_FIRST_CELL, m_firstCellButton);
+  DDX_Control(dx, IDC_PROMPT_UPDATE_IMAGE, m_updateButton);
+  DDX_Control(dx, IDC_PROMPT_NEW_IMAGE, m_newButton);
+  DDX_Control(dx, IDC_PROMPT_DELETE_IMAGE, m_deleteButton);
   DDX_Control(dx, IDOK, m_okButton);
   DDX_Control(dx, IDCANCEL, m_cancelButton);
-  DDX_Control(dx, IDC_CAPTURE, m_captureButton);
-  DDX_Control(dx, IDC_PICTURE, m_pictureFrame);
-  DDX_Control(dx, IDC_KEY_LABEL, m_keyLabel);
-  DDX_Control(dx, IDC_FEATURE_EDIT, m_featureEdit);
-  DDX_Control(dx, IDC_OUTPUT_EDIT, m_outputEdit);
-  DDX_Control(dx, IDC_FEATURE_COMBO, m_featureCombo);
+  DDX_Control(dx, IDC_PROMPT_CAPTURE, m_captureButton);
+  DDX_Control(dx, IDC_PROMPT_PICTURE, m_pictureFrame);
+  DDX_Control(dx, IDC_PROMPT_KEY_LABEL, m_keyLabel);
+  DDX_Control(dx, IDC_PROMPT_FEATURE_EDIT, m_featureEdit);
+  DDX_Control(dx, IDC_PROMPT_OUTPUT_EDIT, m_outputEdit);
+  DDX_Control(dx, IDC_PROMPT_FEATURE_COMBO, m_featureCombo);
 }
 
 int CSmartPromptDlg::RowCount() const { return GridGetMaxRows(m_hGrid); }
@@ -266,15 +261,15 @@ void CSmartPromptDlg::CreateGrid() {
   GridRegisterClass();
   CRect client, output, templateCaption;
   GetClientRect(&client);
-  GetDlgItem(IDC_OUTPUT_EDIT)->GetWindowRect(&output);
+  GetDlgItem(IDC_PROMPT_OUTPUT_EDIT)->GetWindowRect(&output);
   ScreenToClient(&output);
-  GetDlgItem(IDC_TEMPLATE_LABEL)->GetWindowRect(&templateCaption);
+  GetDlgItem(IDC_PROMPT_TEMPLATE_LABEL)->GetWindowRect(&templateCaption);
   ScreenToClient(&templateCaption);
   int top = output.bottom;
   int limit = templateCaption.top;
   int width = client.Width() - 2 * GRID_MARGIN;
   m_hGrid = CreateWindowEx(0, GRID_CLASS_NAME, "", GRID_WINDOW_STYLE, GRID_MARGIN, top + 2, width, 1, m_hWnd,
-                           reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_GRID)), GetModuleInstance(), nullptr);
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_PROMPT_GRID)), GetModuleInstance(), nullptr);
   if (m_gridFont.CreateFont(16, 8, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH, "Courier New"))
     GridSetFont(m_hGrid, -1, -1, &m_gridFont, TRUE);
   int headerHeight = 0;
@@ -290,8 +285,8 @@ void CSmartPromptDlg::SetGridOptions() {
   GridSetBoolOption(m_hGrid, 0x12, TRUE);
   GridSetBoolOption(m_hGrid, 3, FALSE);
   GridSetBoolOption(m_hGrid, 4, FALSE);
-  GridSetColMode(m_hGrid, -1, 2);
-  GridSetRowMode(m_hGrid, -1, 2);
+  GridSetColMode(m_hGrid, GRID_ALL_COLS, 2);
+  GridSetRowMode(m_hGrid, GRID_ALL_ROWS, 2);
   GridSetMaxCols(m_hGrid, 2);
   GridSetMaxRows(m_hGrid, 0);
   GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
@@ -621,8 +616,8 @@ BOOL CSmartPromptDlg::PreTranslateMessage(MSG* msg) {
 
 void CSmartPromptDlg::HandleKey(UINT key) {
   static constexpr std::pair<UINT, int> BUTTON_KEYS[] = {
-      {VK_F2, IDC_CAPTURE},        {VK_F3, IDC_FIRST_CELL},    {VK_F5, IDC_FIRST_IMAGE},
-      {VK_F6, IDC_NEXT_IMAGE},     {VK_F7, IDC_PREVIOUS_IMAGE}, {VK_F8, IDC_LAST_IMAGE},
+      {VK_F2, IDC_PROMPT_CAPTURE},        {VK_F3, IDC_PROMPT_FIRST_CELL},    {VK_F5, IDC_PROMPT_FIRST_IMAGE},
+      {VK_F6, IDC_PROMPT_NEXT_IMAGE},     {VK_F7, IDC_PROMPT_PREVIOUS_IMAGE}, {VK_F8, IDC_PROMPT_LAST_IMAGE},
   };
   for (auto [buttonKey, button] : BUTTON_KEYS) {
     if (key == buttonKey) {

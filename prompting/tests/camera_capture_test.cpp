@@ -33,7 +33,7 @@ class CameraCapture : public ImageRowsTest {
     std::vector<std::string> captions;
     prompting_.Then([&, count](CDialog& dialog) {
       userinput::PressKey(dialog, VK_F2);
-      for (int i = 1; i < count; ++i) Click(dialog, Dlg::IDC_CAPTURE);
+      for (int i = 1; i < count; ++i) Click(dialog, IDC_PROMPT_CAPTURE);
       for (int row = 2; row <= GridGetMaxRows(Grid(dialog)); ++row) captions.push_back(Caption(dialog, row));
       EXPECT_TRUE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
       EXPECT_TRUE(CWnd::FromHandle(Grid(dialog))->IsWindowEnabled());
@@ -110,15 +110,15 @@ TEST_F(CameraCapture, TheRecordCannotChangeWhileThePictureIsTaken) {
   CDialog* shown = nullptr;
   Module().whileTaking = [&] {
     for (int id :
-         {IDOK, IDCANCEL, static_cast<int>(Dlg::IDC_NEW_IMAGE), static_cast<int>(Dlg::IDC_UPDATE_IMAGE),
-          static_cast<int>(Dlg::IDC_DELETE_IMAGE), static_cast<int>(Dlg::IDC_FEATURE_COMBO),
-          static_cast<int>(Dlg::IDC_CAPTURE), static_cast<int>(Dlg::IDC_PICK_CAMERA), static_cast<int>(Dlg::IDC_GRID)})
+         {IDOK, IDCANCEL, static_cast<int>(IDC_PROMPT_NEW_IMAGE), static_cast<int>(IDC_PROMPT_UPDATE_IMAGE),
+          static_cast<int>(IDC_PROMPT_DELETE_IMAGE), static_cast<int>(IDC_PROMPT_FEATURE_COMBO),
+          static_cast<int>(IDC_PROMPT_CAPTURE), static_cast<int>(IDC_PROMPT_PICK_CAMERA), static_cast<int>(IDC_PROMPT_GRID)})
       enabled.push_back(shown->GetDlgItem(id)->IsWindowEnabled());
   };
   prompting_.Then([&](CDialog& dialog) {
     shown = &dialog;
-    Click(dialog, Dlg::IDC_CAPTURE);
-    EXPECT_TRUE(dialog.GetDlgItem(Dlg::IDC_PICK_CAMERA)->IsWindowEnabled());
+    Click(dialog, IDC_PROMPT_CAPTURE);
+    EXPECT_TRUE(dialog.GetDlgItem(IDC_PROMPT_PICK_CAMERA)->IsWindowEnabled());
   });
   prompting_.Click(IDCANCEL);
   RunSmartPrompting();
@@ -204,9 +204,9 @@ TEST_F(CameraCapture, WithoutTheModuleNothingHappens) {
 
 TEST_F(CameraCapture, PickCameraAsksTheModuleAndSetCameraOpensTheSettings) {
   prompting_.Then([&](CDialog& dialog) {
-    Click(dialog, Dlg::IDC_PICK_CAMERA);
-    EXPECT_TRUE(dialog.GetDlgItem(Dlg::IDC_CAPTURE)->IsWindowEnabled());
-    Click(dialog, Dlg::IDC_SET_CAMERA);
+    Click(dialog, IDC_PROMPT_PICK_CAMERA);
+    EXPECT_TRUE(dialog.GetDlgItem(IDC_PROMPT_CAPTURE)->IsWindowEnabled());
+    Click(dialog, IDC_PROMPT_SET_CAMERA);
   });
   prompting_.In(IDD_CAPTURE_SETTINGS).Click(IDCANCEL);
   prompting_.In(IDD_SMART_PROMPTING).Click(IDCANCEL);

@@ -69,9 +69,9 @@ TEST_F(CaptureSettings, TheListsWaitForTheirButtonsAndOkAloneChangesNothing) {
     for (int id : {1004, 1005, 1006, 1007, 1058, 1059, 1060, 1061, 1062, 1063, 1064, 1065})
       texts.push_back(Text(dialog, id));
     EXPECT_NE(dialog.GetIcon(TRUE), nullptr);
-    hint = Items(dialog, Settings::IDC_CONTRAST_LIST);
-    enabled = dialog.GetDlgItem(Settings::IDC_RESOLUTION_LIST)->IsWindowEnabled();
-    EXPECT_TRUE(dialog.GetDlgItem(Settings::IDC_BRIGHTNESS_BOX)->GetStyle() & ES_READONLY);
+    hint = Items(dialog, IDC_CAPTURE_CONTRAST_LIST);
+    enabled = dialog.GetDlgItem(IDC_CAPTURE_RESOLUTION_LIST)->IsWindowEnabled();
+    EXPECT_TRUE(dialog.GetDlgItem(IDC_CAPTURE_BRIGHTNESS_BOX)->GetStyle() & ES_READONLY);
   });
   EXPECT_EQ(caption, "Settings");
   EXPECT_EQ(texts,
@@ -93,10 +93,10 @@ TEST_F(CaptureSettings, AListedBrightnessIsSavedAsItsPosition) {
   std::vector<std::string> items;
   std::string box;
   std::string saved = RunThenOk([&](CDialog& dialog) {
-    Click(dialog, Settings::IDC_RETURN_BRIGHTNESS);
-    items = Items(dialog, Settings::IDC_BRIGHTNESS_LIST);
-    box = Text(dialog, Settings::IDC_BRIGHTNESS_BOX);
-    EXPECT_EQ(userinput::SelectItemText(dialog, Settings::IDC_BRIGHTNESS_LIST, "30"), "");
+    Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
+    items = Items(dialog, IDC_CAPTURE_BRIGHTNESS_LIST);
+    box = Text(dialog, IDC_CAPTURE_BRIGHTNESS_BOX);
+    EXPECT_EQ(userinput::SelectItemText(dialog, IDC_CAPTURE_BRIGHTNESS_LIST, "30"), "");
   });
   EXPECT_EQ(items, (std::vector<std::string>{"10", "20", "30"}));
   EXPECT_EQ(box, "20");
@@ -106,9 +106,9 @@ TEST_F(CaptureSettings, AListedBrightnessIsSavedAsItsPosition) {
   EXPECT_EQ(g_captureSettings[6], "20");
   // Picking the current value again keeps the camera's own.
   saved = RunThenOk([&](CDialog& dialog) {
-    Click(dialog, Settings::IDC_RETURN_BRIGHTNESS);
-    EXPECT_EQ(userinput::SelectItemText(dialog, Settings::IDC_BRIGHTNESS_LIST, "30"), "");
-    EXPECT_EQ(userinput::SelectItemText(dialog, Settings::IDC_BRIGHTNESS_LIST, "20"), "");
+    Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
+    EXPECT_EQ(userinput::SelectItemText(dialog, IDC_CAPTURE_BRIGHTNESS_LIST, "30"), "");
+    EXPECT_EQ(userinput::SelectItemText(dialog, IDC_CAPTURE_BRIGHTNESS_LIST, "20"), "");
   });
   EXPECT_EQ(saved, "NULL|NULL|NULL|NULL");
 }
@@ -135,10 +135,10 @@ TEST_F(CaptureSettings, RepliesOfEveryKindFillTheListAndTheBox) {
     std::vector<std::string> items;
     std::string box;
     RunThenOk([&](CDialog& dialog) {
-      Click(dialog, Settings::IDC_RETURN_CONTRAST);
-      items = Items(dialog, Settings::IDC_CONTRAST_LIST);
-      box = Text(dialog, Settings::IDC_CONTRAST_BOX);
-      EXPECT_TRUE(dialog.GetDlgItem(Settings::IDC_CONTRAST_LIST)->IsWindowEnabled());
+      Click(dialog, IDC_CAPTURE_RETURN_CONTRAST);
+      items = Items(dialog, IDC_CAPTURE_CONTRAST_LIST);
+      box = Text(dialog, IDC_CAPTURE_CONTRAST_BOX);
+      EXPECT_TRUE(dialog.GetDlgItem(IDC_CAPTURE_CONTRAST_LIST)->IsWindowEnabled());
     });
     EXPECT_EQ(items, c.items) << c.reply;
     EXPECT_EQ(box, c.box) << c.reply;
@@ -148,8 +148,8 @@ TEST_F(CaptureSettings, RepliesOfEveryKindFillTheListAndTheBox) {
 TEST_F(CaptureSettings, ARangedBrightnessIsSavedAsItsValue) {
   Reply(5, "3|0|100|25|40|");
   std::string saved = RunThenOk([&](CDialog& dialog) {
-    Click(dialog, Settings::IDC_RETURN_BRIGHTNESS);
-    EXPECT_EQ(userinput::SelectItemText(dialog, Settings::IDC_BRIGHTNESS_LIST, "75"), "");
+    Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
+    EXPECT_EQ(userinput::SelectItemText(dialog, IDC_CAPTURE_BRIGHTNESS_LIST, "75"), "");
   });
   EXPECT_EQ(saved, "NULL|NULL|75|NULL");
 }
@@ -162,14 +162,14 @@ TEST_F(CaptureSettings, ResolutionsPairTheXAndYValuesAndAreSavedAsText) {
   std::vector<std::string> resolutions, scalings;
   std::string resolution, scaling;
   std::string saved = RunThenOk([&](CDialog& dialog) {
-    Click(dialog, Settings::IDC_RETURN_RESOLUTIONS);
-    Click(dialog, Settings::IDC_RETURN_SCALINGS);
-    resolutions = Items(dialog, Settings::IDC_RESOLUTION_LIST);
-    scalings = Items(dialog, Settings::IDC_SCALING_LIST);
-    resolution = Text(dialog, Settings::IDC_RESOLUTION_BOX);
-    scaling = Text(dialog, Settings::IDC_SCALING_BOX);
-    EXPECT_EQ(userinput::SelectItemText(dialog, Settings::IDC_RESOLUTION_LIST, "1024x768"), "");
-    EXPECT_EQ(userinput::SelectItemText(dialog, Settings::IDC_SCALING_LIST, "3x4"), "");
+    Click(dialog, IDC_CAPTURE_RETURN_RESOLUTIONS);
+    Click(dialog, IDC_CAPTURE_RETURN_SCALINGS);
+    resolutions = Items(dialog, IDC_CAPTURE_RESOLUTION_LIST);
+    scalings = Items(dialog, IDC_CAPTURE_SCALING_LIST);
+    resolution = Text(dialog, IDC_CAPTURE_RESOLUTION_BOX);
+    scaling = Text(dialog, IDC_CAPTURE_SCALING_BOX);
+    EXPECT_EQ(userinput::SelectItemText(dialog, IDC_CAPTURE_RESOLUTION_LIST, "1024x768"), "");
+    EXPECT_EQ(userinput::SelectItemText(dialog, IDC_CAPTURE_SCALING_LIST, "3x4"), "");
   });
   EXPECT_EQ(resolutions, (std::vector<std::string>{"640x480", "800x600", "1024x768"}));
   EXPECT_EQ(resolution, "800x600");
@@ -202,14 +202,14 @@ TEST_F(CaptureSettings, FailedQueriesLeaveAnEnabledListAndTheBox) {
     std::vector<std::string> items, brightness;
     std::string box;
     RunThenOk([&](CDialog& dialog) {
-      Click(dialog, Settings::IDC_RETURN_RESOLUTIONS);
-      items = Items(dialog, Settings::IDC_RESOLUTION_LIST);
-      box = Text(dialog, Settings::IDC_RESOLUTION_BOX);
-      EXPECT_TRUE(dialog.GetDlgItem(Settings::IDC_RESOLUTION_LIST)->IsWindowEnabled());
+      Click(dialog, IDC_CAPTURE_RETURN_RESOLUTIONS);
+      items = Items(dialog, IDC_CAPTURE_RESOLUTION_LIST);
+      box = Text(dialog, IDC_CAPTURE_RESOLUTION_BOX);
+      EXPECT_TRUE(dialog.GetDlgItem(IDC_CAPTURE_RESOLUTION_LIST)->IsWindowEnabled());
       // A repeated query replaces the list.
-      Click(dialog, Settings::IDC_RETURN_BRIGHTNESS);
-      Click(dialog, Settings::IDC_RETURN_BRIGHTNESS);
-      brightness = Items(dialog, Settings::IDC_BRIGHTNESS_LIST);
+      Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
+      Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
+      brightness = Items(dialog, IDC_CAPTURE_BRIGHTNESS_LIST);
     });
     EXPECT_TRUE(items.empty()) << (c.x ? c.x : "none");
     EXPECT_EQ(box, "");
@@ -222,11 +222,11 @@ TEST_F(CaptureSettings, WithoutTheModuleTheBoxKeepsItsText) {
   std::vector<std::string> items;
   std::string box;
   std::string saved = RunThenOk([&](CDialog& dialog) {
-    Click(dialog, Settings::IDC_RETURN_BRIGHTNESS);
+    Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
     capture_test::Unload();
-    Click(dialog, Settings::IDC_RETURN_BRIGHTNESS);
-    items = Items(dialog, Settings::IDC_BRIGHTNESS_LIST);
-    box = Text(dialog, Settings::IDC_BRIGHTNESS_BOX);
+    Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
+    items = Items(dialog, IDC_CAPTURE_BRIGHTNESS_LIST);
+    box = Text(dialog, IDC_CAPTURE_BRIGHTNESS_BOX);
   });
   EXPECT_EQ(items, std::vector<std::string>{"50"});
   EXPECT_EQ(box, "50");
@@ -237,7 +237,7 @@ TEST_F(CaptureSettings, EnterInACurrentBoxKeepsTheDialogOpen) {
   Reply(5, "1|50");
   bool endedInBox = true;
   prompting_.Then([&](CDialog& dialog) {
-    EXPECT_EQ(userinput::Focus(dialog, Settings::IDC_BRIGHTNESS_BOX), "");
+    EXPECT_EQ(userinput::Focus(dialog, IDC_CAPTURE_BRIGHTNESS_BOX), "");
     userinput::PressKey(dialog, VK_RETURN);
     endedInBox = dialog.IsModalEnded();
     EXPECT_EQ(userinput::Focus(dialog, IDOK), "");

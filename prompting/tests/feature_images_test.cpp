@@ -112,14 +112,14 @@ TEST_F(FeatureImages, NewFillsTheFirstFreeSlotOrAppendsTheNextNumber) {
     std::vector<std::string> labels, captions, values;
     std::string counter, current;
     prompting_.Then([&](CDialog& dialog) {
-      Click(dialog, Dlg::IDC_NEW_IMAGE);
+      Click(dialog, IDC_PROMPT_NEW_IMAGE);
       labels = ImageColumn(dialog, 1);
       values = ImageColumn(dialog, 2);
       for (int row = 2; row <= GridGetMaxRows(Grid(dialog)); ++row) captions.push_back(Caption(dialog, row));
       counter = Counter(dialog);
       current = g_currentImagePath.str();
       EXPECT_EQ(g_promptImagePaths.GetSize(), GridGetMaxRows(Grid(dialog)));
-      EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), Dlg::IDC_IMAGE_LABEL);
+      EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDC_PROMPT_IMAGE_LABEL);
     });
     prompting_.AnswerFile(added.c_str());
     prompting_.Click(IDCANCEL);
@@ -144,8 +144,8 @@ TEST_F(FeatureImages, ACancelledFileDialogChangesNothing) {
   std::vector<std::string> before, after;
   prompting_.Then([&](CDialog& dialog) {
     before = ImageColumn(dialog, 1);
-    Click(dialog, Dlg::IDC_NEW_IMAGE);
-    Click(dialog, Dlg::IDC_UPDATE_IMAGE);
+    Click(dialog, IDC_PROMPT_NEW_IMAGE);
+    Click(dialog, IDC_PROMPT_UPDATE_IMAGE);
     after = ImageColumn(dialog, 1);
     EXPECT_EQ(Caption(dialog, 2), PathOf("a.jpg"));
   });
@@ -164,7 +164,7 @@ TEST_F(FeatureImages, UpdateReplacesTheCheckedImageAndEmptiesItsLabel) {
   std::string labelBefore, caption, frame, current;
   prompting_.Then([&](CDialog& dialog) {
     labelBefore = LabelBox(dialog);
-    Click(dialog, Dlg::IDC_UPDATE_IMAGE);
+    Click(dialog, IDC_PROMPT_UPDATE_IMAGE);
     caption = Caption(dialog, 2);
     frame = FrameSize(dialog);
     current = g_currentImagePath.str();
@@ -184,10 +184,10 @@ TEST_F(FeatureImages, UpdateReplacesTheCheckedImageAndEmptiesItsLabel) {
 TEST_F(FeatureImages, UpdateAndDeleteWantACheckedImage) {
   MakeRecord({MakeImage("a.jpg", 10, 10)});
   prompting_.Then([&](CDialog& dialog) {
-    EXPECT_EQ(gridinput::ToggleCellCheck(dialog, Dlg::IDC_GRID, 2, 2), "");
+    EXPECT_EQ(gridinput::ToggleCellCheck(dialog, IDC_PROMPT_GRID, 2, 2), "");
     EXPECT_EQ(Counter(dialog), "0 / 1");
-    Click(dialog, Dlg::IDC_UPDATE_IMAGE);
-    Click(dialog, Dlg::IDC_DELETE_IMAGE);
+    Click(dialog, IDC_PROMPT_UPDATE_IMAGE);
+    Click(dialog, IDC_PROMPT_DELETE_IMAGE);
   });
   prompting_.Click(IDCANCEL);
   RunSmartPrompting();
@@ -206,7 +206,7 @@ TEST_F(FeatureImages, DeleteLeavesACheckedFreeSlotAndTheFile) {
   MakeRecord({a, b}, {"first", "second"});
   std::string counter, caption, drawing, label;
   prompting_.Then([&](CDialog& dialog) {
-    Click(dialog, Dlg::IDC_DELETE_IMAGE);
+    Click(dialog, IDC_PROMPT_DELETE_IMAGE);
     counter = Counter(dialog);
     caption = Caption(dialog, 2);
     drawing = FrameDrawing(dialog);
@@ -219,7 +219,7 @@ TEST_F(FeatureImages, DeleteLeavesACheckedFreeSlotAndTheFile) {
     dialog.RedrawWindow();
     ASSERT_EQ(Frame(dialog).painted.size(), 1u);
     EXPECT_EQ(Frame(dialog).painted[0].rect, CRect(0, 0, 158, 146));
-    Click(dialog, Dlg::IDC_DELETE_IMAGE);
+    Click(dialog, IDC_PROMPT_DELETE_IMAGE);
   });
   prompting_.Click(IDCANCEL);
   RunSmartPrompting();
@@ -244,13 +244,13 @@ TEST_F(FeatureImages, TheStepsGoThroughTheImagesWithoutWrapping) {
   };
   prompting_.Then([&](CDialog& dialog) {
     note(dialog);                            // 1 / 3, loaded
-    Click(dialog, Dlg::IDC_PREVIOUS_IMAGE);  // nothing before the first
+    Click(dialog, IDC_PROMPT_PREVIOUS_IMAGE);  // nothing before the first
     note(dialog);
-    Click(dialog, Dlg::IDC_NEXT_IMAGE);  // the free slot is passed
+    Click(dialog, IDC_PROMPT_NEXT_IMAGE);  // the free slot is passed
     note(dialog);
     userinput::PressKey(dialog, VK_F8);  // the last
     note(dialog);
-    Click(dialog, Dlg::IDC_NEXT_IMAGE);  // nothing after the last
+    Click(dialog, IDC_PROMPT_NEXT_IMAGE);  // nothing after the last
     note(dialog);
     userinput::PressKey(dialog, VK_F7);
     note(dialog);
@@ -261,16 +261,16 @@ TEST_F(FeatureImages, TheStepsGoThroughTheImagesWithoutWrapping) {
     for (int row = 2; row <= 5; ++row) checked += GridGetValue(Grid(dialog), 2, row).str();
     EXPECT_EQ(g_currentImagePath, b.c_str());
     // Switching the shown image off empties the frame; Next then starts at the first.
-    EXPECT_EQ(gridinput::ToggleCellCheck(dialog, Dlg::IDC_GRID, 2, 4), "");
+    EXPECT_EQ(gridinput::ToggleCellCheck(dialog, IDC_PROMPT_GRID, 2, 4), "");
     note(dialog);
     EXPECT_EQ(FrameDrawing(dialog), "Fill");
     EXPECT_EQ(g_currentImagePath, "");
-    Click(dialog, Dlg::IDC_PREVIOUS_IMAGE);
+    Click(dialog, IDC_PROMPT_PREVIOUS_IMAGE);
     note(dialog);
-    Click(dialog, Dlg::IDC_NEXT_IMAGE);
+    Click(dialog, IDC_PROMPT_NEXT_IMAGE);
     note(dialog);
     // The space bar on another row shows that one and unchecks the shown one.
-    EXPECT_EQ(gridinput::ToggleCellCheck(dialog, Dlg::IDC_GRID, 2, 5), "");
+    EXPECT_EQ(gridinput::ToggleCellCheck(dialog, IDC_PROMPT_GRID, 2, 5), "");
     note(dialog);
     EXPECT_EQ(GridGetValue(Grid(dialog), 2, 2), "0");
   });
@@ -301,10 +301,10 @@ TEST_F(FeatureImages, WithoutImagesTheCounterIsZeroAndTheStepsDoNothing) {
 TEST_F(FeatureImages, TheLabelBoxKeepsTheLabelOfTheCheckedImage) {
   MakeRecord({MakeImage("a.jpg", 10, 10), MakeImage("b.jpg", 10, 10)}, {"old", "other"});
   prompting_.Then([&](CDialog& dialog) {
-    EXPECT_EQ(userinput::TypeText(dialog, Dlg::IDC_IMAGE_LABEL, "typed"), "");
+    EXPECT_EQ(userinput::TypeText(dialog, IDC_PROMPT_IMAGE_LABEL, "typed"), "");
     EXPECT_EQ(userinput::Focus(dialog, IDOK), "");
     EXPECT_EQ(g_promptImageLabels[1], "typed");
-    EXPECT_EQ(userinput::TypeText(dialog, Dlg::IDC_IMAGE_LABEL, ""), "");
+    EXPECT_EQ(userinput::TypeText(dialog, IDC_PROMPT_IMAGE_LABEL, ""), "");
     EXPECT_EQ(userinput::Focus(dialog, IDOK), "");
     EXPECT_EQ(g_promptImageLabels[1], "typed") << "an emptied box keeps the label";
     EXPECT_EQ(g_promptImageLabels[3], "other");
@@ -325,9 +325,9 @@ TEST_F(FeatureImages, TheLabelBoxKeepsTheLabelOfTheCheckedImage) {
 TEST_F(FeatureImages, ANewImageIsSavedWithItsLabel) {
   std::string added = MakeImage("added.bmp", 30, 20);
   prompting_.Then([&](CDialog& dialog) {
-    EXPECT_EQ(gridinput::TypeCellText(dialog, Dlg::IDC_GRID, 2, 1, "ELM"), "");
-    Click(dialog, Dlg::IDC_NEW_IMAGE);
-    EXPECT_EQ(userinput::TypeText(dialog, Dlg::IDC_IMAGE_LABEL, "crown"), "");
+    EXPECT_EQ(gridinput::TypeCellText(dialog, IDC_PROMPT_GRID, 2, 1, "ELM"), "");
+    Click(dialog, IDC_PROMPT_NEW_IMAGE);
+    EXPECT_EQ(userinput::TypeText(dialog, IDC_PROMPT_IMAGE_LABEL, "crown"), "");
     EXPECT_EQ(userinput::Focus(dialog, IDOK), "");
     Click(dialog, IDOK);
   });
@@ -343,17 +343,17 @@ TEST_F(FeatureImages, ExactlyOneFormatBoxIsCheckedAndTheSettingFollows) {
   ASSERT_TRUE(WriteModuleSetting("JPG", SETTING_IMAGE_FORMAT));
   std::vector<std::string> states;
   auto note = [&](CDialog& dialog) {
-    states.push_back(std::to_string(dialog.IsDlgButtonChecked(Dlg::IDC_BMP)) +
-                     std::to_string(dialog.IsDlgButtonChecked(Dlg::IDC_JPG)) + " " +
+    states.push_back(std::to_string(dialog.IsDlgButtonChecked(IDC_PROMPT_BMP)) +
+                     std::to_string(dialog.IsDlgButtonChecked(IDC_PROMPT_JPG)) + " " +
                      ReadModuleSetting(SETTING_IMAGE_FORMAT).str());
   };
   prompting_.Then([&](CDialog& dialog) {
     note(dialog);
-    Click(dialog, Dlg::IDC_BMP);
+    Click(dialog, IDC_PROMPT_BMP);
     note(dialog);
-    Click(dialog, Dlg::IDC_BMP);
+    Click(dialog, IDC_PROMPT_BMP);
     note(dialog);
-    Click(dialog, Dlg::IDC_JPG);
+    Click(dialog, IDC_PROMPT_JPG);
     note(dialog);
   });
   prompting_.Click(IDCANCEL);
@@ -364,9 +364,9 @@ TEST_F(FeatureImages, ExactlyOneFormatBoxIsCheckedAndTheSettingFollows) {
 TEST_F(FeatureImages, AnUnusableFeatureNameStopsTheImageCommands) {
   MakeRecord({MakeImage("a.jpg", 10, 10)});
   prompting_.Then([&](CDialog& dialog) {
-    dialog.SetDlgItemText(Dlg::IDC_FEATURE_EDIT, "TREE.1");
-    Click(dialog, Dlg::IDC_NEW_IMAGE);
-    Click(dialog, Dlg::IDC_DELETE_IMAGE);
+    dialog.SetDlgItemText(IDC_PROMPT_FEATURE_EDIT, "TREE.1");
+    Click(dialog, IDC_PROMPT_NEW_IMAGE);
+    Click(dialog, IDC_PROMPT_DELETE_IMAGE);
     EXPECT_EQ(Caption(dialog, 2), PathOf("a.jpg"));
   });
   prompting_.Click(IDCANCEL);
@@ -386,9 +386,9 @@ TEST_F(FeatureImages, TheValueColumnGrowsForANewPathAndShrinksAfterADelete) {
     int label = 0;
     GridGetColWidthInPixels(Grid(dialog), 1, &label);
     free = client.Width() - label - 17 - 1;
-    Click(dialog, Dlg::IDC_NEW_IMAGE);
+    Click(dialog, IDC_PROMPT_NEW_IMAGE);
     GridGetColWidthInPixels(Grid(dialog), 2, &afterNew);
-    Click(dialog, Dlg::IDC_DELETE_IMAGE);
+    Click(dialog, IDC_PROMPT_DELETE_IMAGE);
     GridGetColWidthInPixels(Grid(dialog), 2, &afterDelete);
   });
   prompting_.AnswerFile(added.c_str());

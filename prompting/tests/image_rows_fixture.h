@@ -68,13 +68,13 @@ class ImageRowsTest : public PromptingDialogFixture {
 
   static std::string Counter(CDialog& dialog) {
     CString text;
-    dialog.GetDlgItemText(Dlg::IDC_IMAGE_COUNTER, text);
+    dialog.GetDlgItemText(IDC_PROMPT_IMAGE_COUNTER, text);
     return text.str();
   }
 
   static std::string LabelBox(CDialog& dialog) {
     CString text;
-    dialog.GetDlgItemText(Dlg::IDC_IMAGE_LABEL, text);
+    dialog.GetDlgItemText(IDC_PROMPT_IMAGE_LABEL, text);
     return text.str();
   }
 
@@ -92,7 +92,7 @@ class ImageRowsTest : public PromptingDialogFixture {
     return type.kind == GRID_KIND_CHECKBOX ? type.caption.str() : "<no check box>";
   }
 
-  static WindowModel& Frame(CDialog& dialog) { return *dialog.GetDlgItem(Dlg::IDC_PICTURE)->Model(); }
+  static WindowModel& Frame(CDialog& dialog) { return *dialog.GetDlgItem(IDC_PROMPT_PICTURE)->Model(); }
 
   // The last drawing of the picture frame: "Stretch WxH at X,Y" or "Fill".
   static std::string FrameDrawing(CDialog& dialog) {

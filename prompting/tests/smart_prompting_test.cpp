@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int GRID = CSmartPromptDlg::IDC_GRID;
+constexpr int GRID = IDC_PROMPT_GRID;
 
 HWND GridOf(CDialog& dialog) { return static_cast<CSmartPromptDlg&>(dialog).GridHandle(); }
 
@@ -73,9 +73,9 @@ TEST_F(SmartPromptingTest, TheFeatureIsLoadedIntoTheGridWithItsCellsAndDefaults)
       if (row == 4) items = type.items;
     }
     dialog.GetWindowText(title);
-    dialog.GetDlgItemText(CSmartPromptDlg::IDC_KEY_LABEL, key);
-    dialog.GetDlgItemText(CSmartPromptDlg::IDC_FEATURE_EDIT, table);
-    dialog.GetDlgItemText(CSmartPromptDlg::IDC_IMAGE_COUNTER, counter);
+    dialog.GetDlgItemText(IDC_PROMPT_KEY_LABEL, key);
+    dialog.GetDlgItemText(IDC_PROMPT_FEATURE_EDIT, table);
+    dialog.GetDlgItemText(IDC_PROMPT_IMAGE_COUNTER, counter);
   });
   prompting_.Click(IDCANCEL);
   RunSmartPrompting();
@@ -126,8 +126,8 @@ TEST_F(SmartPromptingTest, TheFeatureIsChosenByDescriptionOrByTheCurrentLink) {
     SetArguments("1", c.description);
     CString feature, table;
     prompting_.Then([&](CDialog& dialog) {
-      dialog.GetDlgItemText(CSmartPromptDlg::IDC_FEATURE_COMBO, feature);
-      dialog.GetDlgItemText(CSmartPromptDlg::IDC_FEATURE_EDIT, table);
+      dialog.GetDlgItemText(IDC_PROMPT_FEATURE_COMBO, feature);
+      dialog.GetDlgItemText(IDC_PROMPT_FEATURE_EDIT, table);
     });
     prompting_.Click(IDCANCEL);
     RunSmartPrompting();
@@ -139,7 +139,7 @@ TEST_F(SmartPromptingTest, TheFeatureIsChosenByDescriptionOrByTheCurrentLink) {
 TEST_F(SmartPromptingTest, ChoosingAnotherFeatureReloadsTheGrid) {
   std::vector<std::string> labels;
   prompting_.Then([&](CDialog& dialog) {
-    EXPECT_EQ(userinput::SelectItemText(dialog, CSmartPromptDlg::IDC_FEATURE_COMBO, "POLE"), "");
+    EXPECT_EQ(userinput::SelectItemText(dialog, IDC_PROMPT_FEATURE_COMBO, "POLE"), "");
     labels = Column(dialog, 1);
     EXPECT_EQ(g_promptFieldNames.GetSize(), 1);
     EXPECT_TRUE(g_promptSpecialCells.IsEmpty());
@@ -387,14 +387,14 @@ TEST_F(SmartPromptingTest, FormsAreListedAndTheChoiceIsKeptForTheOutputDatabase)
   CString chosen;
   int useForm = -1;
   prompting_.Then([&](CDialog& dialog) {
-    auto& combo = *static_cast<CComboBox*>(dialog.GetDlgItem(CSmartPromptDlg::IDC_FORM_COMBO));
+    auto& combo = *static_cast<CComboBox*>(dialog.GetDlgItem(IDC_PROMPT_FORM_COMBO));
     for (int i = 0; i < combo.GetCount(); ++i) {
       CString item;
       combo.GetLBText(i, item);
       forms.push_back(item.str());
     }
     combo.GetWindowText(chosen);
-    useForm = static_cast<int>(dialog.IsDlgButtonChecked(CSmartPromptDlg::IDC_USE_FORM));
+    useForm = static_cast<int>(dialog.IsDlgButtonChecked(IDC_PROMPT_USE_FORM));
     Type(dialog, 1, "A");
     ClickOk(dialog);
   });
@@ -417,8 +417,8 @@ TEST_F(SmartPromptingTest, WithoutFormsTheChoiceIsDisabled) {
   bool enabled = true;
   int useForm = -1;
   prompting_.Then([&](CDialog& dialog) {
-    enabled = dialog.GetDlgItem(CSmartPromptDlg::IDC_USE_FORM)->IsWindowEnabled();
-    useForm = static_cast<int>(dialog.IsDlgButtonChecked(CSmartPromptDlg::IDC_USE_FORM));
+    enabled = dialog.GetDlgItem(IDC_PROMPT_USE_FORM)->IsWindowEnabled();
+    useForm = static_cast<int>(dialog.IsDlgButtonChecked(IDC_PROMPT_USE_FORM));
   });
   prompting_.Click(IDCANCEL);
   RunSmartPrompting();
@@ -439,7 +439,7 @@ TEST_F(SmartPromptingTest, TheImageRowsOfTheRecordFollowTheFields) {
   prompting_.Then([&](CDialog& dialog) {
     labels = Column(dialog, 1);
     values = Column(dialog, 2);
-    dialog.GetDlgItemText(CSmartPromptDlg::IDC_IMAGE_COUNTER, counter);
+    dialog.GetDlgItemText(IDC_PROMPT_IMAGE_COUNTER, counter);
     EXPECT_EQ(g_promptImagePaths.GetSize(), 11);
     EXPECT_EQ(g_promptImagePaths[9], picture.c_str());
     EXPECT_EQ(g_promptImagePaths[10], "No image!");

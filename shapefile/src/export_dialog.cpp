@@ -30,29 +30,29 @@ double CutoffOfText(const CString& text) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CExportShpDlg, CIconDialog)
-  ON_BN_CLICKED(IDC_EXPORT_ALL, &CExportShpDlg::OnExportAll)
-  ON_LBN_SETFOCUS(IDC_POINT_FEATURES, &CExportShpDlg::OnPointListFocus)
-  ON_LBN_SETFOCUS(IDC_OPEN_FEATURES, &CExportShpDlg::OnOpenListFocus)
-  ON_LBN_SETFOCUS(IDC_CLOSED_FEATURES, &CExportShpDlg::OnClosedListFocus)
-  ON_LBN_DBLCLK(IDC_POINT_FEATURES, &CExportShpDlg::OnPointListDoubleClick)
-  ON_LBN_DBLCLK(IDC_OPEN_FEATURES, &CExportShpDlg::OnOpenListDoubleClick)
-  ON_LBN_DBLCLK(IDC_CLOSED_FEATURES, &CExportShpDlg::OnClosedListDoubleClick)
+  ON_BN_CLICKED(IDC_EXPORT_SHP_EXPORT_ALL, &CExportShpDlg::OnExportAll)
+  ON_LBN_SETFOCUS(IDC_EXPORT_SHP_POINT_FEATURES, &CExportShpDlg::OnPointListFocus)
+  ON_LBN_SETFOCUS(IDC_EXPORT_SHP_OPEN_FEATURES, &CExportShpDlg::OnOpenListFocus)
+  ON_LBN_SETFOCUS(IDC_EXPORT_SHP_CLOSED_FEATURES, &CExportShpDlg::OnClosedListFocus)
+  ON_LBN_DBLCLK(IDC_EXPORT_SHP_POINT_FEATURES, &CExportShpDlg::OnPointListDoubleClick)
+  ON_LBN_DBLCLK(IDC_EXPORT_SHP_OPEN_FEATURES, &CExportShpDlg::OnOpenListDoubleClick)
+  ON_LBN_DBLCLK(IDC_EXPORT_SHP_CLOSED_FEATURES, &CExportShpDlg::OnClosedListDoubleClick)
 END_MESSAGE_MAP()
 
 CExportShpDlg::CExportShpDlg(CWnd* parent) : CIconDialog(IDD_EXPORT_SHP, parent) {}
 
 void CExportShpDlg::DoDataExchange(CDataExchange* dx) {
   CIconDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_POINTS_LABEL, m_pointsLabel);
-  DDX_Control(dx, IDC_OPEN_LABEL, m_openLabel);
-  DDX_Control(dx, IDC_CLOSED_LABEL, m_closedLabel);
-  DDX_Control(dx, IDC_EXPORT_ALL, m_exportAll);
-  DDX_Control(dx, IDC_INCLUDE_Z, m_includeZ);
-  DDX_Control(dx, IDC_EXTRA_FIELDS, m_extraFields);
-  DDX_Control(dx, IDC_OFFSET_CUTOFF, m_offsetCutoff);
-  DDX_Control(dx, IDC_POINT_FEATURES, m_pointFeatures);
-  DDX_Control(dx, IDC_OPEN_FEATURES, m_openFeatures);
-  DDX_Control(dx, IDC_CLOSED_FEATURES, m_closedFeatures);
+  DDX_Control(dx, IDC_EXPORT_SHP_POINTS_LABEL, m_pointsLabel);
+  DDX_Control(dx, IDC_EXPORT_SHP_OPEN_LABEL, m_openLabel);
+  DDX_Control(dx, IDC_EXPORT_SHP_CLOSED_LABEL, m_closedLabel);
+  DDX_Control(dx, IDC_EXPORT_SHP_EXPORT_ALL, m_exportAll);
+  DDX_Control(dx, IDC_EXPORT_SHP_INCLUDE_Z, m_includeZ);
+  DDX_Control(dx, IDC_EXPORT_SHP_EXTRA_FIELDS, m_extraFields);
+  DDX_Control(dx, IDC_EXPORT_SHP_OFFSET_CUTOFF, m_offsetCutoff);
+  DDX_Control(dx, IDC_EXPORT_SHP_POINT_FEATURES, m_pointFeatures);
+  DDX_Control(dx, IDC_EXPORT_SHP_OPEN_FEATURES, m_openFeatures);
+  DDX_Control(dx, IDC_EXPORT_SHP_CLOSED_FEATURES, m_closedFeatures);
 }
 
 CListBox* CExportShpDlg::ListOfKind(const CString& kind) {

@@ -16,13 +16,6 @@
 
 namespace shp_export {
 
-// a to z become A to Z; other bytes stay.
-inline std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 // ---- the selected entities ---------------------------------------------------------
 
 struct ExportEntity {

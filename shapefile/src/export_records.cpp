@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text.h"
 #include "core/db/dbcheck.h"
 #include "core/db/dberror.h"
 #include "core/lisp.h"
@@ -31,7 +32,7 @@ std::string Trimmed(const char* text) {
 // Fields the export reads: numbers and texts, but not the image and label
 // columns of the prompting dialog.
 bool IsExportedField(const CDaoFieldInfo& info) {
-  std::string name = Upper(info.m_strName.str());
+  std::string name = base::UpperAscii(info.m_strName.str());
   if (name.rfind("IMAGE_KGIS/", 0) == 0 || name.rfind("LABEL/", 0) == 0) return false;
   switch (info.m_nType) {
     case dbInteger: case dbLong: case dbSingle: case dbDouble: case dbText: case dbMemo: return true;
@@ -87,13 +88,13 @@ bool FindTableFields(CDaoDatabase& database, const std::string& table, TableFiel
     CDaoTableDefInfo info;
     database.GetTableDefInfo(i, info, AFX_DAO_ALL_INFO);
     if (!IsUserTable(info) || info.m_strName.CompareNoCase(table.c_str()) != 0) continue;
-    found.name = Upper(info.m_strName.str());
+    found.name = base::UpperAscii(info.m_strName.str());
     CDaoTableDef definition(&database);
     definition.Open(info.m_strName);
     for (int f = 0; f < definition.GetFieldCount(); ++f) {
       CDaoFieldInfo field;
       definition.GetFieldInfo(f, field);
-      if (IsExportedField(field)) found.fields.push_back(Upper(field.m_strName.str()));
+      if (IsExportedField(field)) found.fields.push_back(base::UpperAscii(field.m_strName.str()));
     }
     definition.Close();
     if (found.fields.empty()) return false;
@@ -131,7 +132,7 @@ std::string TableNamedByTemplate(const LinkedTable& table) {
     templateDb.Open(table.templatePath.c_str(), FALSE, TRUE);
     std::vector<CString> tables = UserTableNames(templateDb);
     if (std::find(tables.begin(), tables.end(), CString("KGIS_LINKS")) == tables.end()) return std::string();
-    std::string named = Upper(LinkedTableName(templateDb, table.table.c_str()).str());
+    std::string named = base::UpperAscii(LinkedTableName(templateDb, table.table.c_str()).str());
     return named == table.table ? std::string() : named;
   } catch (CDaoException* e) {
     e->Delete();
@@ -188,10 +189,10 @@ const std::string& LinkKeyReader::TableOf(const char* templatePath, const char* 
   if (last_.known && last_.database == database && last_.feature == feature && last_.keyField == keyField)
     return last_.table;
   last_ = LastLink{database, feature, keyField, std::string(), true};
-  LinkedTable table{Trimmed(database), Upper(Trimmed(feature)), Trimmed(templatePath)};
-  if (table.table.empty() || Upper(Trimmed(keyField)) != LINK_KEY_FIELD || !DatabaseExists(table.database))
+  LinkedTable table{Trimmed(database), base::UpperAscii(Trimmed(feature)), Trimmed(templatePath)};
+  if (table.table.empty() || base::UpperAscii(Trimmed(keyField)) != LINK_KEY_FIELD || !DatabaseExists(table.database))
     return last_.table;
-  if (tableKeys_.insert(Upper(table.database) + "||" + table.table).second) tables_.push_back(table);
+  if (tableKeys_.insert(base::UpperAscii(table.database) + "||" + table.table).second) tables_.push_back(table);
   last_.table = table.table;
   return last_.table;
 }
@@ -253,10 +254,10 @@ void ReadLinkedTables(const std::vector<LinkedTable>& tables, LinkedRecords& rec
     std::string openPath;
     try {
       for (const LinkedTable& table : tables) {
-        if (!database.IsOpen() || Upper(table.database) != openPath) {
+        if (!database.IsOpen() || base::UpperAscii(table.database) != openPath) {
           if (database.IsOpen()) database.Close();
           database.Open(table.database.c_str(), FALSE, FALSE, "");
-          openPath = Upper(table.database);
+          openPath = base::UpperAscii(table.database);
         }
         TableFields fields;
         if (!FindTableFields(database, table.table, fields)) {

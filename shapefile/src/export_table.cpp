@@ -7,6 +7,7 @@
 
 #include <iconv.h>
 
+#include "base/text.h"
 #include "export_internal.h"
 #include "shapefile/dbase_table.h"
 
@@ -99,11 +100,11 @@ std::vector<std::string> UniqueColumnNames(const std::vector<std::string>& sourc
   std::unordered_set<std::string> used;
   for (const std::string& source : sources) {
     std::string name = CutName(source, limit);
-    for (int n = 1; used.count(Upper(name)); ++n) {
+    for (int n = 1; used.count(base::UpperAscii(name)); ++n) {
       std::string suffix = std::to_string(n);
       name = CutName(source, limit - std::min(limit, suffix.size())) + suffix;
     }
-    used.insert(Upper(name));
+    used.insert(base::UpperAscii(name));
     names.push_back(name);
   }
   return names;
@@ -146,7 +147,7 @@ std::vector<Column> PlanColumns(int shapeType, bool drawingValues, const LinkedR
     Column column;
     if (source == "PT_ID") column = TextColumn(longestId, KEY_TEXT_WIDTH);
     else if (source == "GIS_KEY") column = TextColumn(stats(source) ? stats(source)->longest : 0, DEFAULT_TEXT_WIDTH);
-    else if (!IsWrittenByShapeType(shapeType, source)) column = FieldColumn(stats(Upper(source)));
+    else if (!IsWrittenByShapeType(shapeType, source)) column = FieldColumn(stats(base::UpperAscii(source)));
     else if (source == "NORTHING") column = DrawingNumberColumn(northings);
     else if (source == "EASTING") column = DrawingNumberColumn(eastings);
     else if (source == "ELEVATION") column = DrawingNumberColumn(elevations);

@@ -1,10 +1,9 @@
 #include "projection_file.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "arx/ads.h"
+#include "base/files.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
 #include "core/text_file.h"
@@ -21,15 +20,6 @@ std::string Trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return std::string();
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool ReadWholeFile(const std::string& path, std::string& content) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream text;
-  text << file.rdbuf();
-  content = text.str();
-  return true;
 }
 
 bool HasBalancedBrackets(const std::string& text) {
@@ -58,7 +48,7 @@ bool ProjectionText(const std::string& setting, std::string& wkt, std::string& e
     return true;
   }
   std::string content;
-  if (FileExists(text.c_str()) && ReadWholeFile(text, content) && IsWkt(Trimmed(content))) {
+  if (FileExists(text.c_str()) && base::ReadWholeFile(text, &content) && IsWkt(Trimmed(content))) {
     wkt = Trimmed(content);
     return true;
   }

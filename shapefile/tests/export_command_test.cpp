@@ -55,7 +55,7 @@ class ExportCommandTest : public ExportFixture {
 
 TEST_F(ExportCommandTest, EveryChosenFeatureAndKindGetsItsOwnSet) {
   TreesAndParcels();
-  driver_.In(IDD_EXPORT_SHP).Click(Dlg::IDC_EXPORT_ALL).Click(IDOK);
+  driver_.In(IDD_EXPORT_SHP).Click(IDC_EXPORT_SHP_EXPORT_ALL).Click(IDOK);
   Run(PathOf("job.dwg"));
   std::vector<std::string> expected = SetOf("job_1_tree");
   for (const std::string& file : SetOf("job_5_parcel")) expected.push_back(file);
@@ -69,7 +69,7 @@ TEST_F(ExportCommandTest, EveryChosenFeatureAndKindGetsItsOwnSet) {
 
 TEST_F(ExportCommandTest, ElevationsChooseTheZTypesAndTheirNames) {
   TreesAndParcels();
-  driver_.In(IDD_EXPORT_SHP).Click(Dlg::IDC_EXPORT_ALL).Click(Dlg::IDC_INCLUDE_Z).Click(IDOK);
+  driver_.In(IDD_EXPORT_SHP).Click(IDC_EXPORT_SHP_EXPORT_ALL).Click(IDC_EXPORT_SHP_INCLUDE_Z).Click(IDOK);
   Run(PathOf("job.dwg"));
   EXPECT_EQ(GdalLines(PathOf("job_11_tree.shp"), "type "), Lines{"3D Point"});
   EXPECT_EQ(GdalLines(PathOf("job_15_parcel.shp"), "type "), Lines{"3D Polygon"});
@@ -77,7 +77,7 @@ TEST_F(ExportCommandTest, ElevationsChooseTheZTypesAndTheirNames) {
 
 TEST_F(ExportCommandTest, OneChosenFeatureIsWrittenUnderTheBaseNameAlone) {
   TreesAndParcels();
-  driver_.In(IDD_EXPORT_SHP).Select(Dlg::IDC_CLOSED_FEATURES, "PARCEL").Click(IDOK);
+  driver_.In(IDD_EXPORT_SHP).Select(IDC_EXPORT_SHP_CLOSED_FEATURES, "PARCEL").Click(IDOK);
   Run(PathOf("job.dwg"));
   EXPECT_EQ(Files(), SetOf("job"));
   EXPECT_EQ(GdalLines(PathOf("job.shp"), "type "), Lines{"Polygon"});
@@ -87,7 +87,7 @@ TEST_F(ExportCommandTest, NothingChosenOrCancelWritesNothing) {
   TreesAndParcels();
   driver_.In(IDD_EXPORT_SHP).Click(IDOK);
   Run(PathOf("job.dwg"));
-  driver_.In(IDD_EXPORT_SHP).Click(Dlg::IDC_EXPORT_ALL).Click(IDCANCEL);
+  driver_.In(IDD_EXPORT_SHP).Click(IDC_EXPORT_SHP_EXPORT_ALL).Click(IDCANCEL);
   Run(PathOf("job.dwg"));
   EXPECT_EQ(Files(), std::vector<std::string>{});
 }
@@ -98,7 +98,7 @@ TEST_F(ExportCommandTest, ClassificationByShapeWithLinesAmongTheOpenPolylinesAnd
   Line({0, 0, 0}, {1, 1, 0});
   Point(1, 1, 0, "4");
   Heavy({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 1);  // closed
-  driver_.In(IDD_EXPORT_SHP).Click(Dlg::IDC_EXPORT_ALL).Click(IDOK);
+  driver_.In(IDD_EXPORT_SHP).Click(IDC_EXPORT_SHP_EXPORT_ALL).Click(IDOK);
   Run(PathOf("site"));
   EXPECT_EQ(GdalLines(PathOf("site_5_unknown.shp"), "feature ").size(), 2u);
   EXPECT_EQ(GdalLines(PathOf("site_3_unknown.shp"), "feature ").size(), 2u);
@@ -111,7 +111,7 @@ TEST_F(ExportCommandTest, OnlyTheLastNameOfThePathLosesItsExtensionAndOnlyTheMad
   LinkLast(PathOf("out.mdb"), "TREE", "1");
   Lightweight({{0, 0}, {1, 0}});
   LinkLast(PathOf("out.mdb"), "A/B C.1", "1");
-  driver_.In(IDD_EXPORT_SHP).Click(Dlg::IDC_EXPORT_ALL).Click(IDOK);
+  driver_.In(IDD_EXPORT_SHP).Click(IDC_EXPORT_SHP_EXPORT_ALL).Click(IDOK);
   Run(PathOf("Job.2005/Site.dwg"));
   std::vector<std::string> expected = SetOf("Job.2005/Site_1_tree");
   for (const std::string& file : SetOf("Job.2005/Site_3_a_b_c_1")) expected.push_back(file);
@@ -124,7 +124,7 @@ TEST_F(ExportCommandTest, FeaturesThatGiveOneFileNameStayApart) {
   LinkLast(PathOf("out.mdb"), "A B", "1");
   Point(2, 2, 0);
   LinkLast(PathOf("out.mdb"), "A_B", "2");
-  driver_.In(IDD_EXPORT_SHP).Click(Dlg::IDC_EXPORT_ALL).Click(IDOK);
+  driver_.In(IDD_EXPORT_SHP).Click(IDC_EXPORT_SHP_EXPORT_ALL).Click(IDOK);
   Run(PathOf("j"));
   EXPECT_EQ(GdalLines(PathOf("j_1_a_b.shp"), "feature "), Lines{"0 POINT (1 1)"});
   EXPECT_EQ(GdalLines(PathOf("j_1_a_b_2.shp"), "feature "), Lines{"0 POINT (2 2)"});
@@ -194,7 +194,7 @@ TEST_F(ExportDialogTest, ListsEachFeatureOnceForItsKindAndCountsTheEntities) {
 }
 
 TEST_F(ExportDialogTest, AFeatureChosenInOneKindLeavesTheOtherKindOut) {
-  driver_.In(IDD_EXPORT_SHP).Select(Dlg::IDC_OPEN_FEATURES, "TREE").Click(IDOK);
+  driver_.In(IDD_EXPORT_SHP).Select(IDC_EXPORT_SHP_OPEN_FEATURES, "TREE").Click(IDOK);
   Dlg dialog;
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(dialog.selectedCount, 1);
@@ -202,7 +202,7 @@ TEST_F(ExportDialogTest, AFeatureChosenInOneKindLeavesTheOtherKindOut) {
 }
 
 TEST_F(ExportDialogTest, MovingIntoAListClearsExportAllButKeepsItsSelection) {
-  driver_.In(IDD_EXPORT_SHP).Click(Dlg::IDC_EXPORT_ALL).Focus(Dlg::IDC_POINT_FEATURES).Click(IDOK);
+  driver_.In(IDD_EXPORT_SHP).Click(IDC_EXPORT_SHP_EXPORT_ALL).Focus(IDC_EXPORT_SHP_POINT_FEATURES).Click(IDOK);
   struct CBox : Dlg {
     int exportAll = -1;
     void OnOK() override {
@@ -218,11 +218,11 @@ TEST_F(ExportDialogTest, MovingIntoAListClearsExportAllButKeepsItsSelection) {
 
 TEST_F(ExportDialogTest, ADoubleClickClearsTheListAndEnterOutsideOkDoesNotEndTheDialog) {
   driver_.In(IDD_EXPORT_SHP)
-      .Click(Dlg::IDC_EXPORT_ALL)
-      .DoubleClickItem(Dlg::IDC_POINT_FEATURES, 0)
-      .Focus(Dlg::IDC_OPEN_FEATURES)
+      .Click(IDC_EXPORT_SHP_EXPORT_ALL)
+      .DoubleClickItem(IDC_EXPORT_SHP_POINT_FEATURES, 0)
+      .Focus(IDC_EXPORT_SHP_OPEN_FEATURES)
       .Key(VK_RETURN)
-      .Type(Dlg::IDC_OFFSET_CUTOFF, "0.5")
+      .Type(IDC_EXPORT_SHP_OFFSET_CUTOFF, "0.5")
       .Key(VK_RETURN)
       .Click(IDOK);
   Dlg dialog;
@@ -242,7 +242,7 @@ TEST_F(ExportDialogTest, TheCutoffFallsBackToItsDefaultAndTheBoxesSetTheOptions)
     SCOPED_TRACE(c.typed);
     ui::ScriptedDriver driver;
     CUiDriverScope scope(driver);
-    driver.In(IDD_EXPORT_SHP).Type(Dlg::IDC_OFFSET_CUTOFF, c.typed).Click(Dlg::IDC_EXTRA_FIELDS).Click(IDOK);
+    driver.In(IDD_EXPORT_SHP).Type(IDC_EXPORT_SHP_OFFSET_CUTOFF, c.typed).Click(IDC_EXPORT_SHP_EXTRA_FIELDS).Click(IDOK);
     g_exportIncludeZ = 1;
     Dlg dialog;
     ASSERT_EQ(dialog.DoModal(), IDOK);

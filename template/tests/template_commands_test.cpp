@@ -27,7 +27,7 @@ class TemplateCommandsTest : public EditorFixture {
 TEST_F(TemplateCommandsTest, NewMakesATemplateInTheChosenFormatAndNamesIt) {
   MakeSampleTemplate();
   const std::string path = PathOf("new.mdb");
-  editor_.Click(CNewOrExistingMdbDlg::IDC_NEW_ACCESS_2000).AnswerFile(path.c_str());
+  editor_.Click(IDC_MDB_CHOOSER_NEW_ACCESS_2000).AnswerFile(path.c_str());
   std::vector<std::string> tree;
   CString shown;
   RunEditor([&](TestEditor& editor) {

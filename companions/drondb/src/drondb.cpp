@@ -20,30 +20,31 @@
 #include <string>
 #include <vector>
 
+#include "base/safe_file.h"
+#include "base/text.h"
 #include "companion/module.h"
-#include "core/strings.h"
 
 namespace {
 
 enum Result {
-  kDone = 1,
-  kCreated = 2,
-  kBadArguments = -1,
-  kNoPath = -3,
-  kIoFailure = -4,
-  kNoHandle = -5,
-  kBadId = -7,
-  kBadDescription = -8,
-  kNoSuchPoint = -9,
-  kNoCurrentPoint = -10,
-  kPastTheEnd = -11,
-  kNotAPointFile = -12,
-  kInUse = -13,
-  kTooManyFiles = -15,
+  DONE = 1,
+  CREATED = 2,
+  BAD_ARGUMENTS = -1,
+  NO_PATH = -3,
+  IO_FAILURE = -4,
+  NO_HANDLE = -5,
+  BAD_ID = -7,
+  BAD_DESCRIPTION = -8,
+  NO_SUCH_POINT = -9,
+  NO_CURRENT_POINT = -10,
+  PAST_THE_END = -11,
+  NOT_A_POINT_FILE = -12,
+  IN_USE = -13,
+  TOO_MANY_FILES = -15,
 };
 
-constexpr size_t kMaxOpenFiles = 16;
-constexpr char kSchema[] =
+constexpr size_t MAX_OPEN_FILES = 16;
+constexpr char SCHEMA[] =
     "CREATE TABLE point_store(kind TEXT NOT NULL, id_width INTEGER NOT NULL, description_width INTEGER NOT NULL);"
     "CREATE TABLE points(id TEXT NOT NULL, northing REAL NOT NULL, easting REAL NOT NULL, elevation REAL NOT NULL,"
     " description TEXT NOT NULL, number INTEGER NOT NULL DEFAULT 0);"
@@ -58,7 +59,7 @@ struct Point {
 int NaturalCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
   std::string left(static_cast<const char*>(a), static_cast<size_t>(lengthA));
   std::string right(static_cast<const char*>(b), static_cast<size_t>(lengthB));
-  return CompareNatural(left.c_str(), right.c_str());
+  return base::CompareNatural(left.c_str(), right.c_str());
 }
 
 // A prepared statement with bound values, finalized on every way out.
@@ -127,7 +128,7 @@ Store* StoreOf(const resbuf* item) {
 }
 
 void ReturnPoint(const Point& point) {
-  resbuf* list = acutBuildList(RTSHORT, kDone, RTSTR, point.id.c_str(), RTREAL, point.northing, RTREAL,
+  resbuf* list = acutBuildList(RTSHORT, DONE, RTSTR, point.id.c_str(), RTREAL, point.northing, RTREAL,
                                point.easting, RTREAL, point.elevation, RTSTR, point.description.c_str(), 0);
   acedRetList(list);
   acutRelRb(list);
@@ -150,42 +151,42 @@ bool OpenDatabase(const std::string& path, sqlite3** db) {
 
 int LockFile(const std::string& path, int* fd) {
   *fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (*fd < 0) return kNotAPointFile;
+  if (*fd < 0) return NOT_A_POINT_FILE;
   if (flock(*fd, LOCK_EX | LOCK_NB) != 0) {
     close(*fd);
     *fd = -1;
-    return kInUse;
+    return IN_USE;
   }
-  return kDone;
+  return DONE;
 }
 
-std::string FreeSiblingName(const std::string& path) {
-  for (int n = 0;; ++n) {
-    std::string candidate = path + ".new" + std::to_string(n);
-    struct stat info;
-    if (stat(candidate.c_str(), &info) != 0) return candidate;
-  }
-}
-
-// A new, empty point file built beside `path` and renamed over it once complete.
-int CreatePointFile(const std::string& path, const char* kind, long idWidth, long descriptionWidth) {
-  int fd = -1;
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && LockFile(path, &fd) == kInUse) return kInUse;
-  if (fd >= 0) close(fd);
-  std::string temp = FreeSiblingName(path);
+// The bytes of a new, empty point file, built in memory.
+bool BuildEmptyPointFile(const char* kind, long idWidth, long descriptionWidth, std::string* bytes) {
   sqlite3* db = nullptr;
-  bool built = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+  bool built = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
   if (built) sqlite3_create_collation(db, "POINT_ID", SQLITE_UTF8, nullptr, NaturalCollation);
-  built = built && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+  built = built && sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK;
   if (built) {
     Statement insert(db, "INSERT INTO point_store VALUES(?1, ?2, ?3)");
     built = insert.Bind(1, std::string(kind)).Bind(2, idWidth).Bind(3, descriptionWidth).Step() == SQLITE_DONE;
   }
+  sqlite3_int64 size = 0;
+  unsigned char* image = built ? sqlite3_serialize(db, "main", &size, 0) : nullptr;
+  if (image) bytes->assign(reinterpret_cast<const char*>(image), static_cast<size_t>(size));
+  sqlite3_free(image);
   sqlite3_close(db);
-  if (built && rename(temp.c_str(), path.c_str()) == 0) return kCreated;
-  unlink(temp.c_str());
-  return kIoFailure;
+  return image != nullptr;
+}
+
+// A new, empty point file that takes the place of whatever is at `path` once complete.
+int CreatePointFile(const std::string& path, const char* kind, long idWidth, long descriptionWidth) {
+  int fd = -1;
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && LockFile(path, &fd) == IN_USE) return IN_USE;
+  if (fd >= 0) close(fd);
+  std::string bytes;
+  if (BuildEmptyPointFile(kind, idWidth, descriptionWidth, &bytes) && base::ReplaceFileSafely(path, bytes)) return CREATED;
+  return IO_FAILURE;
 }
 
 bool ReadPoint(Statement& query, Point* point) {
@@ -229,16 +230,16 @@ std::string EndId(Store& store, bool highest) {
 void OpenDb(const resbuf* args, const char* kind) {
   std::vector<const resbuf*> items = Items(args);
   if (items.size() < 2 || !IsText(items[0]) || !IsInteger(items[1])) {
-    acedRetInt(kBadArguments);
+    acedRetInt(BAD_ARGUMENTS);
     return;
   }
   std::string path = items[0]->resval.rstring;
   if (path.empty()) {
-    acedRetInt(kNoPath);
+    acedRetInt(NO_PATH);
     return;
   }
-  if (g_stores.size() >= kMaxOpenFiles) {
-    acedRetInt(kTooManyFiles);
+  if (g_stores.size() >= MAX_OPEN_FILES) {
+    acedRetInt(TOO_MANY_FILES);
     return;
   }
   bool zak = strcmp(kind, "zak") == 0;
@@ -247,7 +248,7 @@ void OpenDb(const resbuf* args, const char* kind) {
     idWidth = IntegerOf(items[2]);
     descriptionWidth = IntegerOf(items[3]);
   }
-  int result = kDone;
+  int result = DONE;
   if (IntegerOf(items[1]) != 0) result = CreatePointFile(path, kind, idWidth, descriptionWidth);
   if (result < 0) {
     acedRetInt(result);
@@ -255,17 +256,17 @@ void OpenDb(const resbuf* args, const char* kind) {
   }
   auto store = std::make_unique<Store>();
   int locked = LockFile(path, &store->lockFd);
-  if (locked != kDone) {
+  if (locked != DONE) {
     acedRetInt(locked);
     return;
   }
   if (!OpenDatabase(path, &store->db)) {
-    acedRetInt(kNotAPointFile);
+    acedRetInt(NOT_A_POINT_FILE);
     return;
   }
   Statement settings(store->db, "SELECT id_width, description_width FROM point_store");
   if (settings.Step() != SQLITE_ROW) {
-    acedRetInt(kNotAPointFile);
+    acedRetInt(NOT_A_POINT_FILE);
     return;
   }
   store->idWidth = static_cast<int>(settings.Integer(0));
@@ -283,17 +284,17 @@ void OpenLdd(const resbuf* args) { OpenDb(args, "ldd"); }
 
 void CloseDb(const resbuf* args) {
   if (!StoreOf(args)) {
-    acedRetInt(kNoHandle);
+    acedRetInt(NO_HANDLE);
     return;
   }
   g_stores.erase(IntegerOf(args));
-  acedRetInt(kDone);
+  acedRetInt(DONE);
 }
 
 void CountPoints(const resbuf* args) {
   Store* store = StoreOf(args);
   if (!store) {
-    acedRetInt(kNoHandle);
+    acedRetInt(NO_HANDLE);
     return;
   }
   Statement count(store->db, "SELECT count(*) FROM points");
@@ -305,16 +306,16 @@ void FindPointFunction(const resbuf* args) {
   std::vector<const resbuf*> items = Items(args);
   Store* store = items.empty() ? nullptr : StoreOf(items[0]);
   if (!store) {
-    acedRetInt(kNoHandle);
+    acedRetInt(NO_HANDLE);
     return;
   }
   if (items.size() < 3 || !IsText(items[1]) || !IsInteger(items[2])) {
-    acedRetInt(kBadArguments);
+    acedRetInt(BAD_ARGUMENTS);
     return;
   }
   Point point;
   if (!FindPoint(*store, items[1]->resval.rstring, static_cast<int>(IntegerOf(items[2])), &point)) {
-    acedRetInt(kNoSuchPoint);
+    acedRetInt(NO_SUCH_POINT);
     return;
   }
   store->currentId = point.id;
@@ -326,61 +327,61 @@ void WritePointFunction(const resbuf* args) {
   std::vector<const resbuf*> items = Items(args);
   Store* store = items.empty() ? nullptr : StoreOf(items[0]);
   if (!store) {
-    acedRetInt(kNoHandle);
+    acedRetInt(NO_HANDLE);
     return;
   }
   if (items.size() < 6 || !IsText(items[1]) || !IsReal(items[2]) || !IsReal(items[3]) || !IsReal(items[4]) ||
       !IsText(items[5])) {
-    acedRetInt(kBadArguments);
+    acedRetInt(BAD_ARGUMENTS);
     return;
   }
   std::string id = items[1]->resval.rstring, description = items[5]->resval.rstring;
   if (id.empty() || static_cast<int>(id.size()) > store->idWidth) {
-    acedRetInt(kBadId);
+    acedRetInt(BAD_ID);
     return;
   }
   if (static_cast<int>(description.size()) > store->descriptionWidth) {
-    acedRetInt(kBadDescription);
+    acedRetInt(BAD_DESCRIPTION);
     return;
   }
   long number = items.size() > 6 && IsInteger(items[6]) ? IntegerOf(items[6]) : 0;
   Statement write(store->db, "INSERT OR REPLACE INTO points VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
   write.Bind(1, id).Bind(2, items[2]->resval.rreal).Bind(3, items[3]->resval.rreal).Bind(4, items[4]->resval.rreal);
   if (write.Bind(5, description).Bind(6, number).Step() != SQLITE_DONE) {
-    acedRetInt(kIoFailure);
+    acedRetInt(IO_FAILURE);
     return;
   }
   store->currentId = id;
-  acedRetInt(kDone);
+  acedRetInt(DONE);
 }
 
 void RemovePointFunction(const resbuf* args) {
   std::vector<const resbuf*> items = Items(args);
   Store* store = items.empty() ? nullptr : StoreOf(items[0]);
   if (!store) {
-    acedRetInt(kNoHandle);
+    acedRetInt(NO_HANDLE);
     return;
   }
   if (items.size() < 2 || !IsText(items[1])) {
-    acedRetInt(kBadArguments);
+    acedRetInt(BAD_ARGUMENTS);
     return;
   }
   Statement remove(store->db, "DELETE FROM points WHERE id = ?1 COLLATE POINT_ID");
   if (remove.Bind(1, std::string(items[1]->resval.rstring)).Step() != SQLITE_DONE) {
-    acedRetInt(kIoFailure);
+    acedRetInt(IO_FAILURE);
     return;
   }
-  acedRetInt(sqlite3_changes(store->db) > 0 ? kDone : kNoSuchPoint);
+  acedRetInt(sqlite3_changes(store->db) > 0 ? DONE : NO_SUCH_POINT);
 }
 
 void RemoveAllPointsFunction(const resbuf* args) {
   Store* store = StoreOf(args);
   if (!store) {
-    acedRetInt(kNoHandle);
+    acedRetInt(NO_HANDLE);
     return;
   }
   store->currentId.clear();
-  acedRetInt(sqlite3_exec(store->db, "DELETE FROM points", nullptr, nullptr, nullptr) == SQLITE_OK ? kDone : kIoFailure);
+  acedRetInt(sqlite3_exec(store->db, "DELETE FROM points", nullptr, nullptr, nullptr) == SQLITE_OK ? DONE : IO_FAILURE);
 }
 
 // (handle step): the current point moves `step` points on in identifier order.
@@ -388,44 +389,44 @@ void MovePointer(const resbuf* args) {
   std::vector<const resbuf*> items = Items(args);
   Store* store = items.empty() ? nullptr : StoreOf(items[0]);
   if (!store) {
-    acedRetInt(kNoHandle);
+    acedRetInt(NO_HANDLE);
     return;
   }
   if (items.size() < 2 || !IsInteger(items[1])) {
-    acedRetInt(kBadArguments);
+    acedRetInt(BAD_ARGUMENTS);
     return;
   }
   if (store->currentId.empty()) {
-    acedRetInt(kNoCurrentPoint);
+    acedRetInt(NO_CURRENT_POINT);
     return;
   }
   long step = IntegerOf(items[1]);
   std::string id = store->currentId;
   for (long i = 0; i < (step < 0 ? -step : step); ++i) {
     if (!Neighbour(*store, id, step > 0 ? 1 : -1, &id)) {
-      acedRetInt(kPastTheEnd);
+      acedRetInt(PAST_THE_END);
       return;
     }
   }
   store->currentId = id;
-  acedRetInt(kDone);
+  acedRetInt(DONE);
 }
 
 void ReadCurrent(const resbuf* args) {
   Store* store = StoreOf(args);
   if (!store) {
-    acedRetInt(kNoHandle);
+    acedRetInt(NO_HANDLE);
     return;
   }
   Point point;
   if (store->currentId.empty() || !FindPoint(*store, store->currentId, 0, &point)) {
-    acedRetInt(kNoCurrentPoint);
+    acedRetInt(NO_CURRENT_POINT);
     return;
   }
   ReturnPoint(point);
 }
 
-const companion::LispFunction kFunctions[] = {
+const companion::LispFunction FUNCTIONS[] = {
     {"kf:dron_open_zak_db", OpenZak},
     {"kf:dron_close_zak_db", CloseDb},
     {"kf:dron_get_number_points_zak", CountPoints},
@@ -450,5 +451,5 @@ const companion::LispFunction kFunctions[] = {
 
 extern "C" COMPANION_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId) {
   if (message == AcRx::kUnloadAppMsg) g_stores.clear();
-  return companion::HandleMessage(kFunctions, message, appId);
+  return companion::HandleMessage(FUNCTIONS, message, appId);
 }

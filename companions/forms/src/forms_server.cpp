@@ -96,16 +96,16 @@ HRESULT DispForms(DispatchCall& call) {
   });
 }
 
-const DispatchMemberEntry kFormsMembers[] = {
+const DispatchMemberEntry FORMS_MEMBERS[] = {
     {"getforms", GetForms},
     {"dispforms", DispForms},
 };
-const CLSID kFormsClsid = {0x4f0a5e97, 0x2c1d, 0x4e00, {0x9b, 0x31, 0x46, 0x4f, 0x52, 0x4d, 0x53, 0x58}};
+const CLSID FORMS_CLSID = {0x4f0a5e97, 0x2c1d, 0x4e00, {0x9b, 0x31, 0x46, 0x4f, 0x52, 0x4d, 0x53, 0x58}};
 
 }  // namespace
 
 AUTOMATION_EXPORT HRESULT DllRegisterServer() {
-  return RegisterDispatchTable("formsx.callfct", kFormsClsid, kFormsMembers, std::size(kFormsMembers));
+  return RegisterDispatchTable("formsx.callfct", FORMS_CLSID, FORMS_MEMBERS, std::size(FORMS_MEMBERS));
 }
 
 AUTOMATION_EXPORT HRESULT DllUnregisterServer() { return UnregisterAutomationClass("formsx.callfct"); }

@@ -1,8 +1,8 @@
 #include "forms_store.h"
 
+#include "base/paths.h"
 #include "core/db/dbcheck.h"
 #include "core/db/dbodbc.h"
-#include "core/paths.h"
 #include "dao/dao.h"
 
 namespace {
@@ -98,7 +98,7 @@ void ReadLastRecord(CDaoDatabase& database, const FormDefinition& form, FormView
 }
 
 bool NamesNoDatabase(const std::string& outputDatabase) {
-  return !IsOdbcConnectText(outputDatabase.c_str()) && !FileExists(outputDatabase.c_str());
+  return !IsOdbcConnectText(outputDatabase.c_str()) && !base::FileExists(outputDatabase);
 }
 
 }  // namespace

@@ -17,27 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
+#include "base/safe_file.h"
+#include "base/text.h"
 #include "companion/module.h"
 #include "core/strings.h"
 
 namespace {
 
-constexpr int kMaxNesting = 8;  // groups that name groups, to a limit
+constexpr int MAX_NESTING = 8;  // groups that name groups, to a limit
 
 using Groups = std::map<std::string, std::string>;  // upper-case name -> range
 
-std::string GroupFilePath(const std::string& coordPath) {
-  size_t slash = coordPath.find_last_of("/\\");
-  size_t dot = coordPath.rfind('.');
-  std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? coordPath.substr(0, dot)
-                                                                                                : coordPath;
-  return stem + ".grp";
-}
-
-std::string Upper(std::string text) {
-  MakeUpperInPlace(text.data());
-  return text;
-}
+std::string GroupFilePath(const std::string& coordPath) { return base::PathWithoutExtension(coordPath) + ".grp"; }
 
 std::string Trim(std::string text) {
   size_t start = text.find_first_not_of(" \t\r\n");
@@ -52,23 +44,16 @@ Groups ReadGroups(const std::string& file) {
   while (std::getline(in, line)) {
     size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
-    std::string name = Upper(Trim(line.substr(0, equals)));
+    std::string name = base::UpperAscii(Trim(line.substr(0, equals)));
     if (!name.empty()) groups[name] = Trim(line.substr(equals + 1));
   }
   return groups;
 }
 
-// The new text goes to a file beside the old one and is renamed over it.
 bool WriteGroups(const std::string& file, const Groups& groups) {
-  std::string temp = file + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    for (const auto& [name, range] : groups) out << name << "=" << range << "\n";
-    if (!out.flush()) return false;
-  }
-  if (rename(temp.c_str(), file.c_str()) == 0) return true;
-  unlink(temp.c_str());
-  return false;
+  std::string text;
+  for (const auto& [name, range] : groups) text += name + "=" + range + "\n";
+  return base::ReplaceFileSafely(file, text);
 }
 
 bool IsValidName(const std::string& name) {
@@ -78,10 +63,10 @@ bool IsValidName(const std::string& name) {
 std::string Expand(const std::string& range, const Groups& groups, int depth);
 
 std::string ExpandItem(const std::string& item, const Groups& groups, int depth) {
-  if (Upper(item).compare(0, 5, "GROUP") != 0) return item;
+  if (base::UpperAscii(item).compare(0, 5, "GROUP") != 0) return item;
   std::vector<std::string> parts;
   if (item.size() > 5 && item[5] == '[') {
-    std::string name = Upper(Trim(item.substr(6, item.find(']') == std::string::npos ? std::string::npos : item.find(']') - 6)));
+    std::string name = base::UpperAscii(Trim(item.substr(6, item.find(']') == std::string::npos ? std::string::npos : item.find(']') - 6)));
     auto group = groups.find(name);
     if (group == groups.end()) {
       acutPrintf("\nUnknown point group: %s", name.c_str());
@@ -93,7 +78,7 @@ std::string ExpandItem(const std::string& item, const Groups& groups, int depth)
   }
   std::string joined;
   for (const std::string& part : parts) {
-    std::string expanded = depth < kMaxNesting ? Expand(part, groups, depth + 1) : "";
+    std::string expanded = depth < MAX_NESTING ? Expand(part, groups, depth + 1) : "";
     if (!expanded.empty()) joined += (joined.empty() ? "" : ",") + expanded;
   }
   return joined;
@@ -144,10 +129,10 @@ void PointGroupManager(const resbuf* args) {
     ReturnText(Expand(range.c_str(), groups, 0));
   } else if (strcasecmp(command.c_str(), "SetGroup") == 0 && rest && rest->restype == RTSTR && rest->rbnext &&
              rest->rbnext->restype == RTSTR && IsValidName(Trim(rest->resval.rstring))) {
-    groups[Upper(Trim(rest->resval.rstring))] = Trim(rest->rbnext->resval.rstring);
+    groups[base::UpperAscii(Trim(rest->resval.rstring))] = Trim(rest->rbnext->resval.rstring);
     WriteGroups(file, groups) ? acedRetT() : acedRetNil();
   } else if (strcasecmp(command.c_str(), "DeleteGroup") == 0 && rest && rest->restype == RTSTR) {
-    bool erased = groups.erase(Upper(Trim(rest->resval.rstring))) > 0;
+    bool erased = groups.erase(base::UpperAscii(Trim(rest->resval.rstring))) > 0;
     erased && WriteGroups(file, groups) ? acedRetT() : acedRetNil();
   } else if (strcasecmp(command.c_str(), "ListGroups") == 0) {
     resbuf* names = nullptr;
@@ -163,10 +148,10 @@ void PointGroupManager(const resbuf* args) {
   }
 }
 
-const companion::LispFunction kFunctions[] = {{"kf:pointgroupmanager", PointGroupManager}};
+const companion::LispFunction FUNCTIONS[] = {{"kf:pointgroupmanager", PointGroupManager}};
 
 }  // namespace
 
 extern "C" COMPANION_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appId) {
-  return companion::HandleMessage(kFunctions, message, appId);
+  return companion::HandleMessage(FUNCTIONS, message, appId);
 }

@@ -26,9 +26,6 @@ extern int g_chosenCrdIsNew;
 
 class CNewOrExistingCrdDlg : public CIconDialog {
  public:
-  static constexpr int IDC_NEW_FILE = 1004;
-  static constexpr int IDC_FILE_TYPE = 1058;
-
   explicit CNewOrExistingCrdDlg(CWnd* parent = nullptr);
 
   // The folder the file dialogs start in: the last folder, else tmpdir$, set

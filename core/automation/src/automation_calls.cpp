@@ -4,11 +4,11 @@
 
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "arx/ads.h"
 #include "automation/automation.h"
+#include "base/paths.h"
 #include "core/dispatch.h"
 
 namespace {
@@ -171,23 +171,12 @@ std::array<CString, 5> TakeLispTexts(const resbuf* item, size_t& count) {
   return texts;
 }
 
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-  return CString(a.c_str()).CompareNoCase(b.c_str()) == 0;
-}
-
 // The library at `path`, or, when no file has that exact name, the file of its
-// folder whose name differs only in case.
+// folder whose name differs only in case. A bare name is left to the loader's search.
 std::string ResolveLibraryPath(const char* path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path given(path);
-  if (fs::exists(given, error) || !given.has_parent_path()) return path;
-  fs::directory_iterator entries(given.parent_path(), error);
-  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    if (SameTextNoCase(entries->path().filename().string(), given.filename().string()))
-      return entries->path().string();
-  }
-  return path;
+  if (base::FileNameStart(path) == 0) return path;
+  std::string found = base::FindFileIgnoringCase(path);
+  return found.empty() ? path : found;
 }
 
 }  // namespace

@@ -55,23 +55,23 @@ HRESULT Fail(DispatchCall& call) {
   return S_OK;
 }
 
-const DispatchMemberEntry kServerMembers[] = {
+const DispatchMemberEntry SERVER_MEMBERS[] = {
     {"echo", Echo},
     {"number", Number},
     {"list", List},
     {"fail", Fail},
 };
-const CLSID kServerClsid = {0x7a3c0001, 0x0001, 0x0001, {0x90, 0, 0, 0, 0, 0, 0, 0x01}};
-const CLSID kBrokenClsid = {0x7a3c0002, 0x0001, 0x0001, {0x90, 0, 0, 0, 0, 0, 0, 0x02}};
+const CLSID SERVER_CLSID = {0x7a3c0001, 0x0001, 0x0001, {0x90, 0, 0, 0, 0, 0, 0, 0x01}};
+const CLSID BROKEN_CLSID = {0x7a3c0002, 0x0001, 0x0001, {0x90, 0, 0, 0, 0, 0, 0, 0x02}};
 
 HRESULT RegisterClasses() {
-  HRESULT hr = RegisterDispatchTable("geoatt_test.server", kServerClsid, kServerMembers, std::size(kServerMembers));
+  HRESULT hr = RegisterDispatchTable("geoatt_test.server", SERVER_CLSID, SERVER_MEMBERS, std::size(SERVER_MEMBERS));
   if (FAILED(hr)) return hr;
   auto failingFactory = [](REFIID, void** object) {
     *object = nullptr;
     return E_OUTOFMEMORY;
   };
-  return RegisterAutomationClass("geoatt_test.broken", kBrokenClsid, failingFactory, kServerMembers);
+  return RegisterAutomationClass("geoatt_test.broken", BROKEN_CLSID, failingFactory, SERVER_MEMBERS);
 }
 
 }  // namespace

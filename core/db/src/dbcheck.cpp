@@ -14,10 +14,10 @@
 
 namespace {
 
-const char* const kTemplatePromptTable = "KGIS_SMART_PROMPTING";
-const char* const kTemplateCategoryTable = "KGIS_CAT";
-const char* const kPromptColumns[] = {"NO_GIS", "GIS_NAME", "FIELD_NAME", "FIELD_PROMPT", "DEFAULT_VALUE", "LIST_VALUES"};
-const char* const kCategoryColumns[] = {"INDEX_CAT_GIS", "CAT_GIS_NAME", "GIS_NAME"};
+const char* const TEMPLATE_PROMPT_TABLE = "KGIS_SMART_PROMPTING";
+const char* const TEMPLATE_CATEGORY_TABLE = "KGIS_CAT";
+const char* const PROMPT_COLUMNS[] = {"NO_GIS", "GIS_NAME", "FIELD_NAME", "FIELD_PROMPT", "DEFAULT_VALUE", "LIST_VALUES"};
+const char* const CATEGORY_COLUMNS[] = {"INDEX_CAT_GIS", "CAT_GIS_NAME", "GIS_NAME"};
 
 // Closes the database and ends the engine's runtime on every way out.
 class DaoSession {
@@ -90,7 +90,7 @@ CDaoFieldInfo TextField(const char* name, bool allowZeroLength) {
 
 void CreateTemplateTables(CDaoDatabase& database) {
   CDaoTableDef prompts(&database);
-  prompts.Create(kTemplatePromptTable);
+  prompts.Create(TEMPLATE_PROMPT_TABLE);
   prompts.CreateField("NO_GIS", dbLong, 4, dbFixedField | dbAutoIncrField | dbUpdatableField);
   for (const auto& [name, zeroLength] : {std::pair{"GIS_NAME", false}, std::pair{"FIELD_NAME", false},
                                          std::pair{"FIELD_PROMPT", false}, std::pair{"DEFAULT_VALUE", true},
@@ -101,7 +101,7 @@ void CreateTemplateTables(CDaoDatabase& database) {
   prompts.Append();
 
   CDaoTableDef categories(&database);
-  categories.Create(kTemplateCategoryTable);
+  categories.Create(TEMPLATE_CATEGORY_TABLE);
   categories.CreateField("INDEX_CAT_GIS", dbLong, 4, dbFixedField | dbUpdatableField);
   for (const char* name : {"CAT_GIS_NAME", "GIS_NAME"}) {
     CDaoFieldInfo info = TextField(name, false);
@@ -230,9 +230,9 @@ BOOL IsTemplateMdb(const char* path) {
   try {
     session.database.Open(path);
     std::vector<CString> tables = UserTableNames(session.database);
-    if (!Contains(tables, kTemplatePromptTable) || !Contains(tables, kTemplateCategoryTable)) return FALSE;
-    return ColumnsMatch(session.database, kTemplatePromptTable, kPromptColumns) &&
-                   ColumnsMatch(session.database, kTemplateCategoryTable, kCategoryColumns)
+    if (!Contains(tables, TEMPLATE_PROMPT_TABLE) || !Contains(tables, TEMPLATE_CATEGORY_TABLE)) return FALSE;
+    return ColumnsMatch(session.database, TEMPLATE_PROMPT_TABLE, PROMPT_COLUMNS) &&
+                   ColumnsMatch(session.database, TEMPLATE_CATEGORY_TABLE, CATEGORY_COLUMNS)
                ? TRUE
                : FALSE;
   } catch (CDaoException* e) {
@@ -248,7 +248,7 @@ int FeatureExistsInTemplate() {
   DaoSession session;
   try {
     session.database.Open(SmartPromptArgs.templatePath);
-    if (!Contains(UserTableNames(session.database), kTemplatePromptTable)) return -2;
+    if (!Contains(UserTableNames(session.database), TEMPLATE_PROMPT_TABLE)) return -2;
     CDaoRecordset features(&session.database);
     features.Open(dbOpenDynaset, "SELECT GIS_NAME FROM [KGIS_SMART_PROMPTING] WHERE GIS_NAME = ?",
                   {COleVariant(feature)});

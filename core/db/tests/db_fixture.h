@@ -13,19 +13,9 @@
 #include "host_fixture.h"
 #include "mfc/uidriver.h"
 #include "registry/registry.h"
+#include "test_support/box_recorder.h"
 
-// Keeps every message box; no dialog runs.
-class BoxRecorder : public CUiDriver {
- public:
-  void RunModalLoop(CDialog&) override {}
-  int ShowMessageBox(const MessageBoxRequest& request) override {
-    boxes.push_back(request);
-    return IDOK;
-  }
-  bool RunFileDialog(const FileDialogRequest&, std::vector<CString>&) override { return false; }
-  std::uint64_t Now() override { return 0; }
-  std::vector<MessageBoxRequest> boxes;
-};
+using test_support::BoxRecorder;
 
 // The key store in `registryFile` (which registers the database engine) and
 // the box recorder, for as long as the scope lives.

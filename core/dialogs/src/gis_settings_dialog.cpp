@@ -74,22 +74,22 @@ bool NamesExistingFile(const CString& path) { return !path.IsEmpty() && FileExis
 
 BEGIN_MESSAGE_MAP(CGeoSettingsDlg, CIconDialog)
   ON_WM_CLOSE()
-  ON_BN_CLICKED(IDC_SELECT_TEMPLATE, &CGeoSettingsDlg::OnSelectTemplateMdb)
-  ON_BN_CLICKED(IDC_SELECT_OUTPUT, &CGeoSettingsDlg::OnSelectOutputMdb)
+  ON_BN_CLICKED(IDC_GIS_SETTINGS_SELECT_TEMPLATE, &CGeoSettingsDlg::OnSelectTemplateMdb)
+  ON_BN_CLICKED(IDC_GIS_SETTINGS_SELECT_OUTPUT, &CGeoSettingsDlg::OnSelectOutputMdb)
 END_MESSAGE_MAP()
 
 CGeoSettingsDlg::CGeoSettingsDlg(CWnd* parent) : CIconDialog(IDD_GIS_SETTINGS, parent) {}
 
 void CGeoSettingsDlg::DoDataExchange(CDataExchange* dx) {
   CIconDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_DATA_FORMAT_GROUP, m_dataFormatGroup);
-  DDX_Control(dx, IDC_SELECT_OUTPUT, m_selectOutputButton);
-  DDX_Control(dx, IDC_SELECT_DSN, m_selectDsnButton);
-  DDX_Control(dx, IDC_OUTPUT_LABEL, m_outputLabel);
-  DDX_Control(dx, IDC_TEMPLATE_PATH, m_templateEdit);
-  DDX_Control(dx, IDC_OUTPUT_PATH, m_outputEdit);
-  DDX_Control(dx, IDC_FORMAT_ACCESS, m_accessRadio);
-  DDX_Control(dx, IDC_FORMAT_OBJECT_DATA, m_objectDataRadio);
+  DDX_Control(dx, IDC_GIS_SETTINGS_DATA_FORMAT_GROUP, m_dataFormatGroup);
+  DDX_Control(dx, IDC_GIS_SETTINGS_SELECT_OUTPUT, m_selectOutputButton);
+  DDX_Control(dx, IDC_GIS_SETTINGS_SELECT_DSN, m_selectDsnButton);
+  DDX_Control(dx, IDC_GIS_SETTINGS_OUTPUT_LABEL, m_outputLabel);
+  DDX_Control(dx, IDC_GIS_SETTINGS_TEMPLATE_PATH, m_templateEdit);
+  DDX_Control(dx, IDC_GIS_SETTINGS_OUTPUT_PATH, m_outputEdit);
+  DDX_Control(dx, IDC_GIS_SETTINGS_FORMAT_ACCESS, m_accessRadio);
+  DDX_Control(dx, IDC_GIS_SETTINGS_FORMAT_OBJECT_DATA, m_objectDataRadio);
 }
 
 BOOL CGeoSettingsDlg::OnInitDialog() {

@@ -10,6 +10,7 @@
 #include "core/db/dbcheck.h"
 #include "core/dispatch.h"
 #include "core/gis_settings.h"
+#include "core/lisp.h"
 #include "core/module_settings.h"
 #include "core/paths.h"
 
@@ -24,15 +25,6 @@ constexpr DWORD FILE_DIALOG_STRUCT_SIZE = 76;
 constexpr const char* FORMAT_DIGIT_ACCESS_2000 = "1";
 constexpr const char* FORMAT_DIGIT_ACCESS_97 = "0";
 constexpr const char* CANNOT_CREATE_DIALOG = "\n\nError: cannot create dialog box. Resource not found.";
-
-CString LispString(const char* name) {
-  resbuf* value = nullptr;
-  CString text;
-  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
-    text = value->resval.rstring;
-  acutRelRb(value);
-  return text;
-}
 
 // A name beside `path` that no file has yet, with ".mdb" as its only dot so
 // that the creators take it as it stands.
@@ -62,8 +54,8 @@ bool CreateReplacing(BOOL (*create)(const CString&, char), const char* formatDig
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNewOrExistingMdbDlg, CIconDialog)
-  ON_BN_CLICKED(IDC_NEW_ACCESS_2000, &CNewOrExistingMdbDlg::OnNewAccess2000)
-  ON_BN_CLICKED(IDC_NEW_ACCESS_97, &CNewOrExistingMdbDlg::OnNewAccess97)
+  ON_BN_CLICKED(IDC_MDB_CHOOSER_NEW_ACCESS_2000, &CNewOrExistingMdbDlg::OnNewAccess2000)
+  ON_BN_CLICKED(IDC_MDB_CHOOSER_NEW_ACCESS_97, &CNewOrExistingMdbDlg::OnNewAccess97)
   ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
@@ -86,11 +78,11 @@ BOOL CNewOrExistingMdbDlg::OnInitDialog() {
   const CString current = CurrentDatabase();
   CString& folder = ModeFolder();
   if (folder.IsEmpty() && !current.IsEmpty()) folder = GetFolderOfPath(current);
-  if (folder.IsEmpty()) folder = LispString("tmpdir$");
+  if (folder.IsEmpty()) folder = GetLispText("tmpdir$");
   if (!g_chooserStartFolder.IsEmpty()) m_outputFolder = g_chooserStartFolder;
   if (m_newOnly == 1) {
     GetDlgItem(IDOK)->ShowWindow(SW_HIDE);
-    for (int id : {IDC_NEW_ACCESS_97, IDC_NEW_ACCESS_2000}) {
+    for (int id : {IDC_MDB_CHOOSER_NEW_ACCESS_97, IDC_MDB_CHOOSER_NEW_ACCESS_2000}) {
       CWnd* button = GetDlgItem(id);
       CRect rect;
       button->GetWindowRect(&rect);
@@ -128,11 +120,11 @@ void CNewOrExistingMdbDlg::OnOK() {
 }
 
 void CNewOrExistingMdbDlg::OnNewAccess2000() {
-  CreateNewDatabase(IDC_NEW_ACCESS_2000, FORMAT_DIGIT_ACCESS_2000, MDB_NEW_FORMAT_ACCESS_2000);
+  CreateNewDatabase(IDC_MDB_CHOOSER_NEW_ACCESS_2000, FORMAT_DIGIT_ACCESS_2000, MDB_NEW_FORMAT_ACCESS_2000);
 }
 
 void CNewOrExistingMdbDlg::OnNewAccess97() {
-  CreateNewDatabase(IDC_NEW_ACCESS_97, FORMAT_DIGIT_ACCESS_97, MDB_NEW_FORMAT_ACCESS_97);
+  CreateNewDatabase(IDC_MDB_CHOOSER_NEW_ACCESS_97, FORMAT_DIGIT_ACCESS_97, MDB_NEW_FORMAT_ACCESS_97);
 }
 
 void CNewOrExistingMdbDlg::CreateNewDatabase(int controlId, const char* formatDigit, int newFormat) {

@@ -40,7 +40,7 @@ TEST_F(GisSettingsDialogTest, ExitAgainstTheCloseBoxAgainstEnterInAnEditBox) {
        [](ui::ScriptedDriver& d) { d.In(IDD_GIS_SETTINGS).Click(IDOK); }, ""},
       {"Enter in an edit box does not close; Exit then does", "is_objdata=1\n",
        [](ui::ScriptedDriver& d) {
-         d.In(IDD_GIS_SETTINGS).Focus(Settings::IDC_OUTPUT_PATH).Key(VK_RETURN).Key(VK_RETURN).Click(IDOK);
+         d.In(IDD_GIS_SETTINGS).Focus(IDC_GIS_SETTINGS_OUTPUT_PATH).Key(VK_RETURN).Key(VK_RETURN).Click(IDOK);
        },
        "is_objdata=0\n"},
   };
@@ -110,14 +110,14 @@ TEST_F(GisSettingsDialogTest, BrowsingRunsTheChooserAndTheChoiceIsSaved) {
   WriteFile(GpsIni(), "is_database=\ngisoutfile=\ngismdbfile=\n");
   Touch(PathOf("picked.mdb"));
   driver_.In(IDD_GIS_SETTINGS)
-      .Click(Settings::IDC_SELECT_OUTPUT)
+      .Click(IDC_GIS_SETTINGS_SELECT_OUTPUT)
       .In(IDD_NEW_OR_EXISTING_MDB)
       .Key(VK_RETURN)
       .AnswerFile(PathOf("picked.mdb").c_str())
       .In(IDD_GIS_SETTINGS)
-      .Click(Settings::IDC_SELECT_TEMPLATE)
+      .Click(IDC_GIS_SETTINGS_SELECT_TEMPLATE)
       .In(IDD_NEW_OR_EXISTING_MDB)
-      .Click(CNewOrExistingMdbDlg::IDC_NEW_ACCESS_97)
+      .Click(IDC_MDB_CHOOSER_NEW_ACCESS_97)
       .AnswerFile(PathOf("new.mdb").c_str())
       .AnswerMessageBox(IDOK,
                         "New template database is empty!\nPlease use <Define Template Database> command to create GIS prompts!")

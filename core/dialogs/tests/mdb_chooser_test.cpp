@@ -120,10 +120,10 @@ TEST_F(MdbChooserTest, NewOnlyHidesExistingMovesTheNewButtonsUpAndSetsTheCaption
         ScreenToClient(&rect);
         return rect;
       };
-      placed97 = place(IDC_NEW_ACCESS_97);
-      placed2000 = place(IDC_NEW_ACCESS_2000);
-      template97 = userinput::TemplateRectInPixels(*this, IDC_NEW_ACCESS_97);
-      template2000 = userinput::TemplateRectInPixels(*this, IDC_NEW_ACCESS_2000);
+      placed97 = place(IDC_MDB_CHOOSER_NEW_ACCESS_97);
+      placed2000 = place(IDC_MDB_CHOOSER_NEW_ACCESS_2000);
+      template97 = userinput::TemplateRectInPixels(*this, IDC_MDB_CHOOSER_NEW_ACCESS_97);
+      template2000 = userinput::TemplateRectInPixels(*this, IDC_MDB_CHOOSER_NEW_ACCESS_2000);
       return result;
     }
   } chooser;
@@ -148,7 +148,7 @@ TEST_F(MdbChooserTest, NewOnlyHidesExistingMovesTheNewButtonsUpAndSetsTheCaption
 
 TEST_F(MdbChooserTest, NewAccess97ReplacesAnExistingFileOnlyOnceTheNewOneExists) {
   Touch(PathOf("old.mdb"), "old content");
-  driver_.In(IDD_NEW_OR_EXISTING_MDB).Click(Chooser::IDC_NEW_ACCESS_97).AnswerFile(PathOf("old.mdb").c_str());
+  driver_.In(IDD_NEW_OR_EXISTING_MDB).Click(IDC_MDB_CHOOSER_NEW_ACCESS_97).AnswerFile(PathOf("old.mdb").c_str());
   Chooser chooser;
   EXPECT_EQ(Run(chooser), IDOK);
   EXPECT_TRUE(driver_.FileDialogs().at(0).overwriteAsked);
@@ -169,7 +169,7 @@ TEST_F(MdbChooserTest, AFailedCreationKeepsTheOldFile) {
   WriteModuleSetting("x", SETTING_CURRENT_FEATURE);  // geoatt.ini exists before
   RemoveDaoEngine();
   const auto before = FilesIn(folder_);
-  driver_.In(IDD_NEW_OR_EXISTING_MDB).Click(Chooser::IDC_NEW_ACCESS_2000).AnswerFile(PathOf("old.mdb").c_str());
+  driver_.In(IDD_NEW_OR_EXISTING_MDB).Click(IDC_MDB_CHOOSER_NEW_ACCESS_2000).AnswerFile(PathOf("old.mdb").c_str());
   Chooser chooser;
   EXPECT_EQ(Run(chooser), IDOK);
   EXPECT_EQ(arx::Transcript(), "\nPlease install DAO 3.6...");

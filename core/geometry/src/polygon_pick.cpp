@@ -9,18 +9,18 @@
 namespace {
 
 // The fence runs along the pick point's row from far left to far right.
-constexpr double kFenceReach = 98765432.1;
+constexpr double FENCE_REACH = 98765432.1;
 // Chords of an arc closer than this (squared) to a straight run are dropped.
-constexpr double kPickThinning = 0.1;
+constexpr double PICK_THINNING = 0.1;
 // Ends of an open polyline this close make it closed.
-constexpr double kClosingGap = 1e-7;
+constexpr double CLOSING_GAP = 1e-7;
 
 constexpr short POLYLINE_CLOSED = 1;
 constexpr short POLYLINE_3D = 8;
 constexpr int REDRAW_HIGHLIGHT = 3;
 constexpr int REDRAW_UNHIGHLIGHT = 4;
 
-const char* const kCyclePrompt = "\nPress N for next selection or Enter to accept current: ";
+const char* const CYCLE_PROMPT = "\nPress N for next selection or Enter to accept current: ";
 
 resbuf* PolylineFilter() {
   return acutBuildList(-4, "<or", RTDXF0, "POLYLINE", RTDXF0, "LWPOLYLINE", -4, "or>", 0);
@@ -65,8 +65,8 @@ bool IsClosedPolylineAround(const ads_name entity, const ads_point point) {
   VertexNode* last = LastVertex(list);
   double gap = std::hypot(last->x - list->x, last->y - list->y);
   if (closed && gap > 0.0) InsertVertexAfter(last, list->x, list->y, list->z, 0.0);
-  if (gap < kClosingGap) closed = true;
-  DensifyBulges(list, kPickThinning);
+  if (gap < CLOSING_GAP) closed = true;
+  DensifyBulges(list, PICK_THINNING);
   bool inside = closed && IsPointInPolygon(point, list);
   FreeVertexList(list);
   return inside;
@@ -86,9 +86,9 @@ void AddEachTo(const ads_name from, const ads_name to, bool (*keep)(const ads_na
 
 // The closed polylines that the point's row crosses and that hold the point.
 void AddPolylinesAround(const ads_point point, const resbuf* filter, const ads_name candidates) {
-  ads_point left = {-kFenceReach, point[1], 0.0};
+  ads_point left = {-FENCE_REACH, point[1], 0.0};
   ads_point at = {point[0], point[1], 0.0};
-  ads_point right = {kFenceReach, point[1], 0.0};
+  ads_point right = {FENCE_REACH, point[1], 0.0};
   resbuf* fence = acutBuildList(RTPOINT, left, RTPOINT, at, RTPOINT, right, 0);
   ads_name crossed;
   if (acedSSGet("F", fence, nullptr, filter, crossed) == RTNORM) {
@@ -126,7 +126,7 @@ int ChooseCandidate(const ads_name candidates) {
     if (acedSSName(candidates, index, entity) != RTNORM) return RTCAN;
     char answer[2049] = "";
     acedRedraw(entity, REDRAW_HIGHLIGHT);
-    int status = acedGetString(1, kCyclePrompt, answer);
+    int status = acedGetString(1, CYCLE_PROMPT, answer);
     acedRedraw(entity, REDRAW_UNHIGHLIGHT);
     if (status != RTNORM) return RTCAN;
     if (answer[0] == '\0') return Accept(entity);

@@ -21,9 +21,9 @@ constexpr const char* VIEWER_KEYWORDS = "Select Pick Number";
 constexpr short ATTRIBUTES_FOLLOW = 1;
 constexpr double ZOOM_HEIGHT_PER_TEXT_HEIGHT = 10.0;
 
-const char* const kSelectPrompt = "\nSelect object (Number/Pick/<Select>): ";
-const char* const kPickPrompt = "\nPick a point inside polygon (Select/Number/<Pick>): ";
-const char* const kNumberPrompt = "\nType point number (Pick/Select/<Number>): ";
+const char* const SELECT_PROMPT = "\nSelect object (Number/Pick/<Select>): ";
+const char* const PICK_PROMPT = "\nPick a point inside polygon (Select/Number/<Pick>): ";
+const char* const NUMBER_PROMPT = "\nType point number (Pick/Select/<Number>): ";
 
 enum class ViewerMode { Select, Pick, Number };
 
@@ -225,9 +225,9 @@ bool AskOnce(ViewerMode& mode, const RecordViewerCommands& commands) {
   char text[2049] = "";
   int status = RTERROR;
   switch (mode) {
-    case ViewerMode::Select: status = acedEntSel(kSelectPrompt, entity, point); break;
-    case ViewerMode::Pick: status = acedGetPoint(nullptr, kPickPrompt, point); break;
-    case ViewerMode::Number: status = acedGetKword(kNumberPrompt, text); break;
+    case ViewerMode::Select: status = acedEntSel(SELECT_PROMPT, entity, point); break;
+    case ViewerMode::Pick: status = acedGetPoint(nullptr, PICK_PROMPT, point); break;
+    case ViewerMode::Number: status = acedGetKword(NUMBER_PROMPT, text); break;
   }
   if (status == RTKWORD) {
     acedGetInput(text);

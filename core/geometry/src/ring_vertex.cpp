@@ -8,19 +8,19 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
 // Positions this close (in x and in y) are the same point of a ring.
-constexpr double kSamePoint = 1e-6;
+constexpr double SAME_POINT = 1e-6;
 // Segments shorter than this (squared) have no length.
-constexpr double kZeroLengthSquared = 1e-12;
+constexpr double ZERO_LENGTH_SQUARED = 1e-12;
 // Bulges whose sum is smaller than this describe the same arc run both ways.
-constexpr double kOppositeArcs = 1e-6;
+constexpr double OPPOSITE_ARCS = 1e-6;
 
-const RingVertex kNewRingVertex = {0.0, 0.0, 0.0, 1, 0.0, 0, 1, {0, 0}, nullptr, nullptr};
+const RingVertex NEW_RING_VERTEX = {0.0, 0.0, 0.0, 1, 0.0, 0, 1, {0, 0}, nullptr, nullptr};
 
 RingVertex* AllocateRingVertex() {
   auto* node = static_cast<RingVertex*>(acad_malloc(sizeof(RingVertex)));
-  if (node) *node = kNewRingVertex;
+  if (node) *node = NEW_RING_VERTEX;
   return node;
 }
 
@@ -35,7 +35,7 @@ const RingVertex* LowestVertex(const RingVertex* ring) {
 // the last vertex when none is (a head that the ring does not repeat).
 const RingVertex* PredecessorOf(const RingVertex* ring, const RingVertex* lowest) {
   const RingVertex* node = ring;
-  while (node->next && !RingPointsWithin(lowest, node->next, kSamePoint)) node = node->next;
+  while (node->next && !RingPointsWithin(lowest, node->next, SAME_POINT)) node = node->next;
   return node;
 }
 
@@ -44,7 +44,7 @@ const RingVertex* SuccessorOf(const RingVertex* ring, const RingVertex* lowest) 
   long count = 0;
   for (const RingVertex* node = ring; node; node = node->next) ++count;
   const RingVertex* successor = NextDistinctRingVertex(lowest, ring);
-  for (long step = 1; successor && step < count && RingDistanceSquared(successor, lowest) < kZeroLengthSquared; ++step)
+  for (long step = 1; successor && step < count && RingDistanceSquared(successor, lowest) < ZERO_LENGTH_SQUARED; ++step)
     successor = NextDistinctRingVertex(successor, ring);
   return successor ? successor : lowest;
 }
@@ -71,7 +71,7 @@ bool RemoveZeroLengthSegments(RingVertex* ring) {
   bool changed = false;
   for (RingVertex* p = ring; p && p->next;) {
     RingVertex* q = p->next;
-    if (RingDistanceSquared(p, q) >= kZeroLengthSquared || (p->bulge != 0.0 && q->bulge != 0.0)) {
+    if (RingDistanceSquared(p, q) >= ZERO_LENGTH_SQUARED || (p->bulge != 0.0 && q->bulge != 0.0)) {
       p = q;
       continue;
     }
@@ -89,7 +89,7 @@ bool RemoveSpike(RingVertex* ring) {
   for (RingVertex* p = ring; p && p->next && p->next->next; p = p->next) {
     RingVertex* q = p->next;
     RingVertex* r = q->next;
-    if (std::fabs(p->bulge + q->bulge) < kOppositeArcs && RingDistanceSquared(p, r) < kZeroLengthSquared) {
+    if (std::fabs(p->bulge + q->bulge) < OPPOSITE_ARCS && RingDistanceSquared(p, r) < ZERO_LENGTH_SQUARED) {
       p->bulge = r->bulge;
       RemoveNextVertex(p);
       RemoveNextVertex(p);
@@ -152,12 +152,12 @@ double RingDirectionAngle(const RingVertex* a, const RingVertex* b) {
   double distance = std::sqrt(RingDistanceSquared(a, b));
   if (distance == 0.0) return 0.0;
   double angle = std::acos(std::clamp((b->x - a->x) / distance, -1.0, 1.0));
-  return b->y < a->y ? kTwoPi - angle : angle;
+  return b->y < a->y ? TWO_PI - angle : angle;
 }
 
 const RingVertex* NextDistinctRingVertex(const RingVertex* node, const RingVertex* head) {
   if (node->next) return node->next;
-  bool repeatsHead = std::fabs(node->x - head->x) < kSamePoint && std::fabs(node->y - head->y) < kSamePoint;
+  bool repeatsHead = std::fabs(node->x - head->x) < SAME_POINT && std::fabs(node->y - head->y) < SAME_POINT;
   return repeatsHead ? head->next : head;
 }
 
@@ -168,7 +168,7 @@ int RingOrientation(const RingVertex* ring, int retried) {
   const RingVertex* successor = SuccessorOf(ring, lowest);
   // Neighbours straight above one another cannot tell the turn: the ring
   // probably has a spike or a doubled vertex there.
-  if (std::fabs(successor->x - predecessor->x) < kSamePoint && !retried) return OrientationOfCleanedCopy(ring);
+  if (std::fabs(successor->x - predecessor->x) < SAME_POINT && !retried) return OrientationOfCleanedCopy(ring);
   double toSuccessor = RingDirectionAngle(lowest, successor);
   double toPredecessor = RingDirectionAngle(lowest, predecessor);
   return toSuccessor <= toPredecessor ? RING_COUNTER_CLOCKWISE : RING_CLOCKWISE;

@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
 // Every arc becomes this many chords, whatever its size.
-constexpr double kChordsPerArc = 291.0;
+constexpr double CHORDS_PER_ARC = 291.0;
 
 // The angle of `point` seen from `centre`, in [0, 2pi).
 double AngleAround(const double centre[2], double x, double y, double radius) {
   double along = std::clamp((x - centre[0]) / radius, -1.0, 1.0);
   double angle = std::acos(along);
-  return y - centre[1] < 0.0 ? kTwoPi - angle : angle;
+  return y - centre[1] < 0.0 ? TWO_PI - angle : angle;
 }
 
 // Inserts the chord points of the arc from p to p->next and straightens p.
@@ -42,10 +42,10 @@ void DensifyArc(VertexNode* p) {
   double a1 = AngleAround(centre, p->x, p->y, radius);
   double a2 = AngleAround(centre, q->x, q->y, radius);
   if (b < 0.0) std::swap(a1, a2);
-  if (a1 > a2) a2 += kTwoPi;
+  if (a1 > a2) a2 += TWO_PI;
   double sweep = a2 - a1;
   double length = sweep * radius;
-  double step = length / kChordsPerArc;
+  double step = length / CHORDS_PER_ARC;
   // A clockwise arc runs from p (now a2) backwards.
   double start = b < 0.0 ? a2 : a1;
   if (b < 0.0) sweep = -sweep;

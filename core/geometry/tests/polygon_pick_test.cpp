@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kCyclePrompt = "\nPress N for next selection or Enter to accept current: ";
+const std::string CYCLE_PROMPT = "\nPress N for next selection or Enter to accept current: ";
 
 std::vector<Vertex> Square(double low, double high) { return {{low, low}, {high, low}, {high, high}, {low, high}}; }
 
@@ -43,7 +43,7 @@ class PolygonPick : public DrawingFixture {
 
   size_t CyclePrompts() const {
     size_t count = 0;
-    for (const auto& prompt : input_.Prompts()) count += prompt == kCyclePrompt;
+    for (const auto& prompt : input_.Prompts()) count += prompt == CYCLE_PROMPT;
     return count;
   }
 

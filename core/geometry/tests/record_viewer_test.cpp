@@ -11,6 +11,7 @@
 #include "core/link_data.h"
 #include "core/module_settings.h"
 #include "geometry_fixture.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -43,14 +44,12 @@ void FakeSettingsDialog() {
   if (g_settingsDialogEffect) g_settingsDialogEffect();
 }
 
-const RecordViewerCommands kCommands = {FakePrompting, FakeSettingsDialog};
+const RecordViewerCommands COMMANDS = {FakePrompting, FakeSettingsDialog};
 
 class RecordViewer : public DrawingFixture {
  protected:
   void SetUp() override {
     DrawingFixture::SetUp();
-    char pattern[] = "/tmp/geoatt-geometry-XXXXXX";
-    folder_ = mkdtemp(pattern);
     resbuf* usrdir = acutNewString((folder_ + "/").c_str());
     acedPutSym("usrdir$", usrdir);
     acutRelRb(usrdir);
@@ -72,7 +71,6 @@ class RecordViewer : public DrawingFixture {
   void TearDown() override {
     g_lspDir.Empty();
     DrawingFixture::TearDown();
-    std::filesystem::remove_all(folder_);
   }
 
   std::string Touch(const char* name) {
@@ -119,14 +117,15 @@ class RecordViewer : public DrawingFixture {
     input_ = arx::QueuedInput();
     for (const auto& answer : answers) input_.Push(answer);
     long before = arx::LiveAllocationCount();
-    SelectGisObject(kCommands);
+    SelectGisObject(COMMANDS);
     EXPECT_EQ(input_.Pending(), 0u) << "the loop ended before its last answer";
     EXPECT_EQ(arx::LiveAllocationCount(), before) << "every text of the prompting is released";
     EXPECT_EQ(SmartPromptArgs.templatePath, nullptr);
     EXPECT_EQ(g_automationResult, nullptr);
   }
 
-  std::string folder_, templatePath_, outputPath_;
+  test_support::ScratchFolder scratch_{"geoatt-geometry"};
+  std::string folder_ = scratch_.path().string(), templatePath_, outputPath_;
   arx::QueuedInput input_;
 };
 

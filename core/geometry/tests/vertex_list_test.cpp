@@ -9,11 +9,11 @@ namespace {
 class VertexLists : public DrawingFixture {};
 
 TEST_F(VertexLists, LightweightPolylineTakesItsElevationAndEachPointsBulge) {
-  const double kNoElevation = std::numeric_limits<double>::quiet_NaN();
+  const double NO_ELEVATION = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     double elevation;
     double expectedZ;
-  } cases[] = {{5.0, 5.0}, {kNoElevation, 0.0}};
+  } cases[] = {{5.0, 5.0}, {NO_ELEVATION, 0.0}};
   for (const Case& c : cases) {
     ads_name entity;
     MakeLightweight({{0, 0, 0, 0.5}, {10, 0}, {10, 10, 0, -1}}, 0, entity, c.elevation);
@@ -80,7 +80,7 @@ TEST(VertexListEdits, InsertAndRemoveKeepBothNeighboursLinked) {
 
 // ---- densification -------------------------------------------------------------------
 
-constexpr double kNoThinning = 0.0;
+constexpr double NO_THINNING = 0.0;
 
 struct ArcCase {
   const char* name;
@@ -96,7 +96,7 @@ class Densify : public ::testing::TestWithParam<ArcCase> {};
 TEST_P(Densify, ChordPointsLieOnTheArcInOrder) {
   const ArcCase& c = GetParam();
   VertexNode* list = MakeVertexList({c.from, c.to});
-  ASSERT_EQ(DensifyBulges(list, kNoThinning), 1);
+  ASSERT_EQ(DensifyBulges(list, NO_THINNING), 1);
   auto v = VerticesOf(list);
   EXPECT_TRUE(LinksAreConsistent(list));
   ASSERT_GE(v.size(), 292u);
@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DensifyBulges, NegativeBulgeGivesTheMirrorOfThePositiveArc) {
   VertexNode* up = MakeVertexList({{0, 0, 0, 0.4}, {10, 0}});
   VertexNode* down = MakeVertexList({{0, 0, 0, -0.4}, {10, 0}});
-  DensifyBulges(up, kNoThinning);
-  DensifyBulges(down, kNoThinning);
+  DensifyBulges(up, NO_THINNING);
+  DensifyBulges(down, NO_THINNING);
   auto a = VerticesOf(up), b = VerticesOf(down);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {

@@ -11,6 +11,9 @@
 // to "kc_lspdir$".
 BOOL GetLispVariable(CString& out, const char* name);
 
+// The value of the LISP variable when it holds a text, else empty.
+CString GetLispText(const char* name);
+
 // Sets the LISP variable to the text; a failure is reported on the command line.
 void SetLispString(const char* name, const char* value);
 

@@ -4,15 +4,14 @@
 #pragma once
 
 #include "arx/ads.h"
+#include "base/text.h"
 #include "mfc/types.h"
 
 // Leading blanks, then trailing blanks, line feeds and carriage returns go;
 // tabs stay. A null text is left alone.
 void TrimBlanks(char* text);
 
-// -1, 0 or 1: runs of digits at the same place compare as numbers, everything
-// else without regard to case. The order of point identifiers.
-int CompareNatural(const char* a, const char* b);
+using base::CompareNatural;
 
 // a to z become A to Z in place.
 void MakeUpperInPlace(char* text);

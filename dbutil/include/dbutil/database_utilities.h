@@ -16,31 +16,6 @@
 
 class CDatabaseFileUtilitiesDlg : public CIconDialog {
  public:
-  static constexpr int IDC_LIST_TABLES = 1000;
-  static constexpr int IDC_IMPORT_NOTE = 1004;
-  static constexpr int IDC_IMPORT_COLLECTOR = 1005;
-  static constexpr int IDC_IMPORT_ASCII = 1006;
-  static constexpr int IDC_IMPORT_FEATURES = 1007;
-  static constexpr int IDC_PREVIEW_FEATURE = 1008;
-  static constexpr int IDC_PREVIEW_TABLE = 1009;
-  static constexpr int IDC_FEATURES_LABEL = 1058;
-  static constexpr int IDC_TABLES_LABEL = 1059;
-  static constexpr int IDC_OPEN_DATABASE = 1148;
-  static constexpr int IDC_FORMAT_97 = 1149;
-  static constexpr int IDC_FORMAT_2000 = 1150;
-  static constexpr int IDC_NEW_DATABASE = 1151;
-  static constexpr int IDC_DELETE_TABLE = 1152;
-  static constexpr int IDC_RENAME_TABLE = 1153;
-  static constexpr int IDC_PROGRESS = 1160;
-  static constexpr int IDC_CURRENT_FILE_CAPTION = 1161;
-  static constexpr int IDC_FEATURE_TREE = 1163;
-  static constexpr int IDC_CURRENT_TABLE = 1166;
-  static constexpr int IDC_CURRENT_FEATURE_CAPTION = 1170;
-  static constexpr int IDC_CURRENT_FEATURE = 1171;
-  static constexpr int IDC_CURRENT_TABLE_CAPTION = 1188;
-  static constexpr int IDC_DATABASE_LABEL = 1191;
-  static constexpr int IDC_CURRENT_FILE = 1192;
-
   static constexpr int NOTE_FILE = 0;       // "*.not"
   static constexpr int COLLECTOR_FILE = 1;  // "*.vtt"
 

@@ -93,30 +93,30 @@ TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
     shown = true;
     // ---- the main view
     EXPECT_EQ(window.windowTitle(), "Database File Utilities");
-    auto* tables = Control<QListWidget>(window, CDatabaseFileUtilitiesDlg::IDC_LIST_TABLES);
+    auto* tables = Control<QListWidget>(window, IDC_UTILITIES_LIST_TABLES);
     ASSERT_TRUE(tables && tables->isVisible());
     ASSERT_EQ(tables->count(), 3);
     EXPECT_EQ(tables->item(0)->text(), "CATCH BASIN");
     EXPECT_TRUE(tables->item(0)->isSelected());
     for (int row = 0; row < tables->count(); ++row) ExpectRowsShown(*tables, tables->model()->index(row, 0), "table row");
-    EXPECT_EQ(Control<QLineEdit>(window, CDatabaseFileUtilitiesDlg::IDC_CURRENT_TABLE)->text(), "CATCH BASIN");
-    auto* importNote = Control<QPushButton>(window, CDatabaseFileUtilitiesDlg::IDC_IMPORT_NOTE);
+    EXPECT_EQ(Control<QLineEdit>(window, IDC_UTILITIES_CURRENT_TABLE)->text(), "CATCH BASIN");
+    auto* importNote = Control<QPushButton>(window, IDC_UTILITIES_IMPORT_NOTE);
     ASSERT_NE(CWnd::GetFocus(), nullptr);
-    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), CDatabaseFileUtilitiesDlg::IDC_IMPORT_NOTE);
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDC_UTILITIES_IMPORT_NOTE);
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 2000));
     EXPECT_TRUE(importNote->hasFocus());
-    EXPECT_FALSE(Control<QTreeWidget>(window, CDatabaseFileUtilitiesDlg::IDC_FEATURE_TREE)->isVisible());
-    EXPECT_TRUE(Control<QPushButton>(window, CDatabaseFileUtilitiesDlg::IDC_IMPORT_ASCII)->isEnabled());
+    EXPECT_FALSE(Control<QTreeWidget>(window, IDC_UTILITIES_FEATURE_TREE)->isVisible());
+    EXPECT_TRUE(Control<QPushButton>(window, IDC_UTILITIES_IMPORT_ASCII)->isEnabled());
     EXPECT_EQ(Shown(Control<QPushButton>(window, IDOK)->text()), "Quit");
     ExpectNoCutText(window, "main view");
     // A person who moves the focus with the keyboard sees where it is.
     window.setAttribute(Qt::WA_KeyboardFocusChange);
-    auto* importCollector = Control<QPushButton>(window, CDatabaseFileUtilitiesDlg::IDC_IMPORT_COLLECTOR);
+    auto* importCollector = Control<QPushButton>(window, IDC_UTILITIES_IMPORT_COLLECTOR);
     const QRect collectorRect = importCollector->geometry().translated(importCollector->parentWidget()->mapTo(&window, QPoint()));
     const QImage before = window.grab().toImage().copy(collectorRect);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), CDatabaseFileUtilitiesDlg::IDC_IMPORT_COLLECTOR);
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDC_UTILITIES_IMPORT_COLLECTOR);
     EXPECT_TRUE(importCollector->hasFocus());
     EXPECT_NE(window.grab().toImage().copy(collectorRect), before) << "the focus is not visible";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
@@ -126,7 +126,7 @@ TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
     // ---- the feature view
     QTest::keyClick(importNote, Qt::Key_F11);
     EXPECT_EQ(window.windowTitle(), "Import Trovex/Mapvex/Rapidex GIS Data");
-    auto* tree = Control<QTreeWidget>(window, CDatabaseFileUtilitiesDlg::IDC_FEATURE_TREE);
+    auto* tree = Control<QTreeWidget>(window, IDC_UTILITIES_FEATURE_TREE);
     ASSERT_TRUE(tree && tree->isVisible());
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), ">>HYDRANT.GIS: 1 points >> 7");
@@ -134,9 +134,9 @@ TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
     for (int row = 0; row < 2; ++row) ExpectRowsShown(*tree, tree->model()->index(row, 0), "feature row");
     EXPECT_TRUE(tree->hasFocus());
     EXPECT_FALSE(tables->isVisible());
-    EXPECT_TRUE(Control<QPushButton>(window, CDatabaseFileUtilitiesDlg::IDC_IMPORT_FEATURES)->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(window, IDC_UTILITIES_IMPORT_FEATURES)->isEnabled());
     EXPECT_EQ(Shown(Control<QPushButton>(window, IDOK)->text()), "Exit");
-    EXPECT_EQ(Control<QLabel>(window, CDatabaseFileUtilitiesDlg::IDC_CURRENT_FILE)->text().toStdString(), note);
+    EXPECT_EQ(Control<QLabel>(window, IDC_UTILITIES_CURRENT_FILE)->text().toStdString(), note);
     ExpectNoCutText(window, "feature view");
     EXPECT_TRUE(window.grab().save(QString(GEOATT_SHOT_DIR) + "/161-features.png"));
 

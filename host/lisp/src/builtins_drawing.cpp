@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "arx/ads.h"
+#include "base/text.h"
 #include "lisp/evaluator.h"
 #include "lisp/printer.h"
 #include "lisp/resbuf_convert.h"
@@ -107,9 +108,7 @@ bool TakesTwoPoints(const std::string& mode) { return mode == "W" || mode == "C"
 void ParseSelection(const Args& args, SelectionRequest& request) {
   size_t next = 0;
   if (next < args.size() && args[next].IsString()) {
-    std::string mode = args[next++].AsString();
-    for (char& c : mode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    request.mode = mode;
+    request.mode = base::UpperAscii(args[next++].AsString());
   }
   if (TakesTwoPoints(request.mode)) {
     if (args.size() < next + 2) throw LispError("too few arguments");

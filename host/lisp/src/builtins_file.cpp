@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "arx/ads.h"
+#include "base/text.h"
 #include "lisp/evaluator.h"
 #include "lisp/printer.h"
 
@@ -26,7 +27,7 @@ File& OpenFileArg(const Value& value) {
 Value Open(Evaluator&, const Args& args) {
   const std::string& path = StringArg(args[0]);
   std::string mode = StringArg(args[1]);
-  for (char& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  base::MakeLowerAscii(mode);
   if (mode != "r" && mode != "w" && mode != "a") ThrowBadArgumentValue("mode \"r\", \"w\" or \"a\"", args[1]);
   std::FILE* handle = std::fopen(path.c_str(), (mode + "b").c_str());
   if (!handle) return Value();

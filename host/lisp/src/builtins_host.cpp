@@ -171,7 +171,7 @@ Value Entsel(Evaluator&, const Args& args) {
 void AddHostFunctions(BuiltinTable& table) {
   table["getvar"] = {Getvar, 1, 1};
   table["setvar"] = {Setvar, 2, 2};
-  table["command"] = {Command, 0, kAnyCount};
+  table["command"] = {Command, 0, ANY_COUNT};
   table["load"] = {Load, 1, 2};
   table["arxload"] = {Arxload, 1, 2};
   table["arx"] = {LoadedModules, 0, 0};

@@ -168,9 +168,9 @@ void AddListFunctions(BuiltinTable& table) {
   AddCarCdr<2>(table, std::make_integer_sequence<unsigned, 4>{});
   AddCarCdr<3>(table, std::make_integer_sequence<unsigned, 8>{});
   AddCarCdr<4>(table, std::make_integer_sequence<unsigned, 16>{});
-  table["list"] = {List, 0, kAnyCount};
+  table["list"] = {List, 0, ANY_COUNT};
   table["cons"] = {MakeCons, 2, 2};
-  table["append"] = {Append, 0, kAnyCount};
+  table["append"] = {Append, 0, ANY_COUNT};
   table["nth"] = {Nth, 2, 2};
   table["length"] = {Length, 1, 1};
   table["assoc"] = {Assoc, 2, 2};
@@ -178,7 +178,7 @@ void AddListFunctions(BuiltinTable& table) {
   table["reverse"] = {Reverse, 1, 1};
   table["last"] = {Last, 1, 1};
   table["subst"] = {Subst, 3, 3};
-  table["mapcar"] = {Mapcar, 2, kAnyCount};
+  table["mapcar"] = {Mapcar, 2, ANY_COUNT};
   table["apply"] = {Apply, 2, 2};
   table["null"] = {Null, 1, 1};
   table["not"] = {Null, 1, 1};

@@ -198,16 +198,16 @@ Value Zerop(Evaluator&, const Args& args) { return Value::Bool(NumberArg(args[0]
 }  // namespace
 
 void AddNumberFunctions(BuiltinTable& table) {
-  table["+"] = {Add, 0, kAnyCount};
-  table["-"] = {Subtract, 0, kAnyCount};
-  table["*"] = {Multiply, 0, kAnyCount};
-  table["/"] = {Divide, 0, kAnyCount};
-  table["rem"] = {Remainder, 1, kAnyCount};
+  table["+"] = {Add, 0, ANY_COUNT};
+  table["-"] = {Subtract, 0, ANY_COUNT};
+  table["*"] = {Multiply, 0, ANY_COUNT};
+  table["/"] = {Divide, 0, ANY_COUNT};
+  table["rem"] = {Remainder, 1, ANY_COUNT};
   table["1+"] = {Increment, 1, 1};
   table["1-"] = {Decrement, 1, 1};
   table["abs"] = {Abs, 1, 1};
-  table["max"] = {Max, 1, kAnyCount};
-  table["min"] = {Min, 1, kAnyCount};
+  table["max"] = {Max, 1, ANY_COUNT};
+  table["min"] = {Min, 1, ANY_COUNT};
   table["fix"] = {Fix, 1, 1};
   table["float"] = {Float, 1, 1};
   table["sqrt"] = {RealFunction<Sqrt, NotNegative>, 1, 1};
@@ -217,12 +217,12 @@ void AddNumberFunctions(BuiltinTable& table) {
   table["log"] = {RealFunction<Log, Positive>, 1, 1};
   table["atan"] = {Atan, 1, 2};
   table["expt"] = {Expt, 2, 2};
-  table["="] = {ComparePairs<IsEqual>, 1, kAnyCount};
-  table["/="] = {ComparePairs<IsUnequal>, 1, kAnyCount};
-  table["<"] = {ComparePairs<IsLess>, 1, kAnyCount};
-  table[">"] = {ComparePairs<IsGreater>, 1, kAnyCount};
-  table["<="] = {ComparePairs<IsLessOrEqual>, 1, kAnyCount};
-  table[">="] = {ComparePairs<IsGreaterOrEqual>, 1, kAnyCount};
+  table["="] = {ComparePairs<IsEqual>, 1, ANY_COUNT};
+  table["/="] = {ComparePairs<IsUnequal>, 1, ANY_COUNT};
+  table["<"] = {ComparePairs<IsLess>, 1, ANY_COUNT};
+  table[">"] = {ComparePairs<IsGreater>, 1, ANY_COUNT};
+  table["<="] = {ComparePairs<IsLessOrEqual>, 1, ANY_COUNT};
+  table[">="] = {ComparePairs<IsGreaterOrEqual>, 1, ANY_COUNT};
   table["numberp"] = {Numberp, 1, 1};
   table["minusp"] = {Minusp, 1, 1};
   table["zerop"] = {Zerop, 1, 1};

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "arx/ads.h"
+#include "base/text.h"
+#include "base/utf8.h"
 #include "lisp/evaluator.h"
 #include "lisp/printer.h"
 
@@ -30,26 +32,6 @@ size_t ByteOffset(const std::string& text, size_t index) {
     if (seen++ == index) return offset;
   }
   return text.size();
-}
-
-std::string EncodeUtf8(uint32_t code) {
-  std::string text;
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (code >> 18));
-    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return text;
 }
 
 uint32_t FirstCodePoint(const std::string& text) {
@@ -91,10 +73,8 @@ Value Substr(Evaluator&, const Args& args) {
 Value Strcase(Evaluator&, const Args& args) {
   std::string text = StringArg(args[0]);
   bool lower = args.size() > 1 && args[1].IsTrue();
-  for (char& c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x80) c = static_cast<char>(lower ? std::tolower(u) : std::toupper(u));
-  }
+  if (lower) base::MakeLowerAscii(text);
+  else base::MakeUpperAscii(text);
   return Value::String(std::move(text));
 }
 
@@ -123,20 +103,20 @@ int IntVariable(const char* name, int fallback) {
   return fallback;
 }
 
-constexpr int kScientificUnits = 1;
-constexpr int kDecimalUnits = 2;
+constexpr int SCIENTIFIC_UNITS = 1;
+constexpr int DECIMAL_UNITS = 2;
 
 // (rtos number [mode [precision]]): mode 1 scientific, 2 decimal; both default
 // to the drawing's LUNITS and LUPREC.
 Value Rtos(Evaluator&, const Args& args) {
   double number = NumberArg(args[0]);
-  int mode = args.size() > 1 ? IntArg(args[1]) : IntVariable("LUNITS", kDecimalUnits);
+  int mode = args.size() > 1 ? IntArg(args[1]) : IntVariable("LUNITS", DECIMAL_UNITS);
   int precision = args.size() > 2 ? IntArg(args[2]) : IntVariable("LUPREC", 4);
   if (precision < 0 || precision > 15) ThrowBadArgumentValue("precision 0 to 15", Value::Int(precision));
   char buffer[512];
-  if (mode == kScientificUnits) {
+  if (mode == SCIENTIFIC_UNITS) {
     std::snprintf(buffer, sizeof buffer, "%.*E", precision, number);
-  } else if (mode == kDecimalUnits) {
+  } else if (mode == DECIMAL_UNITS) {
     std::snprintf(buffer, sizeof buffer, "%.*f", precision, number);
   } else {
     throw LispError("rtos: unit mode " + std::to_string(mode) + " is not supported (1 or 2)");
@@ -147,7 +127,7 @@ Value Rtos(Evaluator&, const Args& args) {
 Value Chr(Evaluator&, const Args& args) {
   int32_t code = IntArg(args[0]);
   if (code < 0 || code > 0x10FFFF) ThrowBadArgumentValue("character code", args[0]);
-  return Value::String(EncodeUtf8(static_cast<uint32_t>(code)));
+  return Value::String(base::EncodeUtf8(static_cast<char32_t>(code)));
 }
 
 Value Ascii(Evaluator&, const Args& args) {
@@ -161,8 +141,8 @@ Value Wcmatch(Evaluator&, const Args& args) {
 }  // namespace
 
 void AddStringFunctions(BuiltinTable& table) {
-  table["strcat"] = {Strcat, 0, kAnyCount};
-  table["strlen"] = {Strlen, 0, kAnyCount};
+  table["strcat"] = {Strcat, 0, ANY_COUNT};
+  table["strlen"] = {Strlen, 0, ANY_COUNT};
   table["substr"] = {Substr, 2, 3};
   table["strcase"] = {Strcase, 1, 2};
   table["itoa"] = {Itoa, 1, 1};

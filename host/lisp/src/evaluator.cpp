@@ -23,10 +23,10 @@ std::atomic<bool> g_interruptRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 // Deeper evaluation stops with an error rather than exhaust the stack.
-constexpr int kMaxEvalDepth = 3000;
+constexpr int MAX_EVAL_DEPTH = 3000;
 // What a check keeps free of the thread's stack for the work up to the next
 // one: a quarter of the stack, at most this.
-constexpr std::size_t kStackReserve = 512 * 1024;
+constexpr std::size_t STACK_RESERVE = 512 * 1024;
 
 // The address below which the stack of this thread counts as nearly full; 0
 // when the thread cannot tell its stack.
@@ -39,7 +39,7 @@ std::uintptr_t StackFloor() {
     int status = pthread_attr_getstack(&attributes, &low, &size);
     pthread_attr_destroy(&attributes);
     if (status != 0) return std::uintptr_t{0};
-    return reinterpret_cast<std::uintptr_t>(low) + std::min(kStackReserve, size / 4);
+    return reinterpret_cast<std::uintptr_t>(low) + std::min(STACK_RESERVE, size / 4);
   }();
   return floor;
 }
@@ -51,7 +51,7 @@ bool StackNearlyFull() { return reinterpret_cast<std::uintptr_t>(__builtin_frame
 class DepthGuard {
  public:
   explicit DepthGuard(int& depth) : depth_(depth) {
-    if (++depth_ > kMaxEvalDepth || StackNearlyFull()) {
+    if (++depth_ > MAX_EVAL_DEPTH || StackNearlyFull()) {
       --depth_;
       throw LispError("internal stack limit reached");
     }
@@ -164,7 +164,7 @@ Value Evaluator::Call(const std::string& name, const Args& args) {
     const Builtin& entry = builtin->second;
     int count = static_cast<int>(args.size());
     if (count < entry.minArgs) throw LispError("too few arguments");
-    if (entry.maxArgs != kAnyCount && count > entry.maxArgs) throw LispError("too many arguments");
+    if (entry.maxArgs != ANY_COUNT && count > entry.maxArgs) throw LispError("too many arguments");
     return entry.function(*this, args);
   }
   if (arx::IsModuleFunction(name)) return CallModuleFunction(name, args);

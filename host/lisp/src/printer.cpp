@@ -5,17 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/text.h"
 #include "lisp/error.h"
 
 namespace lisp {
 
 namespace {
-
-std::string UpperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 std::string QuoteString(const std::string& text) {
   std::string quoted = "\"";
@@ -41,12 +36,12 @@ std::string QuoteString(const std::string& text) {
 }
 
 // Lists nested deeper than this print as "(...)" rather than exhaust the stack.
-constexpr int kMaxPrintDepth = 2000;
+constexpr int MAX_PRINT_DEPTH = 2000;
 
 void Print(const Value& value, bool escape, int depth, std::string& out);
 
 void PrintList(const Value& list, bool escape, int depth, std::string& out) {
-  if (depth > kMaxPrintDepth) {
+  if (depth > MAX_PRINT_DEPTH) {
     out += "(...)";
     return;
   }
@@ -73,7 +68,7 @@ void Print(const Value& value, bool escape, int depth, std::string& out) {
     case Kind::Int: out += std::to_string(value.AsInt()); return;
     case Kind::Real: out += FormatReal(value.AsReal()); return;
     case Kind::String: out += escape ? QuoteString(value.AsString()) : value.AsString(); return;
-    case Kind::Symbol: out += UpperCase(value.AsSymbol().name); return;
+    case Kind::Symbol: out += base::UpperAscii(value.AsSymbol().name); return;
     case Kind::Cons: PrintList(value, escape, depth, out); return;
     case Kind::Entity:
       std::snprintf(buffer, sizeof buffer, "<Entity name: %lx>", value.AsEntity().id[0]);
@@ -86,7 +81,7 @@ void Print(const Value& value, bool escape, int depth, std::string& out) {
     case Kind::File: out += "#<file " + QuoteString(value.AsFile()->path) + ">"; return;
     case Kind::Function: {
       const std::string& name = value.AsFunction()->name;
-      out += name.empty() ? "#<USUBR>" : "#<USUBR " + UpperCase(name) + ">";
+      out += name.empty() ? "#<USUBR>" : "#<USUBR " + base::UpperAscii(name) + ">";
       return;
     }
   }

@@ -12,7 +12,7 @@ namespace lisp {
 namespace {
 
 // Deeper input is refused rather than read at the cost of the stack.
-constexpr int kMaxNesting = 1000;
+constexpr int MAX_NESTING = 1000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -124,7 +124,7 @@ std::optional<Form> Reader::Next() {
 }
 
 Value Reader::ReadForm(int depth) {
-  if (depth > kMaxNesting) throw LispError("input nested too deeply");
+  if (depth > MAX_NESTING) throw LispError("input nested too deeply");
   if (!SkipBlanks()) throw IncompleteInput();
   char c = Peek();
   if (c == '(') {

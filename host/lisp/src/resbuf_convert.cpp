@@ -45,7 +45,7 @@ class ChainBuilder {
 
 // Lists nested deeper than this have no result-buffer form: converting them
 // would exhaust the stack.
-constexpr int kMaxNesting = 1000;
+constexpr int MAX_NESTING = 1000;
 
 [[noreturn]] void ThrowTooDeep() { throw LispError("list nested too deeply for the host"); }
 
@@ -72,7 +72,7 @@ void FillPoint(resbuf* rb, const std::vector<Value>& items) {
 void AppendValue(const Value& value, PointForm points, int depth, ChainBuilder& chain);
 
 void AppendList(const Value& list, PointForm points, int depth, ChainBuilder& chain) {
-  if (depth > kMaxNesting) ThrowTooDeep();
+  if (depth > MAX_NESTING) ThrowTooDeep();
   if (IsPointList(list, points)) {
     std::vector<Value> items = list.Items();
     FillPoint(chain.Add(items.size() == 2 ? RTPOINT : RT3DPOINT), items);
@@ -140,7 +140,7 @@ Value PointValue(const resbuf* rb, int count) {
 Value ReadValue(const resbuf*& cursor, int depth);
 
 Value ReadList(const resbuf*& cursor, int depth) {
-  if (depth > kMaxNesting) ThrowTooDeep();
+  if (depth > MAX_NESTING) ThrowTooDeep();
   std::vector<Value> items;
   Value tail;
   while (cursor && cursor->restype != RTLE) {
@@ -179,8 +179,8 @@ Value ReadValue(const resbuf*& cursor, int depth) {
 
 // ---- DXF group-code lists ----------------------------------------------------
 
-constexpr int kXDataStart = -3;
-constexpr int kXDataApplication = 1001;
+constexpr int X_DATA_START = -3;
+constexpr int X_DATA_APPLICATION = 1001;
 
 std::string HexText(const ads_binary& binary) {
   std::string text;
@@ -218,7 +218,7 @@ Value XDataValue(const resbuf* rb) {
     current.clear();
   };
   for (; rb; rb = rb->rbnext) {
-    if (rb->restype == kXDataApplication) {
+    if (rb->restype == X_DATA_APPLICATION) {
       flush();
       current.push_back(Value::String(rb->resval.rstring ? rb->resval.rstring : ""));
     } else {
@@ -226,7 +226,7 @@ Value XDataValue(const resbuf* rb) {
     }
   }
   flush();
-  return Value::Cons(Value::Int(kXDataStart), Value::List(applications));
+  return Value::Cons(Value::Int(X_DATA_START), Value::List(applications));
 }
 
 [[noreturn]] void ThrowBadGroup(const Value& group) {
@@ -277,10 +277,10 @@ void AppendGroup(const Value& group, ChainBuilder& chain) {
 }
 
 void AppendXData(const Value& applications, ChainBuilder& chain) {
-  chain.Add(kXDataStart);
+  chain.Add(X_DATA_START);
   for (const Value& application : applications.Items()) {
     if (!application.IsCons() || !application.Car().IsString()) ThrowBadGroup(application);
-    chain.AddString(kXDataApplication, application.Car().AsString());
+    chain.AddString(X_DATA_APPLICATION, application.Car().AsString());
     for (const Value& group : application.Cdr().Items()) AppendGroup(group, chain);
   }
 }
@@ -294,7 +294,7 @@ bool HasResbufForm(const Value& value, int depth) {
     case Kind::Function:
     case Kind::File: return false;
     case Kind::Cons: {
-      if (depth > kMaxNesting) return false;
+      if (depth > MAX_NESTING) return false;
       const Value* cell = &value;
       for (; cell->IsCons(); cell = &cell->Cdr())
         if (!HasResbufForm(cell->Car(), depth + 1)) return false;
@@ -336,7 +336,7 @@ Value ResultFromResbuf(const resbuf* chain) {
 Value FromDxfChain(const resbuf* chain) {
   std::vector<Value> groups;
   for (const resbuf* rb = chain; rb; rb = rb->rbnext) {
-    if (rb->restype == kXDataStart) {
+    if (rb->restype == X_DATA_START) {
       groups.push_back(XDataValue(rb->rbnext));
       break;
     }
@@ -349,7 +349,7 @@ resbuf* ToDxfChain(const Value& list) {
   if (!list.IsList()) ThrowBadArgumentType("listp", list);
   ChainBuilder chain;
   for (const Value& group : list.Items()) {
-    if (group.IsCons() && group.Car().IsInt() && group.Car().AsInt() == kXDataStart)
+    if (group.IsCons() && group.Car().IsInt() && group.Car().AsInt() == X_DATA_START)
       AppendXData(group.Cdr(), chain);
     else
       AppendGroup(group, chain);

@@ -4,17 +4,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "base/text.h"
+
 namespace lisp {
 
 namespace {
-const Value kNil;
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
+const Value NIL_VALUE;
 }  // namespace
 
 Value Value::Int(int32_t value) { return Value(Data(value)); }
@@ -22,7 +17,7 @@ Value Value::Real(double value) { return Value(Data(value)); }
 Value Value::String(std::string text) { return Value(Data(std::move(text))); }
 
 Value Value::Sym(std::string_view name) {
-  std::string lower = LowerCase(name);
+  std::string lower = base::LowerAscii(name);
   if (lower == "nil") return Value();
   return Value(Data(lisp::Symbol{std::move(lower)}));
 }
@@ -50,8 +45,8 @@ bool Value::IsSymbol(std::string_view name) const {
   return IsSymbol() && AsSymbol().name == name;
 }
 
-const Value& Value::Car() const { return IsCons() ? std::get<ConsPtr>(data_)->car : kNil; }
-const Value& Value::Cdr() const { return IsCons() ? std::get<ConsPtr>(data_)->cdr : kNil; }
+const Value& Value::Car() const { return IsCons() ? std::get<ConsPtr>(data_)->car : NIL_VALUE; }
+const Value& Value::Cdr() const { return IsCons() ? std::get<ConsPtr>(data_)->cdr : NIL_VALUE; }
 
 std::vector<Value> Value::Items() const {
   std::vector<Value> items;

@@ -12,8 +12,8 @@
 namespace lisp_test {
 namespace {
 
-const char* const kFunctions[] = {"t:args", "t:ret", "t:invoke", "t:getsym", "t:putsym", "t:fail"};
-constexpr short kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
+const char* const FUNCTIONS[] = {"t:args", "t:ret", "t:invoke", "t:getsym", "t:putsym", "t:fail"};
+constexpr short FUNCTION_COUNT = sizeof FUNCTIONS / sizeof FUNCTIONS[0];
 
 std::string g_lastArgs;
 
@@ -127,7 +127,7 @@ int PutSym() {
 AcRx::AppRetCode Entry(AcRx::AppMsgCode message, void*) {
   switch (message) {
     case AcRx::kLoadDwgMsg:
-      for (short code = 0; code < kFunctionCount; ++code) acedDefun(kFunctions[code], code);
+      for (short code = 0; code < FUNCTION_COUNT; ++code) acedDefun(FUNCTIONS[code], code);
       break;
     case AcRx::kInvkSubrMsg: {
       int (*const handlers[])() = {Args, Ret, Invoke, GetSym, PutSym, nullptr};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "automation/automation.h"
+#include "base/text.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ struct ClassTable {
 ClassTable& Table() {
   static ClassTable* table = new ClassTable;  // never destroyed: factories may live in other libraries
   return *table;
-}
-
-bool SameProgId(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // Takes a reference on the library that holds `address`, once per library.
@@ -77,7 +72,7 @@ HRESULT RegisterAutomationClass(const char* progId, REFCLSID clsid, ClassFactory
   std::lock_guard<std::mutex> lock(table.mutex);
   KeepLibraryLoaded(table, addressInLibrary);
   auto known = std::find_if(table.classes.begin(), table.classes.end(),
-                            [&](const RegisteredClass& c) { return SameProgId(c.progId, progId); });
+                            [&](const RegisteredClass& c) { return base::EqualsIgnoringCase(c.progId, progId); });
   RegisteredClass entry{progId, clsid, std::move(factory)};
   if (known != table.classes.end()) *known = std::move(entry);
   else table.classes.push_back(std::move(entry));
@@ -88,7 +83,7 @@ HRESULT UnregisterAutomationClass(const char* progId) {
   if (!progId) return E_INVALIDARG;
   ClassTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);
-  auto erased = std::erase_if(table.classes, [&](const RegisteredClass& c) { return SameProgId(c.progId, progId); });
+  auto erased = std::erase_if(table.classes, [&](const RegisteredClass& c) { return base::EqualsIgnoringCase(c.progId, progId); });
   return erased ? S_OK : S_FALSE;
 }
 
@@ -98,7 +93,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
   ClassTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);
   for (const RegisteredClass& c : table.classes) {
-    if (SameProgId(c.progId, name)) {
+    if (base::EqualsIgnoringCase(c.progId, name)) {
       *clsid = c.clsid;
       return S_OK;
     }

@@ -9,17 +9,9 @@
 #include <vector>
 
 #include "automation/automation.h"
+#include "base/text.h"
 
 namespace {
-
-bool SameName(const char* a, const std::string& b) {
-  if (std::strlen(a) != b.size()) return false;
-  for (size_t i = 0; i < b.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 void FillException(EXCEPINFO* exception, const char* description) {
   if (!exception) return;
@@ -68,7 +60,7 @@ class TableDispatch final : public IDispatch {
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     std::string name = Utf8FromWide(names[0]);
     for (std::size_t m = 0; m < count_; ++m) {
-      if (SameName(members_[m].name, name)) ids[0] = static_cast<DISPID>(m + 1);
+      if (base::EqualsIgnoringCase(members_[m].name, name)) ids[0] = static_cast<DISPID>(m + 1);
     }
     // The members take no named arguments.
     return ids[0] != DISPID_UNKNOWN && count == 1 ? S_OK : DISP_E_UNKNOWNNAME;

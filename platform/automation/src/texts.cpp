@@ -4,6 +4,7 @@
 #include <string>
 
 #include "automation/automation.h"
+#include "base/utf8.h"
 
 namespace {
 
@@ -47,24 +48,6 @@ void AppendUtf16(std::u16string& out, char32_t character) {
   character -= 0x10000;
   out += static_cast<char16_t>(0xD800 + (character >> 10));
   out += static_cast<char16_t>(0xDC00 + (character & 0x3FF));
-}
-
-void AppendUtf8(std::string& out, char32_t character) {
-  if (character < 0x80) {
-    out += static_cast<char>(character);
-  } else if (character < 0x800) {
-    out += static_cast<char>(0xC0 | (character >> 6));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  } else if (character < 0x10000) {
-    out += static_cast<char>(0xE0 | (character >> 12));
-    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (character >> 18));
-    out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  }
 }
 
 // Copies `converted` into the caller's buffer; the count, or 0 with the error set.
@@ -149,7 +132,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength
       }
       character = REPLACEMENT_CHARACTER;
     }
-    AppendUtf8(converted, character);
+    base::AppendUtf8(converted, character);
   }
   return Deliver(converted, text, textSize);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "automation/automation.h"
+#include "base/text.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ std::string Trimmed(const std::string& text) {
   if (first == std::string::npos) return std::string();
   size_t last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
-}
-
-bool EqualsNoCase(const std::string& a, const char* b) {
-  size_t length = std::strlen(b);
-  if (a.size() != length) return false;
-  for (size_t i = 0; i < length; ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
 }
 
 // A decimal number: sign, digits with an optional point, optional exponent.
@@ -89,8 +80,8 @@ HRESULT IntegerOf(const VARIANT& value, Integer& integer) {
 HRESULT BoolOf(const VARIANT& value, VARIANT_BOOL& flag) {
   if (value.vt == VT_BSTR) {
     std::string text = Trimmed(Utf8FromBstr(value.bstrVal));
-    if (EqualsNoCase(text, "True") || EqualsNoCase(text, "False")) {
-      flag = EqualsNoCase(text, "True") ? VARIANT_TRUE : VARIANT_FALSE;
+    if (base::EqualsIgnoringCase(text, "True") || base::EqualsIgnoringCase(text, "False")) {
+      flag = base::EqualsIgnoringCase(text, "True") ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     }
   }

@@ -173,18 +173,18 @@ HRESULT Fail(DispatchCall& call) {
   return S_OK;
 }
 
-const DispatchMemberEntry kMembers[] = {
+const DispatchMemberEntry MEMBERS[] = {
     {"Echo", Echo},
     {"Counter", Counter, DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT},
     {"Fail", Fail},
 };
-const CLSID kClsid = {0x5e1f0a01, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
+const CLSID TEST_CLSID = {0x5e1f0a01, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 class AutomationClasses : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(OleInitialize(nullptr), S_OK);
-    ASSERT_EQ(RegisterDispatchTable("Test.Table", kClsid, kMembers, std::size(kMembers)), S_OK);
+    ASSERT_EQ(RegisterDispatchTable("Test.Table", TEST_CLSID, MEMBERS, std::size(MEMBERS)), S_OK);
   }
   void TearDown() override {
     UnregisterAutomationClass("Test.Table");
@@ -229,7 +229,7 @@ TEST_F(AutomationClasses, AClassIsFoundByItsProgIdAndMadeByItsFactory) {
   EXPECT_EQ(UnregisterAutomationClass("Test.Table"), S_OK);
   EXPECT_EQ(CLSIDFromProgID(u"Test.Table", &clsid), CO_E_CLASSSTRING);
   void* none = nullptr;
-  EXPECT_EQ(CoCreateInstance(kClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &none), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoCreateInstance(TEST_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &none), REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(AutomationClasses, PropertiesAreReadAndWritten) {
@@ -265,10 +265,10 @@ TEST_F(AutomationClasses, AFailingMemberFillsTheExceptionInformation) {
 
 TEST(AutomationState, ObjectsAreMadeOnlyAfterInitialisation) {
   void* object = nullptr;
-  EXPECT_EQ(CoCreateInstance(kClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), CO_E_NOTINITIALIZED);
+  EXPECT_EQ(CoCreateInstance(TEST_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), CO_E_NOTINITIALIZED);
   EXPECT_EQ(OleInitialize(nullptr), S_OK);
   EXPECT_EQ(OleInitialize(nullptr), S_FALSE);
   OleUninitialize();
   OleUninitialize();
-  EXPECT_EQ(CoCreateInstance(kClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), CO_E_NOTINITIALIZED);
+  EXPECT_EQ(CoCreateInstance(TEST_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), CO_E_NOTINITIALIZED);
 }

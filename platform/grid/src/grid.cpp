@@ -326,14 +326,14 @@ BOOL GridGetBoolOption(HWND grid, int option) {
 
 BOOL GridSetColMode(HWND grid, int col, int mode) {
   GridModel* model = ModelFor(grid);
-  if (!model || col < -1 || col > model->Cols()) return FALSE;
+  if (!model || col < GRID_ALL_COLS || col > model->Cols()) return FALSE;
   model->options.colModes[col] = mode;
   return TRUE;
 }
 
 BOOL GridSetRowMode(HWND grid, int row, int mode) {
   GridModel* model = ModelFor(grid);
-  if (!model || row < -1 || row > model->Rows()) return FALSE;
+  if (!model || row < GRID_ALL_ROWS || row > model->Rows()) return FALSE;
   model->options.rowModes[row] = mode;
   return TRUE;
 }

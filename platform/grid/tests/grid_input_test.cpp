@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* kScript = R"rc(
+const char* SCRIPT = R"rc(
 #define IDD_SHEET 600
 IDD_SHEET DIALOG 0, 0, 200, 120
 STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
@@ -114,7 +114,7 @@ class GridInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(resources.AddScript(kScript, "sheet.rc", error)) << error;
+    ASSERT_TRUE(resources.AddScript(SCRIPT, "sheet.rc", error)) << error;
   }
   // Runs the dialog on a batch file's steps, then OK.
   void RunScript(const std::string& steps) {

@@ -373,8 +373,8 @@ TEST_F(GridTest, OptionsAreKeptAndPrintingQueuesTheSheet) {
   EXPECT_TRUE(GridGetBoolOption(grid, 0x16));
   EXPECT_FALSE(GridGetBoolOption(grid, 3));
   EXPECT_FALSE(GridGetBoolOption(grid, 4));
-  EXPECT_TRUE(GridSetColMode(grid, -1, 2));
-  EXPECT_TRUE(GridSetRowMode(grid, -1, 2));
+  EXPECT_TRUE(GridSetColMode(grid, GRID_ALL_COLS, 2));
+  EXPECT_TRUE(GridSetRowMode(grid, GRID_ALL_ROWS, 2));
   EXPECT_TRUE(GridSetSwitch(grid, 0));
   ASSERT_TRUE(GridPrintRange(grid, "Fields"));
   const auto& jobs = GridFromHandle(grid)->Grid().printJobs;

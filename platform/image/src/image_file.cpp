@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "base/safe_file.h"
 #include "codecs.h"
 
 namespace {
@@ -29,7 +29,6 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -52,47 +51,6 @@ bool ReadWholeFile(const char* path, Bytes& bytes) {
   }
   bytes.resize(done);  // a file that shrank while read is read as it is now
   return true;
-}
-
-bool WriteAll(int fd, const Bytes& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-// A new file of a name no other file has, in the target's folder; it gets
-// the mode a new file gets there.
-int CreateBeside(const char* path, std::string& temporary) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = std::string(path) + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// A replaced file keeps its mode.
-bool KeepMode(int fd, const char* path) {
-  struct stat info {};
-  return ::stat(path, &info) != 0 || ::fchmod(fd, info.st_mode & 07777) == 0;
-}
-
-// Writes beside the target and renames over it, so the old file stays
-// whole until the new one is complete.
-bool ReplaceFile(const char* path, const Bytes& bytes) {
-  std::string temporary;
-  FileDescriptor file(CreateBeside(path, temporary));
-  if (file.Get() < 0) return false;
-  const bool written = KeepMode(file.Get(), path) && WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0 &&
-                       ::close(file.Release()) == 0 && std::rename(temporary.c_str(), path) == 0;
-  if (!written) ::unlink(temporary.c_str());
-  return written;
 }
 
 bool Encode(ImageFormat format, const PixelImage& image, Bytes& bytes) {
@@ -164,7 +122,8 @@ bool CImageFile::Stretch(CDC* dc, int left, int top, int width, int height, int 
 bool CImageFile::SaveAs(const char* path, int format) const {
   if (!path || !pixels_) return false;
   Bytes bytes;
-  return Encode(ChosenFormat(path, format), *pixels_, bytes) && ReplaceFile(path, bytes);
+  return Encode(ChosenFormat(path, format), *pixels_, bytes) &&
+         base::ReplaceFileSafely(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void CImageFile::Close() {

@@ -1,4 +1,5 @@
 #include "image/image.h"
+#include "test_support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -60,19 +61,6 @@ void ExpectBlocks(const CImageFile& image, int tolerance, const char* name) {
   }
 }
 
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "image_test.XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TemporaryFolder() { fs::remove_all(path_); }
-  fs::path operator/(const char* name) const { return path_ / name; }
-  std::vector<fs::path> Files() const { return {fs::directory_iterator(path_), fs::directory_iterator()}; }
-
- private:
-  fs::path path_;
-};
 
 TEST(ImageFormatOfPath, TakesTheTextAfterTheLastDotWithoutRegardToCase) {
   struct Case {
@@ -168,7 +156,7 @@ TEST(ImageFile, StretchRecordsTheWholeImageScaledIntoTheRect) {
 }
 
 TEST(ImageFile, BitmapSavedAsJpegReopensAsJpegOfTheSameSize) {
-  TemporaryFolder folder;
+  test_support::ScratchFolder folder;
   CImageFile bitmap;
   ASSERT_TRUE(bitmap.Open(Fixture("picture.bmp").c_str()));
   const fs::path target = folder / "capture.jpg";
@@ -187,7 +175,7 @@ TEST(ImageFile, BitmapSavedAsJpegReopensAsJpegOfTheSameSize) {
 }
 
 TEST(ImageFile, PngAndBitmapRoundTripsAreExact) {
-  TemporaryFolder folder;
+  test_support::ScratchFolder folder;
   PixelImage pixels;
   pixels.width = 5;
   pixels.height = 3;
@@ -220,7 +208,7 @@ TEST(ImageFile, PngAndBitmapRoundTripsAreExact) {
 }
 
 TEST(ImageFile, AGifOfManyColoursKeepsColoursNearTheImagesOwn) {
-  TemporaryFolder folder;
+  test_support::ScratchFolder folder;
   PixelImage gradient;
   gradient.width = 64;
   gradient.height = 64;
@@ -243,7 +231,7 @@ TEST(ImageFile, AGifOfManyColoursKeepsColoursNearTheImagesOwn) {
 }
 
 TEST(ImageFile, SavingReplacesTheFileWholeOrLeavesItAsItWas) {
-  TemporaryFolder folder;
+  test_support::ScratchFolder folder;
   const fs::path target = folder / "kept.bmp";
   WriteBytes(target, Bytes{'o', 'l', 'd'});
   CImageFile image;
@@ -338,7 +326,7 @@ void RunLengthWithoutEnd(Bytes& bmp) {
 }
 
 TEST(ImageFile, DamagedTruncatedAndForeignFilesGiveAnEmptyImageThatDrawsNothing) {
-  TemporaryFolder folder;
+  test_support::ScratchFolder folder;
   struct Case {
     std::string label;
     const char* extension;

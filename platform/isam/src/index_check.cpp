@@ -19,19 +19,19 @@
 namespace isam {
 namespace {
 
-constexpr uint32_t kMagic = 0xBEEFC0DE;
-constexpr uint32_t kDataVersion = 1;
-constexpr size_t kPageHeader = 16;
-constexpr size_t kNodeHeader = 8;
-constexpr size_t kMetaOffset = kPageHeader;  // the meta record follows the page header
-constexpr size_t kDbRecordSize = 48;
-constexpr size_t kMaxKeySize = 511;
-constexpr int kMaxDepth = 32;
-constexpr uint64_t kNoRoot = ~uint64_t{0};
+constexpr uint32_t MAGIC = 0xBEEFC0DE;
+constexpr uint32_t DATA_VERSION = 1;
+constexpr size_t PAGE_HEADER = 16;
+constexpr size_t NODE_HEADER = 8;
+constexpr size_t META_OFFSET = PAGE_HEADER;  // the meta record follows the page header
+constexpr size_t DB_RECORD_SIZE = 48;
+constexpr size_t MAX_KEY_SIZE = 511;
+constexpr int MAX_DEPTH = 32;
+constexpr uint64_t NO_ROOT = ~uint64_t{0};
 
-constexpr uint16_t kBranch = 0x01, kLeaf = 0x02, kOverflow = 0x04, kMeta = 0x08, kLeaf2 = 0x20, kSubPage = 0x40;
-constexpr uint16_t kPageKinds = kBranch | kLeaf | kOverflow | kMeta | kLeaf2 | kSubPage;
-constexpr uint16_t kBigData = 0x01, kSubData = 0x02, kDupData = 0x04;
+constexpr uint16_t BRANCH = 0x01, LEAF = 0x02, OVERFLOW_PAGES = 0x04, META = 0x08, LEAF2 = 0x20, SUB_PAGE = 0x40;
+constexpr uint16_t PAGE_KINDS = BRANCH | LEAF | OVERFLOW_PAGES | META | LEAF2 | SUB_PAGE;
+constexpr uint16_t BIG_DATA = 0x01, SUB_DATA = 0x02, DUP_DATA = 0x04;
 
 template <typename T>
 T Get(const std::string& bytes, size_t at) {
@@ -60,8 +60,8 @@ class Checker {
       : fd_(fd), pageSize_(pageSize), lastPage_(lastPage), seen_(lastPage + 1, false) {}
 
   bool CheckTree(const Tree& tree, TreeKind kind) {
-    if (tree.root == kNoRoot) return tree.depth == 0 && tree.entries == 0;
-    if (tree.depth < 1 || tree.depth > kMaxDepth) return false;
+    if (tree.root == NO_ROOT) return tree.depth == 0 && tree.entries == 0;
+    if (tree.depth < 1 || tree.depth > MAX_DEPTH) return false;
     if (kind != TreeKind::Free && tree.flags != 0) return false;  // no duplicates, no special orders
     uint64_t entries = 0;
     return CheckPage(tree.root, 1, tree.depth, kind, &entries) && entries == tree.entries;
@@ -85,14 +85,14 @@ class Checker {
     if (!Take(first)) return false;
     std::string page;
     if (!Read(first, 1, &page) || Get<uint64_t>(page, 0) != first) return false;
-    if ((Get<uint16_t>(page, 10) & kPageKinds) != kOverflow) return false;
+    if ((Get<uint16_t>(page, 10) & PAGE_KINDS) != OVERFLOW_PAGES) return false;
     uint64_t pages = Get<uint32_t>(page, 12);
-    if (pages < 1 || pages > lastPage_ - first + 1 || size > pages * pageSize_ - kPageHeader) return false;
+    if (pages < 1 || pages > lastPage_ - first + 1 || size > pages * pageSize_ - PAGE_HEADER) return false;
     for (uint64_t p = first + 1; p < first + pages; ++p)
       if (!Take(p)) return false;
     std::string run;
     if (!Read(first, pages, &run)) return false;
-    data->assign(run, kPageHeader, size);
+    data->assign(run, PAGE_HEADER, size);
     return true;
   }
 
@@ -109,10 +109,10 @@ class Checker {
   }
 
   bool CheckLeafData(TreeKind kind, uint16_t nodeFlags, size_t keySize, const std::string& data) {
-    if (nodeFlags & kDupData) return false;
-    if (kind == TreeKind::Free) return keySize == 8 && !(nodeFlags & kSubData) && CheckFreeList(data);
-    if (nodeFlags & kSubData) {
-      if (kind != TreeKind::Main || data.size() != kDbRecordSize) return false;
+    if (nodeFlags & DUP_DATA) return false;
+    if (kind == TreeKind::Free) return keySize == 8 && !(nodeFlags & SUB_DATA) && CheckFreeList(data);
+    if (nodeFlags & SUB_DATA) {
+      if (kind != TreeKind::Main || data.size() != DB_RECORD_SIZE) return false;
       subtrees_.push_back(TreeAt(data, 0));
       return true;
     }
@@ -123,20 +123,20 @@ class Checker {
     std::string page;
     if (!Take(pageNumber) || !Read(pageNumber, 1, &page) || Get<uint64_t>(page, 0) != pageNumber) return false;
     bool leaf = level == depth;
-    if ((Get<uint16_t>(page, 10) & kPageKinds) != (leaf ? kLeaf : kBranch)) return false;
+    if ((Get<uint16_t>(page, 10) & PAGE_KINDS) != (leaf ? LEAF : BRANCH)) return false;
     size_t lower = Get<uint16_t>(page, 12), upper = Get<uint16_t>(page, 14);
-    if (lower < kPageHeader || lower > upper || upper > pageSize_ || (lower - kPageHeader) % 2 != 0) return false;
-    size_t count = (lower - kPageHeader) / 2;
+    if (lower < PAGE_HEADER || lower > upper || upper > pageSize_ || (lower - PAGE_HEADER) % 2 != 0) return false;
+    size_t count = (lower - PAGE_HEADER) / 2;
     if (count == 0) return false;
     std::vector<std::pair<size_t, size_t>> extents;  // node start and end, to find overlaps
     for (size_t i = 0; i < count; ++i) {
-      size_t at = Get<uint16_t>(page, kPageHeader + 2 * i);
-      if (at < upper || at % 2 != 0 || at + kNodeHeader > pageSize_) return false;
+      size_t at = Get<uint16_t>(page, PAGE_HEADER + 2 * i);
+      if (at < upper || at % 2 != 0 || at + NODE_HEADER > pageSize_) return false;
       uint16_t low = Get<uint16_t>(page, at), high = Get<uint16_t>(page, at + 2);
       uint16_t nodeFlags = Get<uint16_t>(page, at + 4);
       size_t keySize = Get<uint16_t>(page, at + 6);
-      size_t keyEnd = at + kNodeHeader + keySize;
-      if (keySize > kMaxKeySize || keyEnd > pageSize_) return false;
+      size_t keyEnd = at + NODE_HEADER + keySize;
+      if (keySize > MAX_KEY_SIZE || keyEnd > pageSize_) return false;
       size_t end = keyEnd;
       if (!leaf) {
         uint64_t child = low | (uint64_t{high} << 16) | (uint64_t{nodeFlags} << 32);
@@ -144,7 +144,7 @@ class Checker {
       } else {
         uint64_t size = low | (uint64_t{high} << 16);
         std::string data;
-        if (nodeFlags & kBigData) {
+        if (nodeFlags & BIG_DATA) {
           end = keyEnd + 8;
           if (end > pageSize_ || !ReadOverflow(Get<uint64_t>(page, keyEnd), size, &data)) return false;
         } else {
@@ -175,10 +175,10 @@ class Checker {
 };
 
 bool ReadMetaPage(int fd, off_t offset, std::string* page) {
-  page->resize(kMetaOffset + 24 + 2 * kDbRecordSize + 16);
+  page->resize(META_OFFSET + 24 + 2 * DB_RECORD_SIZE + 16);
   return pread(fd, page->data(), page->size(), offset) == static_cast<ssize_t>(page->size()) &&
-         (Get<uint16_t>(*page, 10) & kMeta) && Get<uint32_t>(*page, kMetaOffset) == kMagic &&
-         Get<uint32_t>(*page, kMetaOffset + 4) == kDataVersion;
+         (Get<uint16_t>(*page, 10) & META) && Get<uint32_t>(*page, META_OFFSET) == MAGIC &&
+         Get<uint32_t>(*page, META_OFFSET + 4) == DATA_VERSION;
 }
 
 }  // namespace
@@ -189,18 +189,18 @@ bool IsSoundIndexFile(int fd) {
   uint64_t fileSize = static_cast<uint64_t>(info.st_size);
   std::string metas[2];
   if (!ReadMetaPage(fd, 0, &metas[0])) return false;
-  size_t dbs = kMetaOffset + 24;
+  size_t dbs = META_OFFSET + 24;
   uint64_t pageSize = Get<uint32_t>(metas[0], dbs);  // kept in the free tree's record
   if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 || fileSize < 2 * pageSize) return false;
   if (!ReadMetaPage(fd, static_cast<off_t>(pageSize), &metas[1])) return false;
-  size_t lastPageAt = dbs + 2 * kDbRecordSize, txnAt = lastPageAt + 8;
+  size_t lastPageAt = dbs + 2 * DB_RECORD_SIZE, txnAt = lastPageAt + 8;
   // The library reads the meta page with the later transaction.
   const std::string& meta = Get<uint64_t>(metas[1], txnAt) > Get<uint64_t>(metas[0], txnAt) ? metas[1] : metas[0];
   uint64_t lastPage = Get<uint64_t>(meta, lastPageAt);
   if (lastPage < 1 || lastPage >= fileSize / pageSize) return false;
   Checker checker(fd, pageSize, lastPage);
   if (!checker.CheckTree(TreeAt(meta, dbs), TreeKind::Free)) return false;
-  if (!checker.CheckTree(TreeAt(meta, dbs + kDbRecordSize), TreeKind::Main)) return false;
+  if (!checker.CheckTree(TreeAt(meta, dbs + DB_RECORD_SIZE), TreeKind::Main)) return false;
   std::vector<Tree> named = checker.Subtrees();
   for (const Tree& tree : named)
     if (!checker.CheckTree(tree, TreeKind::Keys)) return false;

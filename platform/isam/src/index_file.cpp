@@ -17,12 +17,12 @@ namespace {
 // meta page that makes them current, so the file is whole after a power
 // failure; the meta page itself is synced by Sync (MDB_NOMETASYNC), which
 // callers ask for where a change must be durable before their next step.
-constexpr unsigned kEnvFlags = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOMETASYNC;
-constexpr size_t kMapSize = size_t{4} << 30;
-constexpr char kKeysName[] = "keys";
-constexpr char kMetaName[] = "meta";
-constexpr char kWidthKey[] = "key-width";
-constexpr uint32_t kMaxKeyWidth = 511;
+constexpr unsigned ENV_FLAGS = MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOMETASYNC;
+constexpr size_t MAP_SIZE = size_t{4} << 30;
+constexpr char KEYS_NAME[] = "keys";
+constexpr char META_NAME[] = "meta";
+constexpr char WIDTH_KEY[] = "key-width";
+constexpr uint32_t MAX_KEY_WIDTH = 511;
 
 // ---- one B-tree operation, shielded from the library's internal failures -------------
 //
@@ -42,7 +42,7 @@ struct Op {
   RecordPos pos;      // in for Put/Replace, out for lookups
   uint32_t width;     // in for WriteWidth, out for ReadWidth
   int64_t count;      // out for Count
-  char found[kMaxKeyWidth + 1];
+  char found[MAX_KEY_WIDTH + 1];
   size_t foundSize;
 };
 
@@ -59,7 +59,7 @@ bool TakePos(const MDB_val& value, RecordPos* pos) {
 }
 
 int TakeFound(Op* op, const MDB_val& key, const MDB_val& value) {
-  if (key.mv_size > kMaxKeyWidth || !TakePos(value, &op->pos)) return MDB_CORRUPTED;
+  if (key.mv_size > MAX_KEY_WIDTH || !TakePos(value, &op->pos)) return MDB_CORRUPTED;
   memcpy(op->found, key.mv_data, key.mv_size);
   op->foundSize = key.mv_size;
   return MDB_SUCCESS;
@@ -97,17 +97,17 @@ int RunInTxn(Op* op, MDB_txn* txn) {
   MDB_stat stat;
   int rc;
   switch (op->kind) {
-    case OpKind::OpenNamed: return mdb_dbi_open(txn, kKeysName, MDB_CREATE, &op->dbi);
+    case OpKind::OpenNamed: return mdb_dbi_open(txn, KEYS_NAME, MDB_CREATE, &op->dbi);
     case OpKind::ReadWidth:
-      rc = mdb_dbi_open(txn, kMetaName, 0, &meta);
-      key = MDB_val{sizeof kWidthKey - 1, const_cast<char*>(kWidthKey)};
+      rc = mdb_dbi_open(txn, META_NAME, 0, &meta);
+      key = MDB_val{sizeof WIDTH_KEY - 1, const_cast<char*>(WIDTH_KEY)};
       if (rc == MDB_SUCCESS) rc = mdb_get(txn, meta, &key, &value);
       if (rc == MDB_SUCCESS && value.mv_size != sizeof op->width) rc = MDB_CORRUPTED;
       if (rc == MDB_SUCCESS) memcpy(&op->width, value.mv_data, sizeof op->width);
       return rc;
     case OpKind::WriteWidth:
-      rc = mdb_dbi_open(txn, kMetaName, MDB_CREATE, &meta);
-      key = MDB_val{sizeof kWidthKey - 1, const_cast<char*>(kWidthKey)};
+      rc = mdb_dbi_open(txn, META_NAME, MDB_CREATE, &meta);
+      key = MDB_val{sizeof WIDTH_KEY - 1, const_cast<char*>(WIDTH_KEY)};
       value = MDB_val{sizeof op->width, &op->width};
       return rc == MDB_SUCCESS ? mdb_put(txn, meta, &key, &value, 0) : rc;
     case OpKind::Exact:
@@ -179,46 +179,46 @@ bool IndexFile::Fail(int error) {
 
 bool IndexFile::MapLmdbError(int rc) {
   switch (rc) {
-    case MDB_NOTFOUND: return Fail(kNotFound);
-    case MDB_KEYEXIST: return Fail(kDuplicateKey);
-    case MDB_MAP_FULL: return Fail(kFull);
+    case MDB_NOTFOUND: return Fail(NOT_FOUND);
+    case MDB_KEYEXIST: return Fail(DUPLICATE_KEY);
+    case MDB_MAP_FULL: return Fail(FULL);
     case MDB_PANIC:
       // The library gave up inside an operation: nothing more is asked of the
       // environment but to let go of its memory, and the index counts as damaged.
       mdb_env_close(env_);
       env_ = nullptr;
-      return Fail(kCorrupt);
+      return Fail(CORRUPT);
     case MDB_CORRUPTED:
     case MDB_PAGE_NOTFOUND:
     case MDB_INVALID:
-    case MDB_VERSION_MISMATCH: return Fail(kCorrupt);
-    default: return Fail(kIoError);
+    case MDB_VERSION_MISMATCH: return Fail(CORRUPT);
+    default: return Fail(IO_ERROR);
   }
 }
 
 bool IndexFile::CheckKey(std::string_view key) {
-  if (key.size() != keyWidth_) return Fail(kBadKey);
+  if (key.size() != keyWidth_) return Fail(BAD_KEY);
   return true;
 }
 
 bool IndexFile::Create(const std::string& path, uint32_t keyWidth) {
   Close();
-  lastError_ = kOk;
-  if (keyWidth == 0 || keyWidth > kMaxKeyWidth) return Fail(kBadKey);
+  lastError_ = OK;
+  if (keyWidth == 0 || keyWidth > MAX_KEY_WIDTH) return Fail(BAD_KEY);
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(kCannotCreate);
+  if (fd < 0) return Fail(CANNOT_CREATE);
   close(fd);
   if (!OpenFile(path, true)) {
     int error = lastError_;
     unlink(path.c_str());
-    return Fail(error == kCorrupt ? kCannotCreate : error);
+    return Fail(error == CORRUPT ? CANNOT_CREATE : error);
   }
   Op op = NewOp(OpKind::WriteWidth, env_, dbi_);
   op.width = keyWidth;
   if (Guarded(&op) != MDB_SUCCESS) {
     Close();
     unlink(path.c_str());
-    return Fail(kCannotCreate);
+    return Fail(CANNOT_CREATE);
   }
   keyWidth_ = keyWidth;
   return true;
@@ -230,28 +230,28 @@ bool IndexFile::Open(const std::string& path) { return OpenFile(path, false); }
 // page by page before the library maps it.
 bool IndexFile::OpenFile(const std::string& path, bool fresh) {
   Close();
-  lastError_ = kOk;
+  lastError_ = OK;
   int lockFd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (lockFd < 0) return Fail(kCannotOpen);
+  if (lockFd < 0) return Fail(CANNOT_OPEN);
   if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
     close(lockFd);
-    return Fail(kLocked);
+    return Fail(LOCKED);
   }
   if (!fresh && !IsSoundIndexFile(lockFd)) {
     close(lockFd);
-    return Fail(kCorrupt);
+    return Fail(CORRUPT);
   }
   MDB_env* env = nullptr;
   int rc = mdb_env_create(&env);
   if (rc == MDB_SUCCESS) rc = mdb_env_set_maxdbs(env, 2);
-  if (rc == MDB_SUCCESS) rc = mdb_env_set_mapsize(env, kMapSize);
+  if (rc == MDB_SUCCESS) rc = mdb_env_set_mapsize(env, MAP_SIZE);
   if (rc == MDB_SUCCESS) mdb_env_set_assert(env, OnLibraryAssert);
-  if (rc == MDB_SUCCESS) rc = mdb_env_open(env, path.c_str(), kEnvFlags, 0644);
+  if (rc == MDB_SUCCESS) rc = mdb_env_open(env, path.c_str(), ENV_FLAGS, 0644);
   if (rc != MDB_SUCCESS) {
     if (env) mdb_env_close(env);
     close(lockFd);
-    return rc == MDB_INVALID || rc == MDB_VERSION_MISMATCH || rc == MDB_CORRUPTED ? Fail(kCorrupt)
-                                                                                  : Fail(kCannotOpen);
+    return rc == MDB_INVALID || rc == MDB_VERSION_MISMATCH || rc == MDB_CORRUPTED ? Fail(CORRUPT)
+                                                                                  : Fail(CANNOT_OPEN);
   }
   env_ = env;
   lockFd_ = lockFd;
@@ -260,16 +260,16 @@ bool IndexFile::OpenFile(const std::string& path, bool fresh) {
   if (rc != MDB_SUCCESS) {
     MapLmdbError(rc);
     Close();
-    return Fail(kCorrupt);
+    return Fail(CORRUPT);
   }
   dbi_ = open.dbi;
   // A freshly created file has no width yet; Create stores it right after.
   if (!ReadWidth()) {
-    if (lastError_ != kNotFound) {
+    if (lastError_ != NOT_FOUND) {
       Close();
       return false;
     }
-    lastError_ = kOk;
+    lastError_ = OK;
   }
   return true;
 }
@@ -278,7 +278,7 @@ bool IndexFile::ReadWidth() {
   Op op = NewOp(OpKind::ReadWidth, env_, dbi_);
   int rc = Guarded(&op);
   if (rc != MDB_SUCCESS) return MapLmdbError(rc);
-  if (op.width == 0 || op.width > kMaxKeyWidth) return Fail(kCorrupt);
+  if (op.width == 0 || op.width > MAX_KEY_WIDTH) return Fail(CORRUPT);
   keyWidth_ = op.width;
   return true;
 }
@@ -298,8 +298,8 @@ void IndexFile::Close() {
 }
 
 bool IndexFile::FindExact(std::string_view key, RecordPos* pos) {
-  lastError_ = kOk;
-  if (!env_) return Fail(kNotOpen);
+  lastError_ = OK;
+  if (!env_) return Fail(NOT_OPEN);
   if (!CheckKey(key)) return false;
   Op op = NewOp(OpKind::Exact, env_, dbi_, key);
   int rc = Guarded(&op);
@@ -309,8 +309,8 @@ bool IndexFile::FindExact(std::string_view key, RecordPos* pos) {
 }
 
 bool IndexFile::SeekKey(Seek how, std::string_view target, std::string* key, RecordPos* pos) {
-  lastError_ = kOk;
-  if (!env_) return Fail(kNotOpen);
+  lastError_ = OK;
+  if (!env_) return Fail(NOT_OPEN);
   if ((how == Seek::Above || how == Seek::Below) && !CheckKey(target)) return false;
   OpKind kind = how == Seek::First ? OpKind::First
                 : how == Seek::Last ? OpKind::Last
@@ -334,8 +334,8 @@ bool IndexFile::Previous(std::string_view target, std::string* key, RecordPos* p
 }
 
 bool IndexFile::PutKey(std::string_view key, RecordPos pos, bool mustBeNew) {
-  lastError_ = kOk;
-  if (!env_) return Fail(kNotOpen);
+  lastError_ = OK;
+  if (!env_) return Fail(NOT_OPEN);
   if (!CheckKey(key)) return false;
   Op op = NewOp(mustBeNew ? OpKind::Put : OpKind::Replace, env_, dbi_, key);
   op.pos = pos;
@@ -349,8 +349,8 @@ bool IndexFile::AddKey(std::string_view key, RecordPos pos) { return PutKey(key,
 bool IndexFile::ReplaceKey(std::string_view key, RecordPos pos) { return PutKey(key, pos, false); }
 
 bool IndexFile::DeleteKey(std::string_view key) {
-  lastError_ = kOk;
-  if (!env_) return Fail(kNotOpen);
+  lastError_ = OK;
+  if (!env_) return Fail(NOT_OPEN);
   if (!CheckKey(key)) return false;
   Op op = NewOp(OpKind::Delete, env_, dbi_, key);
   int rc = Guarded(&op);
@@ -360,8 +360,8 @@ bool IndexFile::DeleteKey(std::string_view key) {
 }
 
 bool IndexFile::KeyCount(int64_t* count) {
-  lastError_ = kOk;
-  if (!env_) return Fail(kNotOpen);
+  lastError_ = OK;
+  if (!env_) return Fail(NOT_OPEN);
   Op op = NewOp(OpKind::Count, env_, dbi_);
   int rc = Guarded(&op);
   if (rc != MDB_SUCCESS) return MapLmdbError(rc);
@@ -370,8 +370,8 @@ bool IndexFile::KeyCount(int64_t* count) {
 }
 
 bool IndexFile::Sync() {
-  lastError_ = kOk;
-  if (!env_) return Fail(kNotOpen);
+  lastError_ = OK;
+  if (!env_) return Fail(NOT_OPEN);
   int rc = mdb_env_sync(env_, 1);
   if (rc != MDB_SUCCESS) return MapLmdbError(rc);
   NotifyStep("index.sync");

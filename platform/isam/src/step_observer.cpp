@@ -18,19 +18,19 @@ void NotifyStep(const char* step) {
 
 const char* ErrorText(int error) {
   switch (error) {
-    case kOk: return "no error";
-    case kBadKey: return "key of the wrong width";
-    case kNotFound: return "key not found";
-    case kDuplicateKey: return "key already in the index";
-    case kBadPosition: return "record position not in use";
-    case kIoError: return "read or write failed";
-    case kCorrupt: return "file damaged or of another kind";
-    case kLocked: return "file in use by another writer";
-    case kCannotCreate: return "file cannot be created";
-    case kCannotOpen: return "file cannot be opened";
-    case kNotOpen: return "file not open";
-    case kBadLength: return "record of the wrong length";
-    case kFull: return "index full";
+    case OK: return "no error";
+    case BAD_KEY: return "key of the wrong width";
+    case NOT_FOUND: return "key not found";
+    case DUPLICATE_KEY: return "key already in the index";
+    case BAD_POSITION: return "record position not in use";
+    case IO_ERROR: return "read or write failed";
+    case CORRUPT: return "file damaged or of another kind";
+    case LOCKED: return "file in use by another writer";
+    case CANNOT_CREATE: return "file cannot be created";
+    case CANNOT_OPEN: return "file cannot be opened";
+    case NOT_OPEN: return "file not open";
+    case BAD_LENGTH: return "record of the wrong length";
+    case FULL: return "index full";
   }
   return "unknown error";
 }

@@ -9,11 +9,11 @@
 #include <map>
 
 #include "isam/isam.h"
-#include "temp_dir.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
-constexpr uint32_t kRecordLength = 16;
+constexpr uint32_t RECORD_LENGTH = 16;
 
 std::string Key(int n) {
   char text[8];
@@ -21,7 +21,7 @@ std::string Key(int n) {
   return text;
 }
 
-std::string Record(int n, char version) { return Key(n) + std::string(kRecordLength - 4, version); }
+std::string Record(int n, char version) { return Key(n) + std::string(RECORD_LENGTH - 4, version); }
 
 struct Store {
   isam::DataFile data;
@@ -54,12 +54,12 @@ class CrashTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Store store;
-    ASSERT_TRUE(store.data.Create(dir.File("p.dat"), kRecordLength));
+    ASSERT_TRUE(store.data.Create(dir.File("p.dat"), RECORD_LENGTH));
     ASSERT_TRUE(store.index.Create(dir.File("p.idx"), 4));
     for (int n = 1; n <= 20; ++n) ASSERT_TRUE(store.Add(n, 'o'));
   }
   std::string Folder() const { return dir.File(""); }
-  TempDir dir;
+  test_support::ScratchFolder dir;
 };
 
 // Runs the change in a child killed right after its `killAt`-th step; true
@@ -101,7 +101,7 @@ void ExpectConsistent(Store& store, int killAt) {
 TEST_F(CrashTest, KilledBetweenAnyTwoStepsLosesNothing) {
   bool finished = false;
   for (int killAt = 1; !finished && killAt < 100; ++killAt) {
-    TempDir copy;
+    test_support::ScratchFolder copy;
     ASSERT_EQ(system(("cp " + dir.File("p.dat") + " " + dir.File("p.idx") + " " + copy.File("")).c_str()), 0);
     finished = RunChildKilledAt(copy.File(""), killAt);
     Store store;

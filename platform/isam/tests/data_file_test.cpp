@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "isam/isam.h"
-#include "temp_dir.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class DataFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(data.Create(path, 16)); }
   std::string Record(char fill) { return std::string(16, fill); }
-  TempDir dir;
+  test_support::ScratchFolder dir;
   std::string path = dir.File("points.dat");
   isam::DataFile data;
 };
@@ -30,7 +30,7 @@ TEST_F(DataFileTest, FirstRecordSitsAfterTheHeaderAndTheFileStartsWithA) {
   data.Close();
   std::string bytes = ReadBytes(path);
   EXPECT_EQ(bytes[0], 'a');
-  EXPECT_EQ(bytes.find("XX"), static_cast<size_t>(isam::DataFile::kFirstRecordOffset));
+  EXPECT_EQ(bytes.find("XX"), static_cast<size_t>(isam::DataFile::FIRST_RECORD_OFFSET));
 }
 
 TEST_F(DataFileTest, RecordsSurviveReopen) {
@@ -59,7 +59,7 @@ TEST_F(DataFileTest, ReleasedPositionsAreReusedLastFirst) {
   ASSERT_TRUE(data.ReleaseRecord(pos[2]));
   std::string record;
   EXPECT_FALSE(data.ReadRecord(pos[2], &record));
-  EXPECT_EQ(data.lastError(), isam::kBadPosition);
+  EXPECT_EQ(data.lastError(), isam::BAD_POSITION);
   data.Close();
   ASSERT_TRUE(data.Open(path));  // the free list is kept in the file
   isam::RecordPos again;
@@ -77,25 +77,25 @@ TEST_F(DataFileTest, MisuseIsRefusedWithAnError) {
   ASSERT_TRUE(data.NewRecord(&pos));
   std::string record;
   EXPECT_FALSE(data.ReadRecord(pos, &record));  // allocated, never written
-  EXPECT_EQ(data.lastError(), isam::kBadPosition);
+  EXPECT_EQ(data.lastError(), isam::BAD_POSITION);
   EXPECT_FALSE(data.WriteRecord(pos, "short"));
-  EXPECT_EQ(data.lastError(), isam::kBadLength);
+  EXPECT_EQ(data.lastError(), isam::BAD_LENGTH);
   EXPECT_FALSE(data.WriteRecord(7, Record('x')));
-  EXPECT_EQ(data.lastError(), isam::kBadPosition);
+  EXPECT_EQ(data.lastError(), isam::BAD_POSITION);
   EXPECT_FALSE(data.ReadRecord(-1, &record));
-  EXPECT_EQ(data.lastError(), isam::kBadPosition);
+  EXPECT_EQ(data.lastError(), isam::BAD_POSITION);
   ASSERT_TRUE(data.ReleaseRecord(pos));
   EXPECT_FALSE(data.ReleaseRecord(pos));  // twice would put it on the list twice
-  EXPECT_EQ(data.lastError(), isam::kBadPosition);
+  EXPECT_EQ(data.lastError(), isam::BAD_POSITION);
 }
 
 TEST_F(DataFileTest, SecondWriterIsLockedOutAndCreateNeverReplaces) {
   isam::DataFile second;
   EXPECT_FALSE(second.Open(path));
-  EXPECT_EQ(second.lastError(), isam::kLocked);
+  EXPECT_EQ(second.lastError(), isam::LOCKED);
   data.Close();
   EXPECT_FALSE(second.Create(path, 16));
-  EXPECT_EQ(second.lastError(), isam::kCannotCreate);
+  EXPECT_EQ(second.lastError(), isam::CANNOT_CREATE);
   EXPECT_TRUE(second.Open(path));
 }
 
@@ -104,12 +104,12 @@ TEST_F(DataFileTest, ForeignOrMissingFilesDoNotOpen) {
   std::ofstream(other) << "New CRD Format2 and some more bytes than a header holds, surely enough";
   isam::DataFile file;
   EXPECT_FALSE(file.Open(other));
-  EXPECT_EQ(file.lastError(), isam::kCorrupt);
+  EXPECT_EQ(file.lastError(), isam::CORRUPT);
   EXPECT_FALSE(file.Open(dir.File("missing.dat")));
-  EXPECT_EQ(file.lastError(), isam::kCannotOpen);
+  EXPECT_EQ(file.lastError(), isam::CANNOT_OPEN);
   isam::RecordPos pos;
   EXPECT_FALSE(file.NewRecord(&pos));
-  EXPECT_EQ(file.lastError(), isam::kNotOpen);
+  EXPECT_EQ(file.lastError(), isam::NOT_OPEN);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ TEST_F(DataFileTest, SlotCountBeyondTheFileIsRefused) {
     for (int i = 0; i < 8; ++i) bytes[32 + i] = static_cast<char>((static_cast<uint64_t>(claimed) >> (8 * i)) & 0xFF);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     EXPECT_FALSE(data.Open(path)) << claimed;
-    EXPECT_EQ(data.lastError(), isam::kCorrupt) << claimed;
+    EXPECT_EQ(data.lastError(), isam::CORRUPT) << claimed;
     EXPECT_EQ(ReadBytes(path).size(), bytes.size()) << claimed;
   }
 }

@@ -7,7 +7,7 @@
 
 #include "index_exercise.h"
 #include "isam/isam.h"
-#include "temp_dir.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class IndexFileTest : public ::testing::Test {
     ASSERT_TRUE(index.Create(path, 4));
     for (auto [key, pos] : {std::pair{"  10", 10}, {"  30", 30}, {"  20", 20}}) ASSERT_TRUE(index.AddKey(key, pos));
   }
-  TempDir dir;
+  test_support::ScratchFolder dir;
   std::string path = dir.File("points.idx");
   isam::IndexFile index;
   std::string key;
@@ -28,7 +28,7 @@ TEST_F(IndexFileTest, ExactFirstAndLastKeys) {
   ASSERT_TRUE(index.FindExact("  20", &pos));
   EXPECT_EQ(pos, 20);
   EXPECT_FALSE(index.FindExact("  25", &pos));
-  EXPECT_EQ(index.lastError(), isam::kNotFound);
+  EXPECT_EQ(index.lastError(), isam::NOT_FOUND);
   ASSERT_TRUE(index.FirstKey(&key, &pos));
   EXPECT_EQ(key, "  10");
   ASSERT_TRUE(index.LastKey(&key, &pos));
@@ -51,32 +51,32 @@ TEST_F(IndexFileTest, NeighboursOfPresentAndMissingTargets) {
     if (found) {
       EXPECT_EQ(key, c.key) << c.target;
     } else {
-      EXPECT_EQ(index.lastError(), isam::kNotFound);
+      EXPECT_EQ(index.lastError(), isam::NOT_FOUND);
     }
   }
 }
 
 TEST_F(IndexFileTest, AddReplaceDeleteAndKeyRules) {
   EXPECT_FALSE(index.AddKey("  20", 99));
-  EXPECT_EQ(index.lastError(), isam::kDuplicateKey);
+  EXPECT_EQ(index.lastError(), isam::DUPLICATE_KEY);
   ASSERT_TRUE(index.ReplaceKey("  20", 99));
   ASSERT_TRUE(index.FindExact("  20", &pos));
   EXPECT_EQ(pos, 99);
   EXPECT_FALSE(index.ReplaceKey("  40", 1));  // only existing keys move
-  EXPECT_EQ(index.lastError(), isam::kNotFound);
+  EXPECT_EQ(index.lastError(), isam::NOT_FOUND);
   ASSERT_TRUE(index.DeleteKey("  20"));
   EXPECT_FALSE(index.DeleteKey("  20"));
-  EXPECT_EQ(index.lastError(), isam::kNotFound);
+  EXPECT_EQ(index.lastError(), isam::NOT_FOUND);
   EXPECT_FALSE(index.FindExact("20", &pos));
-  EXPECT_EQ(index.lastError(), isam::kBadKey);
+  EXPECT_EQ(index.lastError(), isam::BAD_KEY);
   EXPECT_FALSE(index.AddKey("123456", 1));
-  EXPECT_EQ(index.lastError(), isam::kBadKey);
+  EXPECT_EQ(index.lastError(), isam::BAD_KEY);
 }
 
 TEST_F(IndexFileTest, ContentWidthAndLockPersist) {
   isam::IndexFile second;
   EXPECT_FALSE(second.Open(path));
-  EXPECT_EQ(second.lastError(), isam::kLocked);
+  EXPECT_EQ(second.lastError(), isam::LOCKED);
   index.Close();
   EXPECT_FALSE(second.Create(path, 4));
   ASSERT_TRUE(second.Open(path));
@@ -103,7 +103,7 @@ TEST_F(IndexFileTest, ManyKeysStayOrdered) {
 
 // Damaged pages make the operations fail; the process goes on.
 TEST(IndexFileOpen, DamagedPagesFailWithoutEndingTheProcess) {
-  TempDir dir;
+  test_support::ScratchFolder dir;
   std::string path = dir.File("damaged.idx");
   {
     isam::IndexFile index;
@@ -134,7 +134,7 @@ TEST(IndexFileOpen, DamagedPagesFailWithoutEndingTheProcess) {
       snprintf(key, sizeof key, "%10d", i);
       failed = !index.AddKey(std::string("x") + (key + 1), i) || !index.FindExact(key, &pos);
     }
-    _exit(failed && index.lastError() == isam::kCorrupt ? 0 : 1);
+    _exit(failed && index.lastError() == isam::CORRUPT ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -143,14 +143,14 @@ TEST(IndexFileOpen, DamagedPagesFailWithoutEndingTheProcess) {
 }
 
 TEST(IndexFileOpen, ForeignFilesAreRefused) {
-  TempDir dir;
+  test_support::ScratchFolder dir;
   std::string path = dir.File("junk.idx");
   std::ofstream(path) << std::string(8192, 'j');
   isam::IndexFile index;
   EXPECT_FALSE(index.Open(path));
-  EXPECT_EQ(index.lastError(), isam::kCorrupt);
+  EXPECT_EQ(index.lastError(), isam::CORRUPT);
   EXPECT_FALSE(index.Open(dir.File("missing.idx")));
-  EXPECT_EQ(index.lastError(), isam::kCannotOpen);
+  EXPECT_EQ(index.lastError(), isam::CANNOT_OPEN);
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ namespace {
 
 // An index whose pages went through many changes: several levels, reused
 // pages and a free list.
-std::string BuildWornIndex(const TempDir& dir) {
+std::string BuildWornIndex(const test_support::ScratchFolder& dir) {
   std::string path = dir.File("worn.idx");
   isam::IndexFile index;
   EXPECT_TRUE(index.Create(path, 10));
@@ -185,10 +185,10 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// A damaged or cut index is refused with kCorrupt or read as far as it is
+// A damaged or cut index is refused with CORRUPT or read as far as it is
 // sound; the process never ends on it.
 TEST(DamagedIndexTest, MutatedAndTruncatedFilesNeverEndTheProcess) {
-  TempDir dir;
+  test_support::ScratchFolder dir;
   std::string worn = BuildWornIndex(dir);
   std::string bytes = ReadFileBytes(worn);
   ASSERT_TRUE(isam::ExerciseIndexFile(worn));
@@ -208,7 +208,7 @@ TEST(DamagedIndexTest, MutatedAndTruncatedFilesNeverEndTheProcess) {
     WriteFileBytes(damaged, bytes.substr(0, size));
     isam::IndexFile index;
     EXPECT_FALSE(index.Open(damaged)) << size;
-    EXPECT_EQ(index.lastError(), isam::kCorrupt) << size;
+    EXPECT_EQ(index.lastError(), isam::CORRUPT) << size;
   }
 }
 

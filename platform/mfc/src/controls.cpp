@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <functional>
 
+#include "base/text.h"
 #include "mfc/uidriver.h"
 
 namespace {
 
 // Sorted lists order their texts as the system does: without regard to case.
 bool SortsBefore(const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; }
-
-bool StartsWithNoCase(const CString& text, const char* prefix) {
-  CString start = text.Left(static_cast<int>(std::char_traits<char>::length(prefix)));
-  return start.CompareNoCase(prefix) == 0;
-}
 
 bool InRange(const std::vector<ListItem>& items, int index) {
   return index >= 0 && static_cast<size_t>(index) < items.size();
@@ -189,7 +185,7 @@ int CListBox::GetTextLen(int index) const {
 }
 
 int CListBox::FindString(int startAfter, const char* prefix) const {
-  return FindItem(Model(), startAfter, [prefix](const CString& t) { return StartsWithNoCase(t, prefix ? prefix : ""); });
+  return FindItem(Model(), startAfter, [prefix](const CString& t) { return base::StartsWithIgnoringCase(t.str(), prefix ? prefix : ""); });
 }
 
 int CListBox::FindStringExact(int startAfter, const char* text) const {
@@ -304,7 +300,7 @@ int CComboBox::GetLBTextLen(int index) const {
 }
 
 int CComboBox::FindString(int startAfter, const char* prefix) const {
-  return FindItem(Model(), startAfter, [prefix](const CString& t) { return StartsWithNoCase(t, prefix ? prefix : ""); });
+  return FindItem(Model(), startAfter, [prefix](const CString& t) { return base::StartsWithIgnoringCase(t.str(), prefix ? prefix : ""); });
 }
 
 int CComboBox::FindStringExact(int startAfter, const char* text) const {

@@ -4,25 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/format.h"
+#include "base/text.h"
+
 namespace {
 
-constexpr const char* kWhiteSpace = " \t\r\n\v\f";
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr const char* WHITE_SPACE = " \t\r\n\v\f";
 
 int Sign(int value) { return (value > 0) - (value < 0); }
-
-std::string Formatted(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length <= 0) return {};
-  std::string text(static_cast<size_t>(length), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, args);
-  return text;
-}
 
 }  // namespace
 
@@ -31,7 +20,7 @@ size_t CString::ClampIndex(int index) const {
   return std::min(static_cast<size_t>(index), text_.size());
 }
 
-void CString::FormatV(const char* format, va_list args) { text_ = Formatted(format, args); }
+void CString::FormatV(const char* format, va_list args) { text_ = base::FormatV(format, args); }
 
 void CString::Format(const char* format, ...) {
   va_list args;
@@ -43,7 +32,7 @@ void CString::Format(const char* format, ...) {
 void CString::AppendFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  text_ += Formatted(format, args);
+  text_ += base::FormatV(format, args);
   va_end(args);
 }
 
@@ -94,12 +83,12 @@ int CString::FindOneOf(const char* characters) const {
 }
 
 CString& CString::MakeUpper() {
-  std::transform(text_.begin(), text_.end(), text_.begin(), AsciiUpper);
+  std::transform(text_.begin(), text_.end(), text_.begin(), base::AsciiUpper);
   return *this;
 }
 
 CString& CString::MakeLower() {
-  std::transform(text_.begin(), text_.end(), text_.begin(), AsciiLower);
+  std::transform(text_.begin(), text_.end(), text_.begin(), base::AsciiLower);
   return *this;
 }
 
@@ -120,11 +109,11 @@ CString& CString::TrimRight(const char* characters) {
 }
 
 CString& CString::Trim(const char* characters) { return TrimRight(characters).TrimLeft(characters); }
-CString& CString::Trim() { return Trim(kWhiteSpace); }
+CString& CString::Trim() { return Trim(WHITE_SPACE); }
 CString& CString::Trim(char c) { const char set[2] = {c, '\0'}; return Trim(set); }
-CString& CString::TrimLeft() { return TrimLeft(kWhiteSpace); }
+CString& CString::TrimLeft() { return TrimLeft(WHITE_SPACE); }
 CString& CString::TrimLeft(char c) { const char set[2] = {c, '\0'}; return TrimLeft(set); }
-CString& CString::TrimRight() { return TrimRight(kWhiteSpace); }
+CString& CString::TrimRight() { return TrimRight(WHITE_SPACE); }
 CString& CString::TrimRight(char c) { const char set[2] = {c, '\0'}; return TrimRight(set); }
 
 int CString::Replace(char from, char to) {
@@ -181,15 +170,7 @@ int CString::Delete(int index, int count) {
 int CString::Compare(const char* other) const { return Sign(std::strcmp(text_.c_str(), other ? other : "")); }
 
 int CString::CompareNoCase(const char* other) const {
-  const char* a = text_.c_str();
-  const char* b = other ? other : "";
-  for (;; ++a, ++b) {
-    // Folded to lower case as the C library does, so "_" sorts before the letters.
-    unsigned char ca = static_cast<unsigned char>(AsciiLower(*a));
-    unsigned char cb = static_cast<unsigned char>(AsciiLower(*b));
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (ca == 0) return 0;
-  }
+  return base::CompareIgnoringCase(text_.c_str(), other ? other : "");
 }
 
 char* CString::GetBuffer(int minLength) {
@@ -206,3 +187,5 @@ void CString::ReleaseBuffer(int newLength) {
   size_t length = newLength < 0 ? std::strlen(text_.c_str()) : std::min(static_cast<size_t>(newLength), text_.size());
   text_.resize(length);
 }
+
+CString UpperCopy(const CString& text) { return base::UpperAscii(text.str()); }

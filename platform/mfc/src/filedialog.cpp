@@ -6,15 +6,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/paths.h"
 #include "mfc/uidriver.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int LastSeparator(const CString& path) { return std::max(path.ReverseFind('/'), path.ReverseFind('\\')); }
-
-CString NameOf(const CString& path) { return path.Mid(LastSeparator(path) + 1); }
+CString NameOf(const CString& path) { return base::FileNameOfPath(path.str()); }
 
 // The extension a dialog adds to a name typed without one: "*.mdb", ".mdb"
 // and "mdb" all mean "mdb".
@@ -83,8 +82,8 @@ CString CFileDialog::GetFileTitle() const {
 
 CString CFileDialog::GetFolderPath() const {
   CString path = GetPathName();
-  int separator = LastSeparator(path);
-  return separator < 0 ? CString() : path.Left(separator);
+  size_t start = base::FileNameStart(path.str());
+  return start == 0 ? CString() : path.Left(static_cast<int>(start) - 1);
 }
 
 void* CFileDialog::GetStartPosition() const {
@@ -107,9 +106,8 @@ CString CFileDialog::GetNextPathName(void*& position) const {
 BOOL CFileFind::FindFile(const char* pattern) {
   Close();
   CString full = pattern && *pattern ? CString(pattern) : CString("*");
-  int separator = LastSeparator(full);
-  folder_ = separator < 0 ? CString() : full.Left(separator + 1);
-  CString name = full.Mid(separator + 1);
+  folder_ = full.Left(static_cast<int>(base::FileNameStart(full.str())));
+  CString name = NameOf(full);
   const fs::path folder = folder_.IsEmpty() ? fs::path(".") : fs::path(folder_.GetString());
   std::error_code error;
   if (!HasWildcards(name)) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* kScript = R"rc(
+const char* SCRIPT = R"rc(
 #include "resource.h"
 #define IDD_SAMPLE 300
 #define IDC_NAME   1107
@@ -28,7 +28,7 @@ END
 TEST(ResourceScript, ReadsDialogsControlsStylesAndSymbols) {
   CResourceSet resources;
   std::string error;
-  ASSERT_TRUE(resources.AddScript(kScript, "sample.rc", error)) << error;
+  ASSERT_TRUE(resources.AddScript(SCRIPT, "sample.rc", error)) << error;
   const DialogTemplate* dialog = resources.FindDialog(300);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->caption, "Sample \"quoted\"");

@@ -16,6 +16,9 @@
 #include <sstream>
 #include <vector>
 
+#include "base/safe_file.h"
+#include "base/text.h"
+
 namespace {
 
 struct Value {
@@ -35,13 +38,8 @@ struct OpenKey {
 
 // The components that this system provides itself are registered without any
 // file: the database engine.
-const char* const kDaoEngineKey = "HKEY_CLASSES_ROOT\\DAO.DBEngine.36\\CLSID";
-const char* const kDaoEngineClassId = "{6A1D0B7C-36D0-4C0E-9A6D-5D2E0B3F1C36}";
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+const char* const DAO_ENGINE_KEY = "HKEY_CLASSES_ROOT\\DAO.DBEngine.36\\CLSID";
+const char* const DAO_ENGINE_CLASS_ID = "{6A1D0B7C-36D0-4C0E-9A6D-5D2E0B3F1C36}";
 
 bool IsUnder(const std::string& upperPath, const std::string& upperRoot) {
   return upperPath == upperRoot ||
@@ -104,7 +102,7 @@ class Store {
         std::string path = Unescape(line.substr(1, line.size() - 2));
         current = nullptr;
         if (!path.empty() && path[0] == '-') {
-          removedDefaults.insert(Upper(path.substr(1)));
+          removedDefaults.insert(base::UpperAscii(path.substr(1)));
         } else {
           current = &Ensure(path);
         }
@@ -140,45 +138,33 @@ class Store {
   bool Save(const std::string& file) const {
     std::string folder = ParentFolder(file);
     if (!folder.empty()) MakeFolders(folder);
-    std::string temp = file + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-    {
-      std::ofstream out(temp, std::ios::trunc);
-      if (!out) return false;
-      out << "; geoatt key store\n";
-      for (const std::string& removed : removedDefaults) out << "[-" << Escape(removed, false) << "]\n";
-      for (const auto& [upper, key] : keys) {
-        out << "[" << Escape(key.path, false) << "]\n";
-        for (const Value& value : key.values) out << ValueLine(value) << "\n";
-      }
-      if (!out.flush()) {
-        std::remove(temp.c_str());
-        return false;
-      }
+    std::ostringstream out;
+    out << "; geoatt key store\n";
+    for (const std::string& removed : removedDefaults) out << "[-" << Escape(removed, false) << "]\n";
+    for (const auto& [upper, key] : keys) {
+      out << "[" << Escape(key.path, false) << "]\n";
+      for (const Value& value : key.values) out << ValueLine(value) << "\n";
     }
-    if (std::rename(temp.c_str(), file.c_str()) != 0) {
-      std::remove(temp.c_str());
-      return false;
-    }
-    return true;
+    return base::ReplaceFileSafely(file, out.str());
   }
 
   Key& Ensure(const std::string& path) {
     std::string parent = ParentOf(path);
     if (!parent.empty()) Ensure(parent);
-    auto [it, inserted] = keys.try_emplace(Upper(path));
+    auto [it, inserted] = keys.try_emplace(base::UpperAscii(path));
     if (inserted) it->second.path = path;
     return it->second;
   }
 
   Key* Find(const std::string& path) {
     if (IsRootName(path)) return &Ensure(path);
-    auto it = keys.find(Upper(path));
+    auto it = keys.find(base::UpperAscii(path));
     return it == keys.end() ? nullptr : &it->second;
   }
 
   static void SetValue(Key& key, const Value& value) {
     for (Value& existing : key.values) {
-      if (Upper(existing.name) == Upper(value.name)) {
+      if (base::UpperAscii(existing.name) == base::UpperAscii(value.name)) {
         existing.type = value.type;
         existing.data = value.data;
         return;
@@ -188,28 +174,28 @@ class Store {
   }
 
   void DeleteTree(const std::string& path) {
-    std::string upper = Upper(path);
+    std::string upper = base::UpperAscii(path);
     for (auto it = keys.begin(); it != keys.end();) {
       it = IsUnder(it->first, upper) ? keys.erase(it) : std::next(it);
     }
-    if (IsUnder(Upper(kDaoEngineKey), upper)) removedDefaults.insert(upper);
+    if (IsUnder(base::UpperAscii(DAO_ENGINE_KEY), upper)) removedDefaults.insert(upper);
   }
 
   static bool IsRootName(const std::string& path) {
     static const char* const roots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
     for (const char* root : roots)
-      if (Upper(path) == root) return true;
+      if (base::UpperAscii(path) == root) return true;
     return false;
   }
 
  private:
   void AddDefaults() {
-    std::string upper = Upper(kDaoEngineKey);
+    std::string upper = base::UpperAscii(DAO_ENGINE_KEY);
     for (const std::string& removed : removedDefaults)
       if (IsUnder(upper, removed)) return;
-    Key& key = Ensure(kDaoEngineKey);
+    Key& key = Ensure(DAO_ENGINE_KEY);
     bool hasDefault = std::any_of(key.values.begin(), key.values.end(), [](const Value& v) { return v.name.empty(); });
-    if (!hasDefault) key.values.push_back(Value{"", REG_SZ, kDaoEngineClassId});
+    if (!hasDefault) key.values.push_back(Value{"", REG_SZ, DAO_ENGINE_CLASS_ID});
   }
 
   static std::string ValueLine(const Value& value) {
@@ -304,9 +290,9 @@ LSTATUS CopyOut(const std::string& bytes, bool addZero, LPBYTE data, LPDWORD dat
 }
 
 const Value* FindValue(const Key& key, const char* name) {
-  std::string wanted = Upper(name ? name : "");
+  std::string wanted = base::UpperAscii(name ? name : "");
   for (const Value& value : key.values)
-    if (Upper(value.name) == wanted) return &value;
+    if (base::UpperAscii(value.name) == wanted) return &value;
   return nullptr;
 }
 
@@ -417,10 +403,10 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, char* name, LPDWORD nameSize, LPDWO
   if (!PathOfHandle(key, path)) return ERROR_INVALID_HANDLE;
   std::lock_guard lock(g_mutex);
   Store store = LoadStore();
-  std::string upper = Upper(path);
+  std::string upper = base::UpperAscii(path);
   DWORD seen = 0;
   for (const auto& [upperPath, child] : store.keys) {
-    if (Upper(ParentOf(child.path)) != upper) continue;
+    if (base::UpperAscii(ParentOf(child.path)) != upper) continue;
     if (seen++ != index) continue;
     std::string leaf = child.path.substr(child.path.rfind('\\') + 1);
     if (*nameSize <= leaf.size()) return ERROR_MORE_DATA;
@@ -438,9 +424,9 @@ LSTATUS RegDeleteValueA(HKEY key, const char* valueName) {
   Store store = LoadStore();
   Key* found = store.Find(path);
   if (!found) return ERROR_FILE_NOT_FOUND;
-  std::string wanted = Upper(valueName ? valueName : "");
+  std::string wanted = base::UpperAscii(valueName ? valueName : "");
   auto it = std::find_if(found->values.begin(), found->values.end(),
-                         [&](const Value& v) { return Upper(v.name) == wanted; });
+                         [&](const Value& v) { return base::UpperAscii(v.name) == wanted; });
   if (it == found->values.end()) return ERROR_FILE_NOT_FOUND;
   found->values.erase(it);
   return store.Save(registry::StorePath()) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;

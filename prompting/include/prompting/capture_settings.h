@@ -16,19 +16,6 @@ extern CString g_captureSettings[8];
 
 class CCaptureSettingsDlg : public CIconDialog {
  public:
-  static constexpr int IDC_RESOLUTION_LIST = 1000;
-  static constexpr int IDC_SCALING_LIST = 1001;
-  static constexpr int IDC_BRIGHTNESS_LIST = 1002;
-  static constexpr int IDC_CONTRAST_LIST = 1003;
-  static constexpr int IDC_RETURN_RESOLUTIONS = 1004;
-  static constexpr int IDC_RETURN_SCALINGS = 1005;
-  static constexpr int IDC_RETURN_BRIGHTNESS = 1006;
-  static constexpr int IDC_RETURN_CONTRAST = 1007;
-  static constexpr int IDC_RESOLUTION_BOX = 1095;
-  static constexpr int IDC_SCALING_BOX = 1096;
-  static constexpr int IDC_BRIGHTNESS_BOX = 1097;
-  static constexpr int IDC_CONTRAST_BOX = 1098;
-
   explicit CCaptureSettingsDlg(CWnd* parent = nullptr);
 
  protected:

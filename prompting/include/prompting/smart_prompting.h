@@ -33,31 +33,6 @@ class CSmartPromptDlg : public CIconDialog {
  public:
   static constexpr const char* CANNOT_CREATE_DIALOG = "\n\nError: cannot create dialog box. Resource not found.";
   static constexpr UINT ERROR_BOX = MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST;
-  static constexpr int IDC_GRID = 1027;
-  static constexpr int IDC_FEATURE_COMBO = 1062;
-  static constexpr int IDC_FEATURE_EDIT = 1022;
-  static constexpr int IDC_OUTPUT_EDIT = 1057;
-  static constexpr int IDC_TEMPLATE_EDIT = 1060;
-  static constexpr int IDC_TEMPLATE_LABEL = 1063;
-  static constexpr int IDC_KEY_LABEL = 1071;
-  static constexpr int IDC_USE_FORM = 1120;
-  static constexpr int IDC_FORM_COMBO = 1122;
-  static constexpr int IDC_IMAGE_COUNTER = 1076;
-  static constexpr int IDC_PICTURE = 1067;
-  static constexpr int IDC_IMAGE_LABEL = 1023;
-  static constexpr int IDC_FIRST_CELL = 1008;
-  static constexpr int IDC_CAPTURE = 1004;
-  static constexpr int IDC_BMP = 1114;
-  static constexpr int IDC_JPG = 1116;
-  static constexpr int IDC_FIRST_IMAGE = 1010;
-  static constexpr int IDC_NEXT_IMAGE = 1011;
-  static constexpr int IDC_PREVIOUS_IMAGE = 1012;
-  static constexpr int IDC_LAST_IMAGE = 1013;
-  static constexpr int IDC_NEW_IMAGE = 1005;
-  static constexpr int IDC_DELETE_IMAGE = 1006;
-  static constexpr int IDC_UPDATE_IMAGE = 1007;
-  static constexpr int IDC_PICK_CAMERA = 1009;
-  static constexpr int IDC_SET_CAMERA = 1014;
 
   explicit CSmartPromptDlg(CWnd* parent);
   ~CSmartPromptDlg() override;

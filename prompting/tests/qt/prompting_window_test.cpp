@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int GRID = CSmartPromptDlg::IDC_GRID;
+constexpr int GRID = IDC_PROMPT_GRID;
 constexpr QRgb ACTIVE_CAPTION = qRgb(10, 36, 106);
 
 class PromptingWindowTest : public PromptingDialogFixture {
@@ -93,7 +93,7 @@ TEST_F(PromptingWindowTest, TheLoadedGridFitsItsWindowWithItsPromptsWholeAndCapt
     EXPECT_EQ(window.windowIcon().pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32),
               picture.convertToFormat(QImage::Format_ARGB32));
     // The key's caption shows whole, its underscore too.
-    auto* key = window.findChild<QLabel*>(QString::number(CSmartPromptDlg::IDC_KEY_LABEL));
+    auto* key = window.findChild<QLabel*>(QString::number(IDC_PROMPT_KEY_LABEL));
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->text(), "PT_ID : 3");
     const QRect glyphs = key->fontMetrics().tightBoundingRect(key->text());
@@ -180,12 +180,12 @@ TEST_F(PromptingWindowTest, TheCaptureSettingsListsSelectTheCurrentValueAndShowI
   ASSERT_TRUE(capture_test::Load());
   capture_test::State().replies[5] = "3|0|100|1|73|";
   Driver().SetShownHook([](QWidget& window, CDialog& dialog) {
-    QTest::mouseClick(window.findChild<QPushButton*>(QString::number(CCaptureSettingsDlg::IDC_RETURN_BRIGHTNESS)),
+    QTest::mouseClick(window.findChild<QPushButton*>(QString::number(IDC_CAPTURE_RETURN_BRIGHTNESS)),
                       Qt::LeftButton);
-    auto* list = window.findChild<QListWidget*>(QString::number(CCaptureSettingsDlg::IDC_BRIGHTNESS_LIST));
+    auto* list = window.findChild<QListWidget*>(QString::number(IDC_CAPTURE_BRIGHTNESS_LIST));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 101);
-    EXPECT_EQ(static_cast<CListBox*>(dialog.GetDlgItem(CCaptureSettingsDlg::IDC_BRIGHTNESS_LIST))->GetCurSel(), 73);
+    EXPECT_EQ(static_cast<CListBox*>(dialog.GetDlgItem(IDC_CAPTURE_BRIGHTNESS_LIST))->GetCurSel(), 73);
     ASSERT_EQ(list->selectedItems().size(), 1);
     EXPECT_EQ(list->selectedItems().front()->text(), "73");
     EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(73))))

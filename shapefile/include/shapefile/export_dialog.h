@@ -9,17 +9,6 @@
 
 class CExportShpDlg : public CIconDialog {
  public:
-  static constexpr int IDC_POINTS_LABEL = 1058;
-  static constexpr int IDC_OPEN_LABEL = 1060;
-  static constexpr int IDC_CLOSED_LABEL = 1064;
-  static constexpr int IDC_POINT_FEATURES = 1000;
-  static constexpr int IDC_OPEN_FEATURES = 1001;
-  static constexpr int IDC_CLOSED_FEATURES = 1002;
-  static constexpr int IDC_EXPORT_ALL = 1113;
-  static constexpr int IDC_INCLUDE_Z = 1114;
-  static constexpr int IDC_EXTRA_FIELDS = 1179;
-  static constexpr int IDC_OFFSET_CUTOFF = 1107;
-
   explicit CExportShpDlg(CWnd* parent = nullptr);
 
   int selectedCount = 0;  // list entries chosen, counted on OK

@@ -75,9 +75,9 @@ TEST_F(ExportDialogQtTest, ThePictureShowsTheFeaturesWholeLabelsAndTheFocus) {
   fs::create_directories(shots);
   driver_->SetShownHook([&](QWidget& window, CDialog& dialog) {
     EXPECT_EQ(window.windowTitle().toStdString(), "Export Kestrum Software Entities to SHP File");
-    auto* points = Control<QListWidget>(window, CExportShpDlg::IDC_POINT_FEATURES);
-    auto* open = Control<QListWidget>(window, CExportShpDlg::IDC_OPEN_FEATURES);
-    auto* closed = Control<QListWidget>(window, CExportShpDlg::IDC_CLOSED_FEATURES);
+    auto* points = Control<QListWidget>(window, IDC_EXPORT_SHP_POINT_FEATURES);
+    auto* open = Control<QListWidget>(window, IDC_EXPORT_SHP_OPEN_FEATURES);
+    auto* closed = Control<QListWidget>(window, IDC_EXPORT_SHP_CLOSED_FEATURES);
     if (!points || !open || !closed) return dialog.EndDialog(IDCANCEL);
     EXPECT_EQ(Rows(*points), (std::vector<std::string>{"HYDRANT", "POLE", "TREE"}));
     EXPECT_EQ(Rows(*open), (std::vector<std::string>{"KERB", "UNKNOWN"}));
@@ -85,17 +85,17 @@ TEST_F(ExportDialogQtTest, ThePictureShowsTheFeaturesWholeLabelsAndTheFocus) {
     for (QListWidget* list : {points, open, closed})
       for (int i = 0; i < list->count(); ++i)
         EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i)))) << i;
-    for (int id : {CExportShpDlg::IDC_POINTS_LABEL, CExportShpDlg::IDC_OPEN_LABEL, CExportShpDlg::IDC_CLOSED_LABEL,
+    for (int id : {IDC_EXPORT_SHP_POINTS_LABEL, IDC_EXPORT_SHP_OPEN_LABEL, IDC_EXPORT_SHP_CLOSED_LABEL,
                    1061, 1062, 1063, 1065})
       if (auto* label = Control<QLabel>(window, id)) {
         EXPECT_TRUE(ShowsWholeText(*label)) << id;
       }
-    EXPECT_EQ(Control<QLabel>(window, CExportShpDlg::IDC_POINTS_LABEL)->text().toStdString(),
+    EXPECT_EQ(Control<QLabel>(window, IDC_EXPORT_SHP_POINTS_LABEL)->text().toStdString(),
               "Kestrum Software Points: 4");
-    EXPECT_EQ(Control<QLineEdit>(window, CExportShpDlg::IDC_OFFSET_CUTOFF)->text().toStdString(), "0.1");
+    EXPECT_EQ(Control<QLineEdit>(window, IDC_EXPORT_SHP_OFFSET_CUTOFF)->text().toStdString(), "0.1");
 
     // Export All, as a person clicks it, selects every row the picture shows.
-    auto* exportAll = Control<QCheckBox>(window, CExportShpDlg::IDC_EXPORT_ALL);
+    auto* exportAll = Control<QCheckBox>(window, IDC_EXPORT_SHP_EXPORT_ALL);
     QTest::mouseClick(exportAll, Qt::LeftButton, {}, QPoint(4, exportAll->height() / 2));  // on its box
     EXPECT_TRUE(exportAll->isChecked());
     EXPECT_EQ(Rows(*closed, true), Rows(*closed));

@@ -116,12 +116,12 @@ using BuiltinFunction = Value (*)(Evaluator&, const Args&);
 // Takes the unevaluated argument forms.
 using SpecialForm = Value (*)(Evaluator&, const Value& argForms);
 
-constexpr int kAnyCount = -1;
+constexpr int ANY_COUNT = -1;
 
 struct Builtin {
   BuiltinFunction function;
   int minArgs;
-  int maxArgs;  // kAnyCount: no limit
+  int maxArgs;  // ANY_COUNT: no limit
 };
 
 using BuiltinTable = std::unordered_map<std::string, Builtin>;

@@ -20,20 +20,8 @@
 
 #include "automation/types.h"
 
-// The same definitions as the framework's.
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
-typedef unsigned int UINT;
-typedef std::uint32_t DWORD;
-
-using LONG = std::int32_t;
 using ULONG = std::uint32_t;
 using USHORT = unsigned short;
-using WORD = std::uint16_t;
 using SHORT = short;
 using SCODE = HRESULT;
 using LCID = DWORD;

@@ -2,14 +2,9 @@
 // from the rest of the layer.
 #pragma once
 
-#include <cstdint>
-
+#include "base/win_types.h"
 #include "mfc/oletypes.h"
 
-// The same definition as the framework's.
-typedef int BOOL;
-
-using HRESULT = std::int32_t;
 using OLECHAR = char16_t;
 using LPOLESTR = OLECHAR*;
 using LPCOLESTR = const OLECHAR*;

@@ -174,6 +174,9 @@ BOOL GridSetEditMode(HWND grid, BOOL on);
 BOOL GridSetSwitch(HWND grid, int value);
 BOOL GridSetBoolOption(HWND grid, int option, BOOL on);
 BOOL GridGetBoolOption(HWND grid, int option);
+// GridSetColMode and GridSetRowMode: the mode of every column (row) at once.
+constexpr int GRID_ALL_COLS = -1;
+constexpr int GRID_ALL_ROWS = -1;
 BOOL GridSetColMode(HWND grid, int col, int mode);
 BOOL GridSetRowMode(HWND grid, int row, int mode);
 

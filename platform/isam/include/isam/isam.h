@@ -29,19 +29,19 @@ struct MDB_env;
 namespace isam {
 
 enum Error : int {
-  kOk = 0,
-  kBadKey = 1,         // a key of the wrong width
-  kNotFound = 2,       // no such key, or no key beyond the target
-  kDuplicateKey = 3,   // AddKey of a key that is already there
-  kBadPosition = 4,    // a record position outside the file or not in use
-  kIoError = 5,        // a read, write, seek or sync failed
-  kCorrupt = 6,        // the file is not a file of this manager, or damaged
-  kLocked = 7,         // another writer holds the file
-  kCannotCreate = 8,
-  kCannotOpen = 9,
-  kNotOpen = 10,
-  kBadLength = 11,     // a record buffer of the wrong length
-  kFull = 12,          // the index reached its size limit
+  OK = 0,
+  BAD_KEY = 1,         // a key of the wrong width
+  NOT_FOUND = 2,       // no such key, or no key beyond the target
+  DUPLICATE_KEY = 3,   // AddKey of a key that is already there
+  BAD_POSITION = 4,    // a record position outside the file or not in use
+  IO_ERROR = 5,        // a read, write, seek or sync failed
+  CORRUPT = 6,        // the file is not a file of this manager, or damaged
+  LOCKED = 7,         // another writer holds the file
+  CANNOT_CREATE = 8,
+  CANNOT_OPEN = 9,
+  NOT_OPEN = 10,
+  BAD_LENGTH = 11,     // a record buffer of the wrong length
+  FULL = 12,          // the index reached its size limit
 };
 
 const char* ErrorText(int error);
@@ -62,8 +62,8 @@ void NotifyStep(const char* step);
 // first 250 bytes of the file.
 class DataFile {
  public:
-  static constexpr int64_t kFileHeaderSize = 64;
-  static constexpr int64_t kFirstRecordOffset = kFileHeaderSize + 1;
+  static constexpr int64_t FILE_HEADER_SIZE = 64;
+  static constexpr int64_t FIRST_RECORD_OFFSET = FILE_HEADER_SIZE + 1;
 
   DataFile() = default;
   ~DataFile();
@@ -99,7 +99,7 @@ class DataFile {
   uint32_t recordLength_ = 0;
   int64_t freeHead_ = 0;  // slot number + 1 of the first released slot, 0 = none
   int64_t slotCount_ = 0;
-  int lastError_ = kOk;
+  int lastError_ = OK;
 };
 
 // An index file: a B-tree of fixed-width keys in byte order, each with one
@@ -113,7 +113,7 @@ class IndexFile {
 
   // Creates a new, empty index; fails when a file of that name exists.
   bool Create(const std::string& path, uint32_t keyWidth);
-  // A damaged or truncated file is refused with kCorrupt.
+  // A damaged or truncated file is refused with CORRUPT.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return env_ != nullptr; }
@@ -150,7 +150,7 @@ class IndexFile {
   unsigned int dbi_ = 0;
   int lockFd_ = -1;
   uint32_t keyWidth_ = 0;
-  int lastError_ = kOk;
+  int lastError_ = OK;
 };
 
 }  // namespace isam

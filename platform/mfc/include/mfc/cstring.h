@@ -107,3 +107,6 @@ class CString {
 
   std::string text_;
 };
+
+// A copy of `text` with a to z in upper case.
+CString UpperCopy(const CString& text);

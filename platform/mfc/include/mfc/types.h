@@ -1,18 +1,7 @@
 // The framework's basic types and constants.
 #pragma once
 
-#include <cstdint>
-
-// Other C interfaces (ODBC among them) define the same names the same way.
-typedef int BOOL;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
-typedef unsigned int UINT;
-typedef std::uint32_t DWORD;
+#include "base/win_types.h"
 
 // Character-set numbers of fonts.
 constexpr int ANSI_CHARSET = 0;

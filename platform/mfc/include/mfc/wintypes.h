@@ -20,9 +20,6 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
 using INT_PTR = std::intptr_t;
-using WORD = std::uint16_t;
-using BYTE = std::uint8_t;
-using LONG = std::int32_t;
 using COLORREF = DWORD;
 
 constexpr WORD LOWORD(WPARAM value) { return static_cast<WORD>(value & 0xffff); }

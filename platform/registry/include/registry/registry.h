@@ -15,13 +15,13 @@
 #include <cstdint>
 #include <string>
 
+#include "base/win_types.h"
+
 using HKEY = struct HKEY__*;
 using PHKEY = HKEY*;
 using LSTATUS = long;
 using REGSAM = uint32_t;
-using DWORD = uint32_t;
 using LPDWORD = DWORD*;
-using BYTE = unsigned char;
 using LPBYTE = BYTE*;
 
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000000u)))

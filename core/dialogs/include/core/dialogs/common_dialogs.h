@@ -17,7 +17,7 @@ constexpr int NAME_INPUT_VALUE = 2;             // letters as typed; a text in g
 
 class CNameInputDlg : public CIconDialog {
  public:
-  static constexpr int IDC_NAME_EDIT = 1107;
+  static constexpr int IDC_NAME_EDIT = IDC_NAME_INPUT_NAME_EDIT;
 
   explicit CNameInputDlg(CWnd* parent = nullptr);
 
@@ -40,7 +40,6 @@ class CNameInputDlg : public CIconDialog {
 
 class CInformationDlg : public CIconDialog {
  public:
-  static constexpr int IDC_INFORMATION_TEXT = 1154;
   static constexpr UINT_PTR CLOSE_TIMER = 1;
   static constexpr UINT CLOSE_DELAY_MS = 300;
 
@@ -59,8 +58,6 @@ class CInformationDlg : public CIconDialog {
 
 class CAlertDlg : public CIconDialog {
  public:
-  static constexpr int IDC_ALERT_MESSAGE = 1157;
-
   explicit CAlertDlg(CWnd* parent = nullptr);
 
   CString m_message;  // the question; IDOK answers Yes, IDCANCEL No

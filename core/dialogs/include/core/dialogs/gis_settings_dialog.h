@@ -6,17 +6,6 @@
 
 class CGeoSettingsDlg : public CIconDialog {
  public:
-  static constexpr int IDC_TEMPLATE_LABEL = 1058;
-  static constexpr int IDC_OUTPUT_LABEL = 1059;
-  static constexpr int IDC_SELECT_TEMPLATE = 1004;
-  static constexpr int IDC_SELECT_DSN = 1005;
-  static constexpr int IDC_SELECT_OUTPUT = 1006;
-  static constexpr int IDC_TEMPLATE_PATH = 1104;
-  static constexpr int IDC_OUTPUT_PATH = 1105;
-  static constexpr int IDC_DATA_FORMAT_GROUP = 1109;
-  static constexpr int IDC_FORMAT_ACCESS = 1181;
-  static constexpr int IDC_FORMAT_OBJECT_DATA = 1182;
-
   explicit CGeoSettingsDlg(CWnd* parent = nullptr);
 
   CString m_templatePath;    // results

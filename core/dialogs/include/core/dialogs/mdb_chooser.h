@@ -19,10 +19,6 @@ extern int g_mdbChooserClosed;
 
 class CNewOrExistingMdbDlg : public CIconDialog {
  public:
-  static constexpr int IDC_NEW_ACCESS_2000 = 1004;
-  static constexpr int IDC_NEW_ACCESS_97 = 1005;
-  static constexpr int IDC_FILE_TYPE = 1058;
-
   explicit CNewOrExistingMdbDlg(CWnd* parent = nullptr);
 
   CString m_templateFolder;  // start folder in template mode; then the chosen file's folder

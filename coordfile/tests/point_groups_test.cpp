@@ -9,6 +9,8 @@
 
 #include "arx/host.h"
 #include "coordfile/coord_handle.h"
+#include "test_support.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -19,8 +21,6 @@ class PointGroupsTest : public ::testing::Test {
     document_ = arx::NewDocument();
     arx::ActivateDocument(document_);
     ASSERT_EQ(acedArxLoad((std::string(COMPANION_DIR) + "/pointgroups.arx").c_str()), RTNORM);
-    std::string pattern = (std::filesystem::temp_directory_path() / "groups-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
     path_ = (folder_ / "job.crd").string();
     ASSERT_TRUE(g_coordFile.OpenCoordFile(path_.c_str(), 1, COORD_FORMAT_NEW_CRD));
     for (int n = 1; n <= 12; ++n) {
@@ -33,7 +33,6 @@ class PointGroupsTest : public ::testing::Test {
     g_coordFile.CloseCoordFile();
     arx::CloseDocument(document_);
     arx::UnloadAllModules();
-    std::filesystem::remove_all(folder_);
   }
   int Manage(const char* command, const char* name, const char* range) {
     resbuf* args = acutBuildList(RTSTR, "kf:pointgroupmanager", RTSTR, path_.c_str(), RTSTR, command, RTSTR, name,
@@ -45,27 +44,21 @@ class PointGroupsTest : public ::testing::Test {
     acutRelRb(reply);
     return result;
   }
-  std::vector<std::string> Walk(const char* range) {
-    std::vector<std::string> ids;
-    CoordPoint point;
-    g_coordFile.SetPointRange(range);
-    while (g_coordFile.NextPointInRange(&point)) ids.push_back(point.id);
-    return ids;
-  }
 
   arx::Document* document_ = nullptr;
-  std::filesystem::path folder_;
+  test_support::ScratchFolder scratch_{"groups"};
+  const std::filesystem::path& folder_ = scratch_.path();
   std::string path_;
 };
 
 TEST_F(PointGroupsTest, GroupItemsWalkTheirPoints) {
   ASSERT_TRUE(Manage("SetGroup", "trees", "2-4,9"));
   ASSERT_TRUE(Manage("SetGroup", "walls", "11,GROUP[TREES]"));
-  EXPECT_EQ(Walk("1,GROUP[TREES],12"), (std::vector<std::string>{"1", "2", "3", "4", "9", "12"}));
-  EXPECT_EQ(Walk("group[walls]"), (std::vector<std::string>{"11", "2", "3", "4", "9"}));
+  EXPECT_EQ(WalkRange("1,GROUP[TREES],12"), (std::vector<std::string>{"1", "2", "3", "4", "9", "12"}));
+  EXPECT_EQ(WalkRange("group[walls]"), (std::vector<std::string>{"11", "2", "3", "4", "9"}));
   EXPECT_EQ(g_coordFile.CountPointsInRange("GROUP[TREES]"), 4);
   EXPECT_TRUE(g_coordFile.IsCoordFileOpen());  // reopened after the manager read the file
-  EXPECT_EQ(Walk("GROUP[NONE],5"), (std::vector<std::string>{"5"}));
+  EXPECT_EQ(WalkRange("GROUP[NONE],5"), (std::vector<std::string>{"5"}));
   EXPECT_NE(arx::Transcript().find("Unknown point group: NONE"), std::string::npos);
 }
 

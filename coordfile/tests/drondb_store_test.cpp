@@ -11,6 +11,8 @@
 #include "arx/host.h"
 #include "coordfile/coord_handle.h"
 #include "coordfile/point_db_file.h"
+#include "test_support.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -24,15 +26,12 @@ class PointDbStoreTest : public ::testing::Test {
     resbuf* folder = acutNewString((std::string(COMPANION_DIR) + "/").c_str());
     acedPutSym("lspdir$", folder);
     acutRelRb(folder);
-    std::string pattern = (std::filesystem::temp_directory_path() / "drondb-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
     arx::ClearAlerts();
   }
   void TearDown() override {
     g_coordFile.CloseCoordFile();
     arx::CloseDocument(document_);
     arx::UnloadAllModules();
-    std::filesystem::remove_all(folder_);
   }
   std::string File(const char* name) const { return (folder_ / name).string(); }
   CCoordFile& Store() { return *g_coordFile.Store(); }
@@ -40,16 +39,10 @@ class PointDbStoreTest : public ::testing::Test {
     CoordPoint point(10, 20, z, id, description, "");
     ASSERT_TRUE(g_coordFile.WriteCoordPoint(&point, 0)) << id << " " << Store().lastError;
   }
-  std::vector<std::string> Walk() {
-    std::vector<std::string> ids;
-    CoordPoint point;
-    g_coordFile.SetPointRange(nullptr);
-    while (g_coordFile.NextPointInRange(&point)) ids.push_back(point.id);
-    return ids;
-  }
 
   arx::Document* document_ = nullptr;
-  std::filesystem::path folder_;
+  test_support::ScratchFolder scratch_{"drondb"};
+  const std::filesystem::path& folder_ = scratch_.path();
   CoordPoint point;
 };
 
@@ -61,7 +54,7 @@ TEST_F(PointDbStoreTest, ZakFileWritesFindsAndWalks) {
   EXPECT_EQ(point.x, 10.0);
   EXPECT_EQ(point.y, 20.0);
   EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 4);
-  EXPECT_EQ(Walk(), (std::vector<std::string>{"ABCDEFGH", "P1", "P2", "P10"}));
+  EXPECT_EQ(WalkRange(nullptr), (std::vector<std::string>{"ABCDEFGH", "P1", "P2", "P10"}));
   EXPECT_FALSE(g_coordFile.FindCoordPoint("Q1", &point, 1));
   EXPECT_EQ(Store().lastError, COORD_ERR_NOT_FOUND);
   CoordPoint longDescription(1, 1, 1, "P3", std::string(40, 'd').c_str(), "");
@@ -96,7 +89,7 @@ TEST_F(PointDbStoreTest, RangesAndClearing) {
   for (const char* id : {"1", "2", "3", "4", "5"}) Write(id, std::string(id) == "3" ? "TREE" : "FENCE");
   EXPECT_EQ(g_coordFile.CountPointsInRange("2-4"), 3);
   EXPECT_EQ(Store().RemovePoints("2-4", "FENCE", &g_coordFile), 2);
-  EXPECT_EQ(Walk(), (std::vector<std::string>{"1", "3", "5"}));
+  EXPECT_EQ(WalkRange(nullptr), (std::vector<std::string>{"1", "3", "5"}));
   ASSERT_EQ(Store().RemoveAllPoints(&g_coordFile), 1);
   EXPECT_EQ(g_coordFile.CountPointsInRange(nullptr), 0);
   EXPECT_STREQ(g_coordFile.GetHighId(), "ZZZZZZZZ");
