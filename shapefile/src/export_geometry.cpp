@@ -57,6 +57,11 @@ int VertexListKind(const CString& type) {
   return -1;
 }
 
+// The vertices of the polyline: a lightweight one's from the list read already.
+VertexNode* VerticesOf(const ads_name name, const resbuf* entity, int kind) {
+  return kind == VERTEX_LIST_LIGHTWEIGHT ? LightweightVertexList(entity) : BuildVertexList(name, kind);
+}
+
 // The vertices of the list into the shape, z kept or flattened.
 void CopyVertices(const VertexNode* list, bool withZ, ExportShape& shape) {
   for (; list; list = list->next) AddVertex(shape, list->x, list->y, withZ ? list->z : 0.0);
@@ -81,7 +86,7 @@ bool BuildArc(int shapeType, const ads_name name, const resbuf* entity, double c
   } else {
     int kind = VertexListKind(type);
     if (kind < 0) return false;
-    VertexNode* list = BuildVertexList(name, kind);
+    VertexNode* list = VerticesOf(name, entity, kind);
     if (list) DensifyBulges(list, cutoff);
     CopyVertices(list, withZ, shape);
     FreeVertexList(list);
@@ -93,7 +98,7 @@ bool BuildArc(int shapeType, const ads_name name, const resbuf* entity, double c
 bool BuildPolygon(int shapeType, const ads_name name, const resbuf* entity, double cutoff, ExportShape& shape) {
   int kind = VertexListKind(TypeOf(entity));
   if (kind < 0) return false;
-  VertexNode* list = BuildVertexList(name, kind);
+  VertexNode* list = VerticesOf(name, entity, kind);
   if (!list) return false;
   VertexNode* last = LastVertex(list);
   bool closed = Distance(list->x, list->y, list->z, last->x, last->y, last->z) <= SAME_POINT;

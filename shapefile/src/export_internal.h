@@ -91,6 +91,11 @@ struct FieldStats {
   int integerDigits = 0;    // widest integer part of a number, sign included
   int decimals = 0;         // most decimals of a number
   void Add(const std::string& value);
+
+ private:
+  // Values added already, which would change nothing: most fields repeat a
+  // few values over thousands of records. Kept up to a bound.
+  std::unordered_set<std::string> seen_;
 };
 
 // The cached fields of one table, in table order.

@@ -22,6 +22,7 @@ constexpr int XDATA_SENTINEL = -3;
 constexpr int XDATA_TEXT = 1000;
 constexpr const char* KEY_SEPARATOR = "$$";
 constexpr const char* LINK_KEY_FIELD = "PT_ID";
+constexpr size_t SEEN_VALUE_LIMIT = 4096;
 
 std::string Trimmed(const char* text) {
   CString trimmed(text ? text : "");
@@ -223,7 +224,8 @@ std::string ValueText(const COleVariant& value) {
 }
 
 void FieldStats::Add(const std::string& value) {
-  if (value.empty()) return;
+  if (value.empty() || seen_.contains(value)) return;
+  if (seen_.size() < SEEN_VALUE_LIMIT) seen_.insert(value);
   longest = std::max(longest, value.size());
   double number = 0.0;
   int parsed = ParseNumber(value.c_str(), &number);

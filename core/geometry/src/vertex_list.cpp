@@ -22,9 +22,11 @@ bool Append(VertexNode*& head, VertexNode*& tail, double x, double y, double z, 
   return true;
 }
 
+}  // namespace
+
 // One node per group 10, with the bulge of the group 42 that belongs to that
 // point (the one before the next point).
-VertexNode* LightweightVertices(const resbuf* data) {
+VertexNode* LightweightVertexList(const resbuf* data) {
   double z = Elevation(data);
   VertexNode* head = nullptr;
   VertexNode* tail = nullptr;
@@ -40,6 +42,8 @@ VertexNode* LightweightVertices(const resbuf* data) {
   }
   return head;
 }
+
+namespace {
 
 bool IsVertexEntity(const resbuf* data) {
   for (const resbuf* item = data; item; item = item->rbnext)
@@ -109,7 +113,7 @@ VertexNode* BuildVertexList(const ads_name entity, int vertexEntities) {
   if (!entity) return nullptr;
   if (vertexEntities) return VertexEntities(entity);
   resbuf* data = acdbEntGet(entity);
-  VertexNode* list = LightweightVertices(data);
+  VertexNode* list = LightweightVertexList(data);
   acutRelRb(data);
   return list;
 }

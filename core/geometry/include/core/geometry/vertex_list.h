@@ -21,6 +21,8 @@ constexpr int VERTEX_LIST_VERTEX_ENTITIES = 1;  // "POLYLINE": the points are "V
 
 // The polyline's vertices in order, or null when it has none (or memory ran out).
 VertexNode* BuildVertexList(const ads_name entity, int vertexEntities);
+// The same for a lightweight polyline from its entity list, read already.
+VertexNode* LightweightVertexList(const resbuf* definition);
 void FreeVertexList(VertexNode* list);
 
 // A new node after `node` (or a lone node when `node` is null), linked both
