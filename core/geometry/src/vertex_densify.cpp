@@ -94,7 +94,7 @@ void AppendArcChords(const Vertex& p, const Vertex& q, std::vector<Vertex>& out)
 std::vector<Vertex> Densified(const std::vector<Vertex>& vertices) {
   auto arcs = std::count_if(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.bulge != 0.0; });
   std::vector<Vertex> out;
-  out.reserve(vertices.size() + static_cast<size_t>(arcs * kChordsPerArc));
+  out.reserve(vertices.size() + static_cast<size_t>(arcs * CHORDS_PER_ARC));
   for (size_t i = 0; i < vertices.size(); ++i) {
     out.push_back(vertices[i]);
     if (vertices[i].bulge == 0.0 || i + 1 == vertices.size()) continue;
