@@ -117,7 +117,7 @@ void WritePoints(ImportState& state) {
   const std::string description = g_importTable.str().substr(0, DESCRIPTION_LENGTH);
   std::string lastWritten;
   for (int32_t record = 0; record < state.recordCount; ++record) {
-    ShpObject* shape = ShpReadObject(state.shp, record);
+    ShpObject* shape = DbfIsRecordDeleted(state.dbf, record) ? nullptr : ShpReadObject(state.shp, record);
     if (!shape) continue;
     if (shape->vertexCount > 0) {
       const std::string recordId =

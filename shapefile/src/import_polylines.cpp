@@ -104,7 +104,8 @@ void RunPolylinePass(ImportState& state, int createLayer) {
   kind.threeD = kind.shapeZ || state.elevationField != -1;
   const char* padding = kind.closed ? POLYGON_PADDING : ARC_PADDING;
   for (int32_t record = 0; record < state.recordCount; ++record) {
-    if (ShpObject* shape = ShpReadObject(state.shp, record)) {
+    ShpObject* shape = DbfIsRecordDeleted(state.dbf, record) ? nullptr : ShpReadObject(state.shp, record);
+    if (shape) {
       std::string key = state.keyField < 0 ? std::string() : CellText(state.dbf, record, state.keyField);
       if (key.empty()) key = std::to_string(state.runningNumber++);
       if (state.elevationField != -1)

@@ -383,6 +383,11 @@ DbfHandle* DbfOpen(const char* path, const char* access) {
   return handle;
 }
 
+int DbfIsRecordDeleted(DbfHandle* handle, int32_t record) {
+  if (handle == nullptr || record < 0 || record >= handle->recordCount || !LoadRecord(handle, record)) return 0;
+  return handle->recordBuffer[0] == '*' ? 1 : 0;
+}
+
 DbfHandle* DbfCreate(const char* path) {
   return DbfCreateWithCodePage(path, DBF_DEFAULT_CODE_PAGE);
 }
