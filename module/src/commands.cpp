@@ -15,6 +15,7 @@
 #include "prompting/smart_prompting.h"
 #include "template/template_editor.h"
 #include "shapefile/shp_export.h"
+#include "shapefile/shp_import.h"
 #include "titleblock/title_block_links_dialog.h"
 
 namespace {
@@ -40,6 +41,7 @@ GisCommandTable LinkedGisCommands() {
   commands.auditGisLinks = AuditGisLinks;
   commands.exportShpCommand = ExportShpCommand;
   commands.exportShapefile = ExportShapefile;
+  commands.importShpCommand = ImportShpCommand;
   commands.editTitleBlockLinks = EditTitleBlockLinks;
   commands.insertBlocksFromGisData = InsertBlocksFromGisData;
   return commands;

@@ -26,7 +26,8 @@ constexpr LanguageDriver kLanguageDrivers[] = {
     {0x50, 874},  {0x58, 1252}, {0x59, 1252}, {0x64, 852},  {0x65, 866}, {0x66, 865},
     {0x67, 861},  {0x6A, 737},  {0x6B, 857},  {0x78, 950},  {0x79, 949}, {0x7A, 936},
     {0x7B, 932},  {0x7C, 874},  {0x86, 737},  {0x87, 852},  {0x88, 857}, {0xC8, 1250},
-    {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
+    {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257}, {0x6C, 863},  {0x7D, 1255}, {0x7E, 1256},
+    {0x96, 10007},
 };
 
 unsigned char DriverOfCodePage(int codePage) {
@@ -156,6 +157,23 @@ bool CodePage::FromUtf8(const std::string& text, std::string& bytes) {
     return true;
   }
   return Convert(fromUtf8_, text.data(), text.size(), "?", Utf8SequenceLength, bytes);
+}
+
+bool IsValidUtf8(const char* bytes, size_t length) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < length;) {
+    const size_t n = b[i] < 0x80 ? 1 : b[i] >= 0xC2 && b[i] <= 0xDF ? 2 : b[i] >= 0xE0 && b[i] <= 0xEF ? 3
+                   : b[i] >= 0xF0 && b[i] <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > length) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((b[i + k] & 0xC0) != 0x80) return false;
+    // Overlong forms, surrogates and code points beyond U+10FFFF.
+    if ((b[i] == 0xE0 && b[i + 1] < 0xA0) || (b[i] == 0xED && b[i + 1] >= 0xA0) ||
+        (b[i] == 0xF0 && b[i + 1] < 0x90) || (b[i] == 0xF4 && b[i + 1] >= 0x90))
+      return false;
+    i += n;
+  }
+  return true;
 }
 
 size_t Utf8CutLength(const std::string& bytes, size_t limit) {

@@ -10,6 +10,8 @@ namespace shapefile_detail {
 // The longest prefix of UTF-8 `bytes` of at most `limit` bytes that ends
 // between characters.
 size_t Utf8CutLength(const std::string& bytes, size_t limit);
+// True when `bytes` are well-formed UTF-8.
+bool IsValidUtf8(const char* bytes, size_t length);
 
 class CodePage {
  public:

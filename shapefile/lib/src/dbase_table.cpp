@@ -25,6 +25,7 @@ constexpr int kStoredNameLength = 10;
 constexpr unsigned char kTerminator = 0x0D;
 constexpr int kLanguageDriverOffset = 29;
 constexpr int32_t kLargestLength = 0xFFFF;  // header and record lengths are 16-bit
+constexpr int kLargestTextWidth = 254;
 constexpr unsigned char kStampDate[3] = {95, 7, 26};
 
 // The text buffer that every handle shares; released by any DbfClose.
@@ -68,20 +69,24 @@ bool GrowRecordBuffer(DbfHandle* handle) {
 }
 
 // Width and decimals as a descriptor declares them: number fields keep
-// decimals in byte 17, every other field uses it as the width's high byte.
-void DecodeFieldSize(const unsigned char* descriptor, char type, int32_t& width,
+// decimals in byte 17, every other field uses it as the width's high byte,
+// unless that width would overrun the record (`room`): writers that store
+// decimals there for text fields mean the low byte alone.
+void DecodeFieldSize(const unsigned char* descriptor, char type, int32_t room, int32_t& width,
                      int32_t& decimals) {
   if (IsNumberLetter(type)) {
     width = descriptor[16];
     decimals = descriptor[17];
   } else {
     width = descriptor[16] + 256 * descriptor[17];
+    if (width > room) width = descriptor[16];
     decimals = 0;
   }
 }
 
 // Takes the descriptors up to the header length or the terminator; refuses
-// records too short for their fields and records beyond the end of the file.
+// fields of no width, a record length other than the fields' widths and the
+// deletion flag, and records beyond the end of the file.
 bool LoadFields(DbfHandle* handle, const unsigned char* descriptors, int32_t available,
                 int64_t fileLength) {
   int32_t count = 0;
@@ -93,12 +98,14 @@ bool LoadFields(DbfHandle* handle, const unsigned char* descriptors, int32_t ava
     char type = static_cast<char>(descriptor[11]);
     std::memcpy(handle->header + i * kDescriptorBytes, descriptor, kDescriptorBytes);
     handle->fieldTypes[i] = type;
-    DecodeFieldSize(descriptor, type, handle->fieldSizes[i], handle->fieldDecimals[i]);
+    DecodeFieldSize(descriptor, type, handle->recordLength - offset, handle->fieldSizes[i],
+                    handle->fieldDecimals[i]);
+    if (handle->fieldSizes[i] < 1) return false;
     handle->fieldOffsets[i] = offset;
     offset += handle->fieldSizes[i];
   }
   handle->fieldCount = count;
-  if (offset > handle->recordLength) return false;
+  if (offset != handle->recordLength) return false;
   return RecordOffset(handle, handle->recordCount) <= fileLength;
 }
 
@@ -127,7 +134,29 @@ bool LoadTable(DbfHandle* handle, unsigned char& languageDriver) {
          GrowRecordBuffer(handle);
 }
 
-CodePage* CodePageOfTable(const std::string& tablePath, unsigned char languageDriver) {
+// True when some text cell of the table holds more than ASCII and every one
+// is well-formed UTF-8; a table of ASCII text keeps the default.
+bool TextCellsAreUtf8(DbfHandle* handle) {
+  bool beyondAscii = false;
+  for (int32_t record = 0; record < handle->recordCount; ++record) {
+    if (!ReadAt(handle->file, RecordOffset(handle, record), handle->recordBuffer, handle->recordLength,
+                &handle->cursor))
+      return false;
+    for (int32_t field = 0; field < handle->fieldCount; ++field) {
+      if (handle->fieldTypes[field] != 'C') continue;
+      const char* cell = reinterpret_cast<const char*>(handle->recordBuffer) + handle->fieldOffsets[field];
+      const size_t width = static_cast<size_t>(handle->fieldSizes[field]);
+      if (!IsValidUtf8(cell, width)) return false;
+      beyondAscii = beyondAscii || std::any_of(cell, cell + width, [](char c) { return (c & 0x80) != 0; });
+    }
+  }
+  return beyondAscii;
+}
+
+// The .cpg file's code page, else the language driver's; a table that
+// declares neither is read as UTF-8 when its text is UTF-8 beyond ASCII, else
+// Windows-1252.
+CodePage* CodePageOfTable(DbfHandle* handle, const std::string& tablePath, unsigned char languageDriver) {
   std::string cpg = FindFileIgnoringCase(BaseName(tablePath) + ".cpg");
   if (FILE* file = cpg.empty() ? nullptr : fopen(cpg.c_str(), "rb")) {
     char text[64] = {};
@@ -136,7 +165,7 @@ CodePage* CodePageOfTable(const std::string& tablePath, unsigned char languageDr
     if (CodePage* named = CodePage::Named(std::string(text, length))) return named;
   }
   if (CodePage* declared = CodePage::FromLanguageDriver(languageDriver)) return declared;
-  return CodePage::Named(DBF_DEFAULT_CODE_PAGE);
+  return CodePage::Named(TextCellsAreUtf8(handle) ? "UTF-8" : DBF_DEFAULT_CODE_PAGE);
 }
 
 bool DbfWriteHeader(DbfHandle* handle) {
@@ -346,12 +375,17 @@ DbfHandle* DbfOpen(const char* path, const char* access) {
   handle->file = file;
   handle->writable = strchr(access, '+') != nullptr;
   unsigned char driver = 0;
-  if (!LoadTable(handle, driver) || !(handle->codePage = CodePageOfTable(name, driver))) {
+  if (!LoadTable(handle, driver) || !(handle->codePage = CodePageOfTable(handle, name, driver))) {
     fclose(file);
     FreeInfo(handle);
     return nullptr;
   }
   return handle;
+}
+
+int DbfIsRecordDeleted(DbfHandle* handle, int32_t record) {
+  if (handle == nullptr || record < 0 || record >= handle->recordCount || !LoadRecord(handle, record)) return 0;
+  return handle->recordBuffer[0] == '*' ? 1 : 0;
 }
 
 DbfHandle* DbfCreate(const char* path) {
@@ -398,7 +432,8 @@ int32_t DbfAddField(DbfHandle* handle, const char* name, int type, int width, in
       (decimals != 0 && type != 2))
     return -1;
   char letter = type == 0 ? 'C' : 'N';
-  int widestField = letter == 'C' ? kLargestLength : 255;
+  // Other readers take a text width from one byte only.
+  int widestField = letter == 'C' ? kLargestTextWidth : 255;
   if (width < 1 || width > widestField || decimals < 0 || decimals >= width ||
       handle->recordLength + width > kLargestLength ||
       handle->headerLength + kDescriptorBytes > kLargestLength)

@@ -56,6 +56,16 @@ bool HasZBlock(int32_t type) {
          type == SHPT_MULTIPOINTZ || type == SHPT_MULTIPATCH;
 }
 
+// The types the format defines; a header naming another describes nothing readable.
+bool IsDefinedShapeType(int32_t type) {
+  switch (type) {
+    case SHPT_NULL: case SHPT_POINT: case SHPT_ARC: case SHPT_POLYGON: case SHPT_MULTIPOINT:
+    case SHPT_POINTZ: case SHPT_ARCZ: case SHPT_POLYGONZ: case SHPT_MULTIPOINTZ: case SHPT_POINTM:
+    case SHPT_ARCM: case SHPT_POLYGONM: case SHPT_MULTIPOINTM: case SHPT_MULTIPATCH: return true;
+    default: return false;
+  }
+}
+
 bool IsMeasuredType(int32_t type) {
   return type == SHPT_POINTM || type == SHPT_ARCM || type == SHPT_POLYGONM ||
          type == SHPT_MULTIPOINTM;
@@ -163,7 +173,7 @@ ShpHandle* LoadPair(FILE* shp, FILE* shx, bool writable) {
   unsigned char mainHeader[kHeaderBytes], indexHeader[kHeaderBytes];
   int64_t mainLength = 0, indexLength = 0;
   if (!ReadHeader(shp, mainHeader, mainLength) || !ReadHeader(shx, indexHeader, indexLength) ||
-      !LoadIndex(handle, indexLength)) {
+      !IsDefinedShapeType(LoadInt32LE(mainHeader + 32)) || !LoadIndex(handle, indexLength)) {
     fclose(shp);
     fclose(shx);
     FreeHandle(handle);

@@ -141,7 +141,7 @@ TEST_F(DbaseTable, NumbersKeepTheDecimalPointInAnyLocale) {
       "      3.2500");
 }
 
-TEST_F(DbaseTable, LongTextsAreCutAndWideTextFieldsUseTwoBytes) {
+TEST_F(DbaseTable, LongTextsAreCutAndTextFieldsStayWithinOneByte) {
   std::string text(300, 'x');
   text[253] = 'y';
   int result = 0;
@@ -151,18 +151,10 @@ TEST_F(DbaseTable, LongTextsAreCutAndWideTextFieldsUseTwoBytes) {
   EXPECT_EQ(cell, text.substr(0, 254));
   EXPECT_EQ(result, 1);
 
+  // Other readers take the width from its low byte: C(300) would shift the next field.
   DbfHandle* table = DbfCreate(Path("wide").c_str());
-  DbfAddField(table, "NOTE", 0, 300, 0);
-  DbfWriteStringAttribute(table, 0, 0, text.c_str());
-  DbfClose(table);
-  Bytes b = ReadBytes(Path("wide.dbf"));
-  EXPECT_EQ(b[48], 44);
-  EXPECT_EQ(b[49], 1);
-  EXPECT_EQ(ReadCell("wide.dbf", 0, 0), text);
-  table = DbfOpen(Path("wide").c_str(), "rb");
-  int width = 0;
-  EXPECT_EQ(DbfGetFieldInfo(table, 0, nullptr, &width, nullptr), DBF_STRING);
-  EXPECT_EQ(width, 300);
+  EXPECT_EQ(DbfAddField(table, "NOTE", 0, 255, 0), -1);
+  EXPECT_EQ(DbfAddField(table, "NOTE", 0, 300, 0), -1);
   DbfClose(table);
 }
 

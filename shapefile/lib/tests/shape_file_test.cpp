@@ -291,10 +291,12 @@ TEST_F(ShapeFile, BadCallsAreRefused) {
       ShpCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr),
       nullptr);
 
-  WritePair("odd", 7, {});
-  ShpHandle* odd = ShpOpen(Path("odd").c_str(), "r+b");
-  EXPECT_EQ(ShpWriteObject(odd, -1, arc.get()), -1) << "a type outside the families";
-  ShpClose(odd);
+  EXPECT_EQ(ShpCreate(Path("odd").c_str(), 7), nullptr) << "a type the format does not define";
+  WritePair("odd", SHPT_ARC, {Line(SHPT_ARC, {0, 1}, {0, 1})});
+  Bytes header = ReadBytes(Path("odd.shp"));
+  header[32] = 77;
+  WriteBytes(Path("odd.shp"), header);
+  EXPECT_EQ(ShpOpen(Path("odd").c_str(), "rb"), nullptr) << "no shapes of 0 vertices from an unknown type";
 }
 
 TEST_F(ShapeFile, ObjectsStartEmptyAndComputeTheirExtents) {

@@ -88,6 +88,9 @@ DbfFieldType DbfGetFieldInfo(const DbfHandle* handle, int32_t field, char* name,
 // close; null for a record or field outside the table or a failed read.
 const char* DbfReadStringAttribute(DbfHandle* handle, int32_t record, int32_t field);
 
+// 1 when the record is marked deleted, 0 when not or outside the table.
+int DbfIsRecordDeleted(DbfHandle* handle, int32_t record);
+
 // Record index recordCount starts a new record. 1 on success; 0 for a record
 // outside 0 to recordCount, a read-only table, a number that does not fit its
 // field (the cell is then filled with "*"), a text that is not a number for a
