@@ -113,6 +113,7 @@ BEGIN_MESSAGE_MAP(CTemplateDatabaseDlg, CIconDialog)
   ON_COMMAND(ID_GIS_FILE_IMPORT, &CTemplateDatabaseDlg::OnGisFileImport)
   ON_COMMAND(ID_GIS_FILE_EXPORT, &CTemplateDatabaseDlg::OnGisFileExport)
   ON_COMMAND(ID_GIS_FILE_DELETE, &CTemplateDatabaseDlg::OnGisFileDelete)
+  ON_COMMAND(ID_GIS_FILE_UPLOAD, &CTemplateDatabaseDlg::UploadFeaturesToCollector)
 END_MESSAGE_MAP()
 
 CTemplateDatabaseDlg::CTemplateDatabaseDlg(CWnd* parent) : CIconDialog(IDD_TEMPLATE_DATABASE, parent) {}

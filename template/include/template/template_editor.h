@@ -78,6 +78,7 @@ class CTemplateDatabaseDlg : public CIconDialog {
   static constexpr UINT ID_FEATURE_IMPORT = 32782;
   static constexpr UINT ID_FEATURE_SEARCH = 32783;
   static constexpr UINT ID_FEATURE_SAVE_AS = 32791;
+  static constexpr UINT ID_GIS_FILE_UPLOAD = 32792;
   static constexpr UINT TOOLBAR_FIRST = 181;
   static constexpr UINT TOOLBAR_SECOND = 183;
   // Grid columns.
@@ -145,6 +146,12 @@ class CTemplateDatabaseDlg : public CIconDialog {
   void SaveGisFile();
   void DeleteGisFile();
   void RememberGisFolder(const CString& path);
+
+  // ---- upload to a data collector (upload.cpp) ------------------------------------------------------
+  void UploadFeaturesToCollector();
+  // From the chosen code definition file on; `failed` when an earlier step failed.
+  void UploadFeatures(const CString& fldPath, bool failed);
+  void RunTransfer(const CString& batchPath);
 
   // ---- template databases and categories (template_databases.cpp) ------------------------------------
   void OnNewMdb();
