@@ -64,6 +64,7 @@ class CTemplateDatabaseDlg : public CIconDialog {
   // Menu 167 and the toolbars whose buttons give its items their images.
   static constexpr UINT ID_TEMPLATE_NEW = 32784;
   static constexpr UINT ID_TEMPLATE_OPEN = 32785;
+  static constexpr UINT ID_TEMPLATE_PRINT = 32786;
   static constexpr UINT ID_TEMPLATE_EXIT = 32787;
   static constexpr UINT ID_CATEGORY_NEW = 32771;
   static constexpr UINT ID_CATEGORY_DELETE = 32772;
@@ -152,6 +153,9 @@ class CTemplateDatabaseDlg : public CIconDialog {
   // From the chosen code definition file on; `failed` when an earlier step failed.
   void UploadFeatures(const CString& fldPath, bool failed);
   void RunTransfer(const CString& batchPath);
+
+  // ---- print and preview (print_preview.cpp) ---------------------------------------------------------
+  void OnPrint();
 
   // ---- template databases and categories (template_databases.cpp) ------------------------------------
   void OnNewMdb();
