@@ -188,3 +188,28 @@ TEST_F(PrintPreviewTest, RemovingTheLastBlockActivatesTheNewLastRow) {
     dialog.EndDialog(IDCANCEL);
   });
 }
+
+TEST_F(PrintPreviewTest, WritesThePreviewAsAPdfFile) {
+  for (int i = 0; i < 40; ++i) AddCategoryRow("ROADS", ("R" + std::to_string(10 + i)).c_str(), i);
+  const std::string pdf = PathOf("definitions.pdf");
+  WriteModuleSetting(pdf.c_str(), SETTING_PRINT_TARGET);
+  SetLispText("exedir$", TAVOPRINT_DIR "/");
+  RunPrint([&](TestPrintDlg& dialog) {
+    EXPECT_EQ(userinput::Click(dialog, CPrintGisDlg::IDC_DETAILS), "");
+    EXPECT_EQ(userinput::Click(dialog, CPrintGisDlg::IDC_APPEND_ALL), "");
+    EXPECT_EQ(userinput::Click(dialog, IDOK), "");
+    dialog.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(MessageTexts(), Lines{});
+  ASSERT_TRUE(fs::exists(pdf));
+  // 40 head rows of ROADS, 3 rows of OAK and 2 x 8 rows of TREE: 59 rows, two pages.
+  EXPECT_EQ(std::system(("/usr/bin/pdfinfo '" + pdf + "' | grep -q '^Pages: *2$'").c_str()), 0);
+  EXPECT_EQ(std::system(("/usr/bin/pdftotext -layout '" + pdf + "' '" + PathOf("text.txt") + "'").c_str()), 0);
+  const std::string text = ReadFile(PathOf("text.txt"));
+  for (const char* expected : {"Print GIS Definitions from Template MDB", "GIS NAME:", "CAT.-TREES", "Kind of tree",
+                               "VALUES:", "PINE", "R49", "CAT.-ROADS"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  // The first page as a picture, kept for a look.
+  fs::create_directories(GEOATT_PRINT_SHOT_DIR);
+  EXPECT_EQ(std::system(("/usr/bin/pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" GEOATT_PRINT_SHOT_DIR "/definitions'").c_str()), 0);
+}
