@@ -5,6 +5,7 @@
 
 #include "arx/ads.h"
 #include "core/db/dbcheck.h"
+#include "template/gis_file.h"
 #include "template/print_service.h"
 #include "template/template_editor.h"
 #include "template/template_store.h"
@@ -33,15 +34,6 @@ constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);
 constexpr COLORREF CAPTION_TEXT_COLOR = RGB(255, 255, 255);
 constexpr UINT ERROR_BOX = MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST;
 
-// The pieces between commas; the last one only when not empty.
-std::vector<CString> CommaPieces(const CString& text) {
-  std::vector<CString> pieces;
-  int start = 0;
-  for (int comma; (comma = text.Find(',', start)) >= 0; start = comma + 1) pieces.push_back(text.Mid(start, comma - start));
-  if (start < text.GetLength()) pieces.push_back(text.Mid(start));
-  return pieces;
-}
-
 }  // namespace
 
 std::vector<PrintRange> PrintRanges(int rowCount) {
@@ -52,7 +44,7 @@ std::vector<PrintRange> PrintRanges(int rowCount) {
 }
 
 std::vector<PreviewRow> FieldPreviewRows(const CString& fieldItem) {
-  std::vector<CString> pieces = CommaPieces(fieldItem);
+  std::vector<CString> pieces = SplitAtCommas(fieldItem);
   std::vector<PreviewRow> rows;
   if (pieces.size() < 2) return rows;
   CString name = pieces[0];
