@@ -1,6 +1,9 @@
 #include "core/process.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -61,33 +64,70 @@ int WaitForChild(pid_t child) {
   ReportFailure(report);
 }
 
-}  // namespace
+// Waits for `child` for at most `timeLimitMs` (none when not positive), then
+// kills it; answers the wait status.
+int WaitForChildWithin(pid_t child, int timeLimitMs, bool& timedOut) {
+  timedOut = false;
+  if (timeLimitMs <= 0) return WaitForChild(child);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
+  int status = 0;
+  while (true) {
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) return status;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  timedOut = true;
+  kill(child, SIGKILL);
+  return WaitForChild(child);
+}
 
-BOOL RunProcess(const std::vector<std::string>& argv, BOOL wait) {
-  if (argv.empty() || argv[0].empty()) return FALSE;
+// Starts argv without a shell; the child's pid, or -1 when it could not start.
+pid_t StartChild(const std::vector<std::string>& argv, bool detach) {
+  if (argv.empty() || argv[0].empty()) return -1;
   std::string program = ResolveProgram(argv[0]);
-  if (program.empty()) return FALSE;
+  if (program.empty()) return -1;
   std::vector<char*> args;
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return FALSE;
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
   pid_t child = fork();
   if (child == 0) {
     close(report[0]);
-    ExecChild(program.c_str(), args.data(), !wait, report[1]);
+    ExecChild(program.c_str(), args.data(), detach, report[1]);
   }
   close(report[1]);
   if (child < 0) {
     close(report[0]);
-    return FALSE;
+    return -1;
   }
   int error = 0;
   ssize_t got;
   while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
   }
   close(report[0]);
+  if (got == 0) return child;  // the exec closed the pipe without a report
+  WaitForChild(child);
+  return -1;
+}
+
+}  // namespace
+
+ProcessOutcome RunProcessAndWait(const std::vector<std::string>& argv, int timeLimitMs) {
+  ProcessOutcome outcome;
+  pid_t child = StartChild(argv, false);
+  if (child < 0) return outcome;
+  outcome.started = true;
+  int status = WaitForChildWithin(child, timeLimitMs, outcome.timedOut);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+BOOL RunProcess(const std::vector<std::string>& argv, BOOL wait) {
+  pid_t child = StartChild(argv, !wait);
+  if (child < 0) return FALSE;
   WaitForChild(child);  // the program itself, or the intermediate child
-  return got == 0 ? TRUE : FALSE;  // the exec closed the pipe without a report
+  return TRUE;
 }

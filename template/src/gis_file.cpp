@@ -12,7 +12,8 @@ const char* TypeDigit(const CString& type) { return type == "Real" ? "2" : type 
 
 const char* TypeOfDigit(char digit) { return digit == '1' ? "Int" : digit == '2' ? "Real" : "Char"; }
 
-// Every piece between commas; the last one only when it is not empty.
+}  // namespace
+
 std::vector<CString> SplitAtCommas(const CString& data) {
   std::vector<CString> pieces;
   int start = 0;
@@ -20,8 +21,6 @@ std::vector<CString> SplitAtCommas(const CString& data) {
   if (start < data.GetLength()) pieces.push_back(data.Mid(start));
   return pieces;
 }
-
-}  // namespace
 
 CString FormatGisLine(const AttributeRow& row) {
   CString line = CString("|") + (row.required == "Yes" ? "1" : "0") + TypeDigit(row.type) + "|";

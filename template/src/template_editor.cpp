@@ -113,6 +113,9 @@ BEGIN_MESSAGE_MAP(CTemplateDatabaseDlg, CIconDialog)
   ON_COMMAND(ID_GIS_FILE_IMPORT, &CTemplateDatabaseDlg::OnGisFileImport)
   ON_COMMAND(ID_GIS_FILE_EXPORT, &CTemplateDatabaseDlg::OnGisFileExport)
   ON_COMMAND(ID_GIS_FILE_DELETE, &CTemplateDatabaseDlg::OnGisFileDelete)
+  ON_COMMAND(ID_GIS_FILE_UPLOAD, &CTemplateDatabaseDlg::UploadFeaturesToCollector)
+  ON_COMMAND(ID_TEMPLATE_PRINT, &CTemplateDatabaseDlg::OnPrint)
+  ON_BN_CLICKED(IDC_PRINT, &CTemplateDatabaseDlg::OnPrint)
 END_MESSAGE_MAP()
 
 CTemplateDatabaseDlg::CTemplateDatabaseDlg(CWnd* parent) : CIconDialog(IDD_TEMPLATE_DATABASE, parent) {}

@@ -46,7 +46,7 @@ TEST_F(TemplateEditorTest, TheWindowOpensOnTheTreeWithAnEmptyDisabledGrid) {
   EXPECT_TRUE(MessageTexts().empty());
 }
 
-TEST_F(TemplateEditorTest, TheMenuDisablesTheCommandsWithoutAHandlerAndFindsItsMnemonics) {
+TEST_F(TemplateEditorTest, TheMenuEnablesItsCommandsAndFindsItsMnemonics) {
   std::vector<ui::ScriptStep> steps;
   std::string error;
   ASSERT_TRUE(ui::ParseScript("menukeys \"tx\"\n", steps, error)) << error;
@@ -70,12 +70,10 @@ TEST_F(TemplateEditorTest, TheMenuDisablesTheCommandsWithoutAHandlerAndFindsItsM
     EXPECT_EQ(toolbar, Dlg::TOOLBAR_FIRST);
     EXPECT_EQ(button, 7);  // after the separator
     EXPECT_FALSE(editor.m_menu.ImageOf(Dlg::ID_TEMPLATE_EXIT, toolbar, button));
-    EXPECT_NE(userinput::ChooseMenuItem(editor, "Template Database/Print..."), "");
-    EXPECT_EQ(userinput::ChooseMenuByKeys(editor, "TP"), "the menu item \"TP\" is disabled");
     EXPECT_EQ(userinput::ChooseMenuByKeys(editor, "TQ"), "the menu has no item \"TQ\"");
   });
   EXPECT_EQ(editor_.ErrorText(), "");
-  EXPECT_EQ(states, (std::vector<UINT>{MF_ENABLED, MF_ENABLED, MF_GRAYED, MF_ENABLED}));
+  EXPECT_EQ(states, (std::vector<UINT>{MF_ENABLED, MF_ENABLED, MF_ENABLED, MF_ENABLED}));
   // "E&xit" is the fifth item, after the separator.
   EXPECT_EQ(exitKey, static_cast<LRESULT>(MAKEWPARAM(4, MNC_EXECUTE)));
   EXPECT_EQ(unknownKey, static_cast<LRESULT>(MNC_IGNORE));

@@ -31,6 +31,12 @@ enum ModuleSettingId : int {
   // The drawing's coordinate system for the shapefile export's .prj: WKT text,
   // or the path of a .prj file.
   SETTING_SHP_COORDINATE_SYSTEM = 32,
+  // The longest wait, in seconds, for the transfer program of the template
+  // editor's upload; empty or 0: no limit.
+  SETTING_UPLOAD_TIME_LIMIT = 35,
+  // Where the template editor's print goes when no print dialog asks: a
+  // printer name for lp, or the path of a PDF file.
+  SETTING_PRINT_TARGET = 36,
   // The names by which the link, title-block and utilities dialogs know some of them.
   SETTING_LINKS_FROM_BLOCKS = SETTING_CREATE_LINKS_CHOICES,
   SETTING_LINK_DATABASES = SETTING_BLOCK_LINK_DATABASES,

@@ -13,6 +13,9 @@
 
 constexpr int GIS_LINE_LIMIT = 4095;  // a longer line is read as several
 
+// Every piece between commas; the last one only when it is not empty.
+std::vector<CString> SplitAtCommas(const CString& data);
+
 CString FormatGisLine(const AttributeRow& row);
 // The row of one line (trimmed by the caller or not); nothing for a line
 // without a comma or with an empty name.

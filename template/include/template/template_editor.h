@@ -64,6 +64,7 @@ class CTemplateDatabaseDlg : public CIconDialog {
   // Menu 167 and the toolbars whose buttons give its items their images.
   static constexpr UINT ID_TEMPLATE_NEW = 32784;
   static constexpr UINT ID_TEMPLATE_OPEN = 32785;
+  static constexpr UINT ID_TEMPLATE_PRINT = 32786;
   static constexpr UINT ID_TEMPLATE_EXIT = 32787;
   static constexpr UINT ID_CATEGORY_NEW = 32771;
   static constexpr UINT ID_CATEGORY_DELETE = 32772;
@@ -78,6 +79,7 @@ class CTemplateDatabaseDlg : public CIconDialog {
   static constexpr UINT ID_FEATURE_IMPORT = 32782;
   static constexpr UINT ID_FEATURE_SEARCH = 32783;
   static constexpr UINT ID_FEATURE_SAVE_AS = 32791;
+  static constexpr UINT ID_GIS_FILE_UPLOAD = 32792;
   static constexpr UINT TOOLBAR_FIRST = 181;
   static constexpr UINT TOOLBAR_SECOND = 183;
   // Grid columns.
@@ -145,6 +147,15 @@ class CTemplateDatabaseDlg : public CIconDialog {
   void SaveGisFile();
   void DeleteGisFile();
   void RememberGisFolder(const CString& path);
+
+  // ---- upload to a data collector (upload.cpp) ------------------------------------------------------
+  void UploadFeaturesToCollector();
+  // From the chosen code definition file on; `failed` when an earlier step failed.
+  void UploadFeatures(const CString& fldPath, bool failed);
+  void RunTransfer(const CString& batchPath);
+
+  // ---- print and preview (print_preview.cpp) ---------------------------------------------------------
+  void OnPrint();
 
   // ---- template databases and categories (template_databases.cpp) ------------------------------------
   void OnNewMdb();

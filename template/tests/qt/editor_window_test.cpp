@@ -102,7 +102,7 @@ TEST_F(EditorWindowTest, TheWindowShowsALoadedFeatureWhole) {
     ASSERT_NE(popup, nullptr);
     ASSERT_GE(popup->actions().size(), 5);
     EXPECT_TRUE(popup->actions()[1]->isEnabled());
-    EXPECT_FALSE(popup->actions()[2]->isEnabled());  // Print has no handler
+    EXPECT_TRUE(popup->actions()[2]->isEnabled());  // Print
     EXPECT_TRUE(popup->actions()[4]->isEnabled());
     EXPECT_EQ(popup->actions()[4]->text(), "E&xit");
     QTest::keyClick(popup, Qt::Key_X);

@@ -13,37 +13,7 @@
 #include "qt_editor_fixture.h"
 #include "template/table_feature.h"
 
-namespace {
-
 using Dialog = CNewFeatureFromTableDlg;
-
-template <class T>
-T* Control(QWidget& window, int id) {
-  T* widget = window.findChild<T*>(QString::number(id));
-  EXPECT_NE(widget, nullptr) << id;
-  return widget;
-}
-
-QString Shown(QString text) { return text.remove(QLatin1Char('&')); }
-
-void ExpectNoCutText(QWidget& window) {
-  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-    if (!button->isVisible() || button->text().isEmpty()) continue;
-    const int needed = button->fontMetrics().horizontalAdvance(Shown(button->text())) +
-                       (qobject_cast<QPushButton*>(button) ? 6 : button->iconSize().width() + 4);
-    EXPECT_LE(needed, button->width()) << button->text().toStdString();
-  }
-  for (QLabel* label : window.findChildren<QLabel*>()) {
-    if (!label->isVisible() || label->text().isEmpty()) continue;
-    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
-  }
-  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
-    if (!edit->isVisible()) continue;
-    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()) + 6, edit->width()) << edit->text().toStdString();
-  }
-}
-
-}  // namespace
 
 class TableFeatureQtTest : public QtEditorFixture {};
 
