@@ -83,6 +83,7 @@ BEGIN_MESSAGE_MAP(CPrintGisDlg, CIconDialog)
   ON_NOTIFY(NM_KILLFOCUS, IDC_TREE, &CPrintGisDlg::OnTreeKillFocus)
   ON_MESSAGE(GRID_TEXT_CHANGED, &CPrintGisDlg::OnGridCellChanged)
   ON_MESSAGE(GRID_LEAVE_CELL, &CPrintGisDlg::OnGridLeaveCell)
+  ON_MESSAGE(GRID_KEY, &CPrintGisDlg::OnGridKeyDown)
 END_MESSAGE_MAP()
 
 CPrintGisDlg::CPrintGisDlg(CWnd* parent) : CIconDialog(IDD_PRINT_GIS, parent) {}
@@ -338,6 +339,21 @@ LRESULT CPrintGisDlg::OnGridLeaveCell(WPARAM, LPARAM lParam) {
   } else {
     m_btnRemove.EnableWindow(FALSE);
     m_btnAppend.EnableWindow(FALSE);
+  }
+  return 0;
+}
+
+// Enter walks the cells row by row; Enter or Tab in the last cell leaves for Quit.
+LRESULT CPrintGisDlg::OnGridKeyDown(WPARAM wParam, LPARAM) {
+  int col = 0, row = 0;
+  if (!GridGetActiveCell(m_hGrid, &col, &row)) return 0;
+  const UINT key = LOWORD(wParam);
+  const bool lastRow = row >= GridGetMaxRows(m_hGrid);
+  if (col == COLUMNS && lastRow && (key == VK_RETURN || key == VK_TAB)) {
+    m_btnQuit.SetFocus();
+  } else if (key == VK_RETURN) {
+    if (col < COLUMNS) GridSetActiveCell(m_hGrid, col + 1, row);
+    else if (!lastRow) GridSetActiveCell(m_hGrid, 1, row + 1);
   }
   return 0;
 }

@@ -123,7 +123,6 @@ namespace {
 struct UploadFiles {
   CString folder;
   CString batch;
-  bool madeFolder = false;
   bool madeBatch = false;
   std::vector<CString> features;
 
@@ -137,8 +136,7 @@ struct UploadFiles {
 bool MakeFolder(UploadFiles& files) {
   struct stat info;
   if (stat(files.folder, &info) == 0) return S_ISDIR(info.st_mode);
-  files.madeFolder = mkdir(files.folder, 0777) == 0;
-  return files.madeFolder;
+  return mkdir(files.folder, 0777) == 0;
 }
 
 int UploadTimeLimitMs() {
@@ -149,17 +147,13 @@ int UploadTimeLimitMs() {
 }  // namespace
 
 void CTemplateDatabaseDlg::UploadFeaturesToCollector() {
-  bool failed = false;
-  auto fail = [&](const CString& message) {
-    MessageBox(message, "Error", ERROR_BOX);
-    failed = true;
-  };
-  if (m_usrDir.IsEmpty() || m_exeDir.IsEmpty()) fail(CString("Temporary Or Executable Folder not Found.") + CANNOT_RUN);
+  const bool foldersKnown = !m_usrDir.IsEmpty() && !m_exeDir.IsEmpty();
+  if (!foldersKnown) MessageBox(CString("Temporary Or Executable Folder not Found.") + CANNOT_RUN, "Error", ERROR_BOX);
   if (!PromptSaveChanges()) return;
   m_modified = FALSE;
   const CString fldPath =
       AskFilePath(this, TRUE, "fld", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, FLD_FILTER, m_templateFolder);
-  if (!fldPath.IsEmpty()) UploadFeatures(fldPath, failed);
+  if (!fldPath.IsEmpty()) UploadFeatures(fldPath, !foldersKnown);
   ActivateFirstCell();
 }
 

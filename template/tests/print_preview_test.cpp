@@ -213,3 +213,44 @@ TEST_F(PrintPreviewTest, WritesThePreviewAsAPdfFile) {
   fs::create_directories(GEOATT_PRINT_SHOT_DIR);
   EXPECT_EQ(std::system(("/usr/bin/pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" GEOATT_PRINT_SHOT_DIR "/definitions'").c_str()), 0);
 }
+
+TEST_F(PrintPreviewTest, PrintsOnlyFromThePrintButtonAndWidensTheLastColumn) {
+  const std::string lp = PathOf("lp");
+  std::ofstream(lp) << "#!/bin/sh\necho printed >> '" << PathOf("lp.count") << "'\n";
+  fs::permissions(lp, fs::perms::owner_all);
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (folder_ + ":" + path).c_str(), 1);
+  double before = 0, after = 0;
+  RunPrint([&](TestPrintDlg& dialog) {
+    EXPECT_EQ(userinput::Click(dialog, IDOK), "");  // an empty preview prints nothing
+    EXPECT_EQ(userinput::Click(dialog, CPrintGisDlg::IDC_APPEND_ALL), "");
+    EXPECT_EQ(userinput::Focus(dialog, CPrintGisDlg::IDC_TREE), "");
+    EXPECT_EQ(userinput::PressKey(dialog, VK_RETURN), "");  // Enter in the tree prints nothing
+    GridGetColWidth(dialog.Grid(), 3, &before);
+    EXPECT_EQ(userinput::Click(dialog, IDOK), "");
+    EXPECT_EQ(userinput::Click(dialog, IDOK), "");
+    GridGetColWidth(dialog.Grid(), 3, &after);
+    EXPECT_FALSE(dialog.IsModalEnded());
+    dialog.EndDialog(IDCANCEL);
+  });
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_DOUBLE_EQ(after - before, 20.0);
+  EXPECT_EQ(ReadFile(PathOf("lp.count")), "printed\nprinted\n");
+}
+
+TEST_F(PrintPreviewTest, EnterWalksThePreviewAndLeavesItForQuit) {
+  RunPrint([&](TestPrintDlg& dialog) {
+    EXPECT_EQ(userinput::Click(dialog, CPrintGisDlg::IDC_APPEND_ALL), "");  // three head rows
+    const std::vector<std::pair<int, int>> walk{{2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}};
+    EXPECT_EQ(gridinput::ClickCell(dialog, CPrintGisDlg::IDC_GRID, 1, 1), "");
+    for (const auto& [col, row] : walk) {
+      dialog.SendMessage(GRID_KEY, VK_RETURN, VK_RETURN);
+      int c = 0, r = 0;
+      GridGetActiveCell(dialog.Grid(), &c, &r);
+      EXPECT_EQ(std::make_pair(c, r), std::make_pair(col, row));
+    }
+    dialog.SendMessage(GRID_KEY, VK_RETURN, VK_RETURN);
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDCANCEL);
+    dialog.EndDialog(IDCANCEL);
+  });
+}

@@ -72,6 +72,7 @@ class CPrintGisDlg : public CIconDialog {
   void OnTreeKillFocus(NMHDR* header, LRESULT* result);
   LRESULT OnGridCellChanged(WPARAM wParam, LPARAM lParam);
   LRESULT OnGridLeaveCell(WPARAM wParam, LPARAM lParam);
+  LRESULT OnGridKeyDown(WPARAM wParam, LPARAM lParam);
   void OnShowWindow(BOOL show, UINT status);
 
   void AppendPreviewRow(BOOL highlight);
