@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <unordered_set>
 
 #include "arx/ads.h"
 #include "core/db/dbcheck.h"
@@ -146,12 +147,50 @@ void WriteRow(CDaoDatabase& database, const CString& table, DbfHandle* dbf, int3
   rows.Close();
 }
 
+// The keys the table holds already, read once: a new key is inserted
+// without looking for its row.
+std::unordered_set<std::string> StoredKeys(CDaoDatabase& database, const CString& table) {
+  std::unordered_set<std::string> keys;
+  CDaoRecordset rows(&database);
+  rows.Open(dbOpenSnapshot, "SELECT " + database.QuoteIdentifier(KEY_COLUMN) + " FROM " + database.QuoteIdentifier(table));
+  for (; !rows.IsEOF(); rows.MoveNext()) keys.insert(rows.GetFieldValue(0).ToText());
+  rows.Close();
+  return keys;
+}
+
+void InsertRow(CDaoDatabase& database, const CString& sql, DbfHandle* dbf, int32_t record, const std::string& key,
+               const std::vector<AttributeColumn>& attributes) {
+  std::vector<COleVariant> values = {COleVariant(key.c_str()), COleVariant(g_importTable)};
+  for (const AttributeColumn& attribute : attributes) {
+    if (!attribute.write) continue;
+    const std::string text = CellText(dbf, record, attribute.field);
+    values.push_back(text.empty() ? COleVariant::Null() : COleVariant(NormaliseAttributeText(text, attribute.kind).c_str()));
+  }
+  database.Execute(sql, values);
+}
+
+CString InsertSql(CDaoDatabase& database, const CString& table, const std::vector<AttributeColumn>& attributes) {
+  CString columns = database.QuoteIdentifier(KEY_COLUMN) + ", " + database.QuoteIdentifier(TABLE_COLUMN);
+  CString marks = "?, ?";
+  for (const AttributeColumn& attribute : attributes) {
+    if (!attribute.write) continue;
+    columns += ", " + database.QuoteIdentifier(attribute.column.c_str());
+    marks += ", ?";
+  }
+  return "INSERT INTO " + database.QuoteIdentifier(table) + " (" + columns + ") VALUES (" + marks + ")";
+}
+
 void WriteRows(CDaoDatabase& database, const CString& table, ImportState& state,
                const std::vector<AttributeColumn>& attributes) {
+  std::unordered_set<std::string> stored = StoredKeys(database, table);
+  const CString insert = InsertSql(database, table, attributes);
   database.BeginTrans();
   try {
     for (int32_t record = 0; record < state.recordCount; ++record) {
-      if (state.keys[record]) WriteRow(database, table, state.dbf, record, *state.keys[record], attributes);
+      if (const auto& key = state.keys[record]) {
+        if (stored.insert(*key).second) InsertRow(database, insert, state.dbf, record, *key, attributes);
+        else WriteRow(database, table, state.dbf, record, *key, attributes);
+      }
       acutPrintf("\rWriting record : %d%s", state.recordCount - record, RECORD_PADDING);
     }
   } catch (CDaoException*) {

@@ -4,6 +4,7 @@
 #include "core/link_data.h"
 #include "core/lisp.h"
 #include "import_fixture.h"
+#include "shapefile/shp_export.h"
 
 namespace {
 
@@ -173,6 +174,49 @@ TEST(NormaliseAttributeText, NumbersAndDates) {
       {"00870412", DBF_DATE, "1987/04/12"}, {"AB", DBF_STRING, "AB"},
   };
   for (const Case& c : cases) EXPECT_EQ(NormaliseAttributeText(c.text, c.kind), c.expected) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+// Imported polylines export again with their coordinates and records.
+TEST_F(ImportPolylinesTest, ImportedPolygonsExportBackWithTheirRecords) {
+  WriteSet("parcels", SHPT_POLYGON, {{"PT_ID", 0, 10}, {"OWNER", 0, 20}},
+           {{{Square()}, {"P7", "SMITH"}}, {{Square(), Square()}, {"P8", "JONES"}}});
+  ImportShapefile(-1, 1);
+  ads_name all;
+  ASSERT_EQ(acedSSGet("X", nullptr, nullptr, nullptr, all), RTNORM);
+  ASSERT_EQ(ExportShapefile(SHPT_POLYGON, PathOf("back.shp").c_str(), all), 1);
+  acedSSFree(all);
+  ShpHandle* shp = ShpOpen(PathOf("back.shp").c_str(), "rb");
+  DbfHandle* dbf = DbfOpen(PathOf("back.dbf").c_str(), "rb");
+  ASSERT_TRUE(shp && dbf);
+  int32_t count = 0;
+  ShpGetInfo(shp, &count, nullptr, nullptr, nullptr);
+  EXPECT_EQ(count, 3);
+  std::map<std::string, std::string> owners;
+  int key = -1, owner = -1;
+  for (int f = 0; f < DbfGetFieldCount(dbf); ++f) {
+    char name[12] = {};
+    DbfGetFieldInfo(dbf, f, name, nullptr, nullptr);
+    if (std::string(name) == "PT_ID") key = f;
+    if (std::string(name) == "OWNER") owner = f;
+  }
+  ASSERT_GE(key, 0);
+  ASSERT_GE(owner, 0);
+  for (int32_t r = 0; r < count; ++r) {
+    const std::string id = DbfReadStringAttribute(dbf, r, key);  // the text is valid until the next read
+    owners[id] = DbfReadStringAttribute(dbf, r, owner);
+    ShpObject* shape = ShpReadObject(shp, r);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->vertexCount, 5);
+    EXPECT_DOUBLE_EQ(shape->x[2], 10.0);
+    ShpDestroyObject(shape);
+  }
+  EXPECT_EQ(owners, (std::map<std::string, std::string>{{"P7", "SMITH"}, {"P8", "JONES"}}));
+  DbfClose(dbf);
+  ShpClose(shp);
 }
 
 }  // namespace
