@@ -58,13 +58,14 @@ std::unique_ptr<AcDbDatabase> GenerateDrawing() {
     std::string number = std::to_string(i + 1);
     MakeOrDie(WithLink(acutBuildList(RTDXF0, "INSERT", 8, "POINTS", 2, "TAVPNO1", 10, at, 66, 1, 0), i + 1));
     MakeOrDie(acutBuildList(RTDXF0, "ATTRIB", 8, "POINTS", 10, tag, 40, 1.0, 1, number.c_str(), 2, "PT#", 70, 0, 0));
-    MakeOrDie(acutBuildList(RTDXF0, "ATTRIB", 8, "POINTS", 10, description, 40, 1.0, 1, "OAK TREE", 2, "DESC", 70,
-                            0, 0));
+    MakeOrDie(
+        acutBuildList(RTDXF0, "ATTRIB", 8, "POINTS", 10, description, 40, 1.0, 1, "OAK TREE", 2, "DESC", 70, 0, 0));
     MakeOrDie(acutBuildList(RTDXF0, "SEQEND", 8, "POINTS", 0));
   }
   for (int i = 0; i < POLYLINES; ++i) {
     double x = (i % 150) * 20.0, y = (i / 150) * 20.0;
-    ads_point a{x, y, 0}, b{x + 10, y, 0}, c{x + 12, y + 6, 0}, d{x + 10, y + 12, 0}, e{x, y + 12, 0}, f{x - 2, y + 6, 0};
+    ads_point a{x, y, 0}, b{x + 10, y, 0}, c{x + 12, y + 6, 0}, d{x + 10, y + 12, 0}, e{x, y + 12, 0},
+        f{x - 2, y + 6, 0};
     MakeOrDie(WithLink(acutBuildList(RTDXF0, "LWPOLYLINE", 8, "PARCELS", 70, 1, 10, a, 10, b, 42, 0.25, 10, c, 10, d,
                                      10, e, 42, -0.25, 10, f, 0),
                        INSERTS + i + 1));
@@ -100,7 +101,8 @@ std::string g_sample;  // the generated drawing, made on first use
 
 const std::string& SamplePath() {
   if (!g_sample.empty()) return g_sample;
-  std::string path = (std::filesystem::temp_directory_path() / ("arx_dxf_bench_" + std::to_string(getpid()) + ".dxf")).string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("arx_dxf_bench_" + std::to_string(getpid()) + ".dxf")).string();
   std::string error;
   if (!GenerateDrawing()->writeDxf(path, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -169,7 +171,8 @@ BENCHMARK(BM_SelectInsertsOfABlock)->Unit(benchmark::kMillisecond);
 
 // Load and save of a drawing of state.range(0) blocks.
 void BM_LoadSaveBlocks(benchmark::State& state) {
-  std::string path = (std::filesystem::temp_directory_path() / ("arx_blocks_bench_" + std::to_string(getpid()) + ".dxf")).string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("arx_blocks_bench_" + std::to_string(getpid()) + ".dxf")).string();
   std::string error;
   if (!GenerateBlocks(static_cast<int>(state.range(0)))->writeDxf(path, &error)) state.SkipWithError(error.c_str());
   for (auto _ : state) {
@@ -208,7 +211,8 @@ int LoadOnce(const char* path) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--write-sample=", 15) == 0) return WriteSample(GenerateDrawing(), argv[i] + 15);
-    if (std::strncmp(argv[i], "--write-blocks=", 15) == 0) return WriteSample(GenerateBlocks(kSampleBlocks), argv[i] + 15);
+    if (std::strncmp(argv[i], "--write-blocks=", 15) == 0)
+      return WriteSample(GenerateBlocks(kSampleBlocks), argv[i] + 15);
     if (std::strncmp(argv[i], "--load=", 7) == 0) return LoadOnce(argv[i] + 7);
   }
   benchmark::Initialize(&argc, argv);

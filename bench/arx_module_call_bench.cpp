@@ -62,8 +62,8 @@ void LoadModuleOnce() {
 }
 
 void CallOperation19(const std::string& path) {
-  resbuf* arguments = acutBuildList(RTSHORT, 19, RTSTR, path.c_str(), RTSHORT, 1, RTSTR, "POLES", RTSTR, "PT_ID",
-                                    RTSTR, "17", RTSTR, "NOTE", RTSTR, "new pole", 0);
+  resbuf* arguments = acutBuildList(RTSHORT, 19, RTSTR, path.c_str(), RTSHORT, 1, RTSTR, "POLES", RTSTR, "PT_ID", RTSTR,
+                                    "17", RTSTR, "NOTE", RTSTR, "new pole", 0);
   resbuf* value = nullptr;
   if (arx::CallModuleFunction("kf:gis_smart_prompting", arguments, &value) != RTNORM || !value ||
       value->restype != RTREAL || value->resval.rreal != 1.0) {

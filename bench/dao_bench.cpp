@@ -18,7 +18,9 @@ namespace {
 constexpr int RECORDS = 100000;
 
 std::string FreshPath(const char* name) {
-  std::string path = (std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()) + ".mdb")).string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()) + ".mdb"))
+          .string();
   std::filesystem::remove(path);
   return path;
 }
@@ -81,8 +83,8 @@ void BM_RecordsetAppend(benchmark::State& state) {
 void RawInsert(sqlite3* db) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO POLES (PT_ID, GIS_KEY, OWNER, HEIGHT, COUNT) VALUES (?, ?, ?, ?, ?)", -1,
-                     &insert, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO POLES (PT_ID, GIS_KEY, OWNER, HEIGHT, COUNT) VALUES (?, ?, ?, ?, ?)", -1, &insert,
+                     nullptr);
   for (int i = 0; i < RECORDS; ++i) {
     std::string key = KeyOf(i);
     sqlite3_bind_text(insert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);

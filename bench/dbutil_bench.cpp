@@ -78,7 +78,8 @@ void BM_ImportNoteRecords(benchmark::State& state) {
     state.ResumeTiming();
     CDaoDatabase database;
     database.Open(path.c_str());
-    RunInTransaction(database, [&] { ImportFeatureRecords(database, FEATURE, FileFields(), Records(), false, nullptr); });
+    RunInTransaction(database,
+                     [&] { ImportFeatureRecords(database, FEATURE, FileFields(), Records(), false, nullptr); });
     database.Close();
     state.PauseTiming();
     std::filesystem::remove(path);

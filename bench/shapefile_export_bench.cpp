@@ -74,7 +74,8 @@ class BenchDrawing {
     {
       CDaoDatabase database;
       database.Create(File("out.mdb").c_str());
-      database.Execute("CREATE TABLE [TREE] ([PT_ID] TEXT(32), [GIS_KEY] TEXT(50), [SPECIES] TEXT(50), [HEIGHT] DOUBLE)");
+      database.Execute(
+          "CREATE TABLE [TREE] ([PT_ID] TEXT(32), [GIS_KEY] TEXT(50), [SPECIES] TEXT(50), [HEIGHT] DOUBLE)");
       database.Execute("CREATE TABLE [PIPE] ([PT_ID] TEXT(32), [GIS_KEY] TEXT(50), [DIAMETER] LONG)");
       database.BeginTrans();
       for (int i = 0; i < POINTS; ++i)
@@ -184,7 +185,10 @@ void WriteWithLibrary(const std::string& base, int shapeType, const MemorySet& s
   ShpHandle* shp = ShpCreate((base + ".shp").c_str(), shapeType);
   DbfHandle* dbf = DbfCreate((base + ".dbf").c_str());
   for (size_t f = 0; f < set.widths.size(); ++f)
-    DbfAddField(dbf, ("F" + std::to_string(f)).c_str(), f < 2 ? 0 : set.widths[f].second > 0 ? 2 : 0,
+    DbfAddField(dbf, ("F" + std::to_string(f)).c_str(),
+                f < 2                      ? 0
+                : set.widths[f].second > 0 ? 2
+                                           : 0,
                 set.widths[f].first, f < 2 ? 0 : set.widths[f].second);
   for (size_t i = 0; i < set.x.size(); ++i) {
     ShpObject* object = ShpCreateObject(shapeType, -1, 0, nullptr, nullptr, static_cast<int>(set.x[i].size()),
@@ -208,9 +212,7 @@ void LibraryWriting(benchmark::State& state, int shapeType, const ads_name selec
 }
 
 void BM_LibraryPoints(benchmark::State& state) { LibraryWriting(state, 1, Drawing().points, "points", POINTS); }
-void BM_LibraryPolylines(benchmark::State& state) {
-  LibraryWriting(state, 3, Drawing().polylines, "pipes", POLYLINES);
-}
+void BM_LibraryPolylines(benchmark::State& state) { LibraryWriting(state, 3, Drawing().polylines, "pipes", POLYLINES); }
 
 }  // namespace
 

@@ -101,8 +101,8 @@ void BM_ReadAndInsertIntoSqlite(benchmark::State& state) {
     state.ResumeTiming();
     sqlite3* db = nullptr;
     sqlite3_open(Set().File("out.sqlite").c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE POINTS (PT_ID TEXT, GIS_KEY TEXT, CODE TEXT, DEPTH TEXT, X REAL, Y REAL)",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE POINTS (PT_ID TEXT, GIS_KEY TEXT, CODE TEXT, DEPTH TEXT, X REAL, Y REAL)", nullptr,
+                 nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO POINTS VALUES (?, 'POINTS', ?, ?, ?, ?)", -1, &insert, nullptr);

@@ -11,7 +11,8 @@ void WriteArcsWithShapelib(const char* base, int count, int vertices) {
   std::vector<double> x(vertices), y(vertices), z(vertices);
   for (int i = 0; i < count; ++i) {
     for (int v = 0; v < vertices; ++v) x[v] = i + 0.1 * v, y[v] = i - 0.1 * v, z[v] = v;
-    SHPObject* arc = SHPCreateObject(SHPT_ARCZ, -1, 0, nullptr, nullptr, vertices, x.data(), y.data(), z.data(), nullptr);
+    SHPObject* arc =
+        SHPCreateObject(SHPT_ARCZ, -1, 0, nullptr, nullptr, vertices, x.data(), y.data(), z.data(), nullptr);
     SHPWriteObject(shp, -1, arc);
     SHPDestroyObject(arc);
   }

@@ -28,14 +28,16 @@ void Compare(benchmark::State& state, Ours ours, Anchor anchor) {
 }
 
 void BM_WriteArcZ(benchmark::State& state) {
-  Compare(state, [] { WriteArcs(ScratchBase("arcs"), 10000, 100); },
-          [] { WriteArcsWithShapelib(ScratchBase("arcs_anchor").c_str(), 10000, 100); });
+  Compare(
+      state, [] { WriteArcs(ScratchBase("arcs"), 10000, 100); },
+      [] { WriteArcsWithShapelib(ScratchBase("arcs_anchor").c_str(), 10000, 100); });
 }
 BENCHMARK(BM_WriteArcZ)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_WritePointZWithTable(benchmark::State& state) {
-  Compare(state, [] { WritePoints(ScratchBase("points"), 100000); },
-          [] { WritePointsWithShapelib(ScratchBase("points_anchor").c_str(), 100000); });
+  Compare(
+      state, [] { WritePoints(ScratchBase("points"), 100000); },
+      [] { WritePointsWithShapelib(ScratchBase("points_anchor").c_str(), 100000); });
 }
 BENCHMARK(BM_WritePointZWithTable)->Unit(benchmark::kMillisecond)->Iterations(10);
 

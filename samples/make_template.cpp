@@ -33,7 +33,10 @@ struct SampleFeature {
 
 const std::vector<SampleFeature>& SampleFeatures() {
   static const std::vector<SampleFeature> features = {
-      {"MH", "UTILITIES", 1, "MANHOLES",
+      {"MH",
+       "UTILITIES",
+       1,
+       "MANHOLES",
        {{"~MH_ID", "Manhole number", nullptr, nullptr},
         {"..RIM_ELEV", "Rim elevation", "$EQN=$ELV", "$EQN=$ELV"},
         {"..NORTHING", "Northing", "$EQN=$NOR", "$EQN=$NOR"},
@@ -41,12 +44,18 @@ const std::vector<SampleFeature>& SampleFeatures() {
         {"DATE", "Survey date", "$EQN=$DAT", "$EQN=$DAT"},
         {"MATERIAL", "Material", "CONCRETE", "CONCRETE,BRICK,PRECAST,PVC"},
         {"..DEPTH", "Depth to invert (m)", nullptr, nullptr}}},
-      {"POLE", "UTILITIES", 1, "POLES",
+      {"POLE",
+       "UTILITIES",
+       1,
+       "POLES",
        {{"OWNER", "Owner", "CITY POWER", "CITY POWER,TELECOM,PRIVATE"},
         {"..HEIGHT", "Height (m)", nullptr, nullptr},
         {"POLE_TYPE", "Pole type", "WOOD", "WOOD,STEEL,CONCRETE"},
         {"DESCRIPTION", "Description", "$EQN=$DSC", "$EQN=$DSC"}}},
-      {"TREE", "VEGETATION", 2, "TREES",
+      {"TREE",
+       "VEGETATION",
+       2,
+       "TREES",
        {{"~SPECIES", "Species", "OAK", "OAK,MAPLE,PINE,BIRCH"},
         {".DIAMETER", "Trunk diameter (cm)", nullptr, nullptr},
         {"..HEIGHT", "Height (m)", nullptr, nullptr},
@@ -148,7 +157,8 @@ void CreateOutputTables(CDaoDatabase& database) {
   for (const SampleFeature& feature : SampleFeatures()) {
     CDaoTableDef table(&database);
     table.Create(feature.table);
-    for (const char* key : {"PT_ID", "GIS_KEY"}) table.CreateField(key, dbText, 255, dbVariableField | dbUpdatableField);
+    for (const char* key : {"PT_ID", "GIS_KEY"})
+      table.CreateField(key, dbText, 255, dbVariableField | dbUpdatableField);
     for (const SampleField& field : feature.fields) {
       auto [name, type] = ColumnOf(field.fieldName);
       // An attribute may be left blank.
@@ -165,9 +175,7 @@ void CreateOutputTables(CDaoDatabase& database) {
 }
 
 // The new file beside `path`; its name keeps the one "." of ".mdb".
-fs::path NewFileBeside(const fs::path& path) {
-  return path.parent_path() / (path.stem().string() + "-new.mdb");
-}
+fs::path NewFileBeside(const fs::path& path) { return path.parent_path() / (path.stem().string() + "-new.mdb"); }
 
 // A template in the Access 2000 format.
 bool CreateTemplate(const fs::path& path) {
@@ -187,8 +195,9 @@ void CreateFormsTable(CDaoDatabase& database) {
   for (const char* column : {"FORM_NAME", "TABLE_NAME", "FIELDS"})
     table.CreateField(column, dbText, 255, dbVariableField | dbUpdatableField);
   table.Append();
-  database.Execute("INSERT INTO [KGIS_FORMS] ([FORM_NAME], [TABLE_NAME], [FIELDS]) VALUES (?, ?, ?)",
-                   {COleVariant("Manhole card"), COleVariant("MANHOLES"), COleVariant("MH_ID;RIM_ELEV;MATERIAL;DEPTH")});
+  database.Execute(
+      "INSERT INTO [KGIS_FORMS] ([FORM_NAME], [TABLE_NAME], [FIELDS]) VALUES (?, ?, ?)",
+      {COleVariant("Manhole card"), COleVariant("MANHOLES"), COleVariant("MH_ID;RIM_ELEV;MATERIAL;DEPTH")});
 }
 
 bool CreateOutput(const fs::path& path) {

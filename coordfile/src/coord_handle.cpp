@@ -110,7 +110,6 @@ std::string IncrementId(const std::string& id, int step, bool absoluteNumber) {
   return parts.prefix + std::to_string(n) + suffix;
 }
 
-
 // The settings a range removal changes for its temporary store, put back on
 // every way out.
 class ConventionOverride {
@@ -222,9 +221,7 @@ int MakeTempCoordPath(char* out, const char* pathText, int format) {
   return temp.empty() ? 0 : 1;
 }
 
-void IncrementPointId(char* id, int step) {
-  CopyField(id, COORD_TEXT_SIZE, IncrementId(id, step, false).c_str());
-}
+void IncrementPointId(char* id, int step) { CopyField(id, COORD_TEXT_SIZE, IncrementId(id, step, false).c_str()); }
 
 int RemoveAllCoordPoints(CCoordFileHandle* handle) {
   if (!handle->IsCoordFileOpen()) return 0;
@@ -372,7 +369,8 @@ int CCoordFileHandle::CountPointsInRange(const char* range) {
   std::string trimmed = range;
   trimmed.erase(0, trimmed.find_first_not_of(' '));
   trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-  if (base::EqualsIgnoringCase(trimmed.c_str(), "all") && file->format != COORD_FORMAT_NUMERIC_CRD) return file->GetPointCount();
+  if (base::EqualsIgnoringCase(trimmed.c_str(), "all") && file->format != COORD_FORMAT_NUMERIC_CRD)
+    return file->GetPointCount();
   CPointRangeIterator walk(this);
   walk.SetPointRange(range);
   CoordPoint point;

@@ -1,6 +1,5 @@
 #include "coordfile/crd_chooser.h"
 
-
 #include "arx/ads.h"
 #include "coordfile/coord_handle.h"
 #include "core/lisp.h"

@@ -565,8 +565,8 @@ int CCrdFile::WriteNewPoint(CoordPoint* point, int quiet) {
   std::string record = NewRecordOf(*point, key);
   long index = FindRecordOf(key);
   if (index == -2) return Fail(COORD_ERR_IO);
-  bool written = index >= 0 ? WriteAt(CRD_HEADER_SIZE + static_cast<long long>(index) * CRD_RECORD_SIZE,
-                                      record.data(), record.size())
+  bool written = index >= 0 ? WriteAt(CRD_HEADER_SIZE + static_cast<long long>(index) * CRD_RECORD_SIZE, record.data(),
+                                      record.size())
                             : AppendNewRecord(key, record);
   if (!written) return Fail(COORD_ERR_IO);
   if (!*highId || CompareNatural(key, highId) > 0) SetHighId(key);
@@ -650,4 +650,6 @@ int CCrdFile::WriteHeader() {
   return 1;
 }
 
-void CCrdFile::RemoveNotes(const char* range) { RemovePointNotesInRange(coordfile::SiblingPath(path, "not").c_str(), range); }
+void CCrdFile::RemoveNotes(const char* range) {
+  RemovePointNotesInRange(coordfile::SiblingPath(path, "not").c_str(), range);
+}

@@ -291,7 +291,8 @@ int CDwgCoordFile::WritePoint(CoordPoint* point, int) {
   ObjectPtr old = FindPointObject(point->id, &oldNumber);
   if (g_autoWrapError) return Fail(COORD_ERR_DWG_ADD_FAILED);
   Variant added;
-  bool placed = DRAutoWrap(DISPATCH_METHOD, &added, points, "Add", {Variant(point->x), Variant(point->y), Variant(point->z)}) == 0 &&
+  bool placed = DRAutoWrap(DISPATCH_METHOD, &added, points, "Add",
+                           {Variant(point->x), Variant(point->y), Variant(point->z)}) == 0 &&
                 added.object() && PutAutoString(added.object(), "Name", *point->id ? point->id : " ") &&
                 PutAutoString(added.object(), "RawDescription", *point->description ? point->description : " ");
   if (!placed) {

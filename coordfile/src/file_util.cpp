@@ -25,13 +25,9 @@ std::string PathExtension(const std::string& path) {
 
 bool HasExtension(const std::string& path, const char* extension) { return PathExtension(path) == extension; }
 
-std::string PathStem(const std::string& path) {
-  return base::PathWithoutExtension(path);
-}
+std::string PathStem(const std::string& path) { return base::PathWithoutExtension(path); }
 
-std::string SiblingPath(const std::string& path, const char* extension) {
-  return PathStem(path) + "." + extension;
-}
+std::string SiblingPath(const std::string& path, const char* extension) { return PathStem(path) + "." + extension; }
 
 bool FileExists(const std::string& path) {
   struct stat info;

@@ -68,9 +68,7 @@ std::string Trimmed(const char* id) {
   return copy;
 }
 
-bool IsRefusedKeyChar(unsigned char c) {
-  return c < 33 || c == 127 || c == '/' || c == '*' || c == '-' || c == '+';
-}
+bool IsRefusedKeyChar(unsigned char c) { return c < 33 || c == 127 || c == '/' || c == '*' || c == '-' || c == '+'; }
 
 // 0, or the reason an identifier is no alphanumeric key.
 int CheckAlphanumericId(const std::string& id) {
@@ -146,7 +144,8 @@ int CIsamCoordFile::OpenPair(const std::string& dataPath) {
   d.dataExtension = "." + coordfile::PathExtension(dataPath);
   d.indexExtension = d.dataExtension == ".kgc" ? ".kgi" : ".idx";
   std::string index = coordfile::SiblingPath(dataPath, d.indexExtension.c_str() + 1);
-  if (!isam::FinishReplacement({dataPath, index}) || !d.data.Open(dataPath) || !d.index.Open(index) || !ReadHeaderRecord()) {
+  if (!isam::FinishReplacement({dataPath, index}) || !d.data.Open(dataPath) || !d.index.Open(index) ||
+      !ReadHeaderRecord()) {
     CloseFiles();
     return Fail(COORD_ERR_IO);
   }
@@ -209,7 +208,8 @@ bool CIsamCoordFile::WriteHeaderRecord() {
   } else {
     PutUnsigned(record, base + 2, 4, static_cast<uint32_t>(d.pointCount));
     std::string high = d.highestKey;
-    PutPadded(record, base + 6, d.keyWidth, std::string(d.keyWidth - std::min<int>(d.keyWidth, high.size()), ' ') + high);
+    PutPadded(record, base + 6, d.keyWidth,
+              std::string(d.keyWidth - std::min<int>(d.keyWidth, high.size()), ' ') + high);
     record[base + 2 * d.keyWidth + 6] = static_cast<char>(d.flagByte);
     int room = static_cast<int>(record.size()) - (base + 2 * d.keyWidth + 7);
     std::string text = d.versionText.substr(0, std::max(0, std::min(room, 10)));
@@ -220,8 +220,7 @@ bool CIsamCoordFile::WriteHeaderRecord() {
 
 int CIsamCoordFile::Create(const char* pathText, int createParameter) {
   lastError = COORD_OK;
-  if (!coordfile::HasExtension(pathText, "crd") && !coordfile::HasExtension(pathText, "kgc"))
-    return Fail(COORD_ERR_IO);
+  if (!coordfile::HasExtension(pathText, "crd") && !coordfile::HasExtension(pathText, "kgc")) return Fail(COORD_ERR_IO);
   CopyField(pendingPath, sizeof pendingPath, pathText);
   pendingCreate = 1;
   createParameter_ = createParameter;
@@ -241,7 +240,7 @@ int CIsamCoordFile::CompleteCreation() {
   std::string dataPath = pendingPath;
   bool kgc = coordfile::HasExtension(dataPath, "kgc");
   isam::FilePair target{dataPath, coordfile::SiblingPath(dataPath, kgc ? "kgi" : "idx")};
-  int width = createDescWidth >= 1 && createDescWidth <= MAX_DESCRIPTION_WIDTH ? createDescWidth
+  int width = createDescWidth >= 1 && createDescWidth <= MAX_DESCRIPTION_WIDTH     ? createDescWidth
               : createParameter_ >= 1 && createParameter_ <= MAX_DESCRIPTION_WIDTH ? createParameter_
                                                                                    : MAX_DESCRIPTION_WIDTH;
   if (coordfile::IsLockedByAnother(target.data) || coordfile::IsLockedByAnother(target.index) ||
@@ -343,9 +342,9 @@ int CIsamCoordFile::SeekIndexPoint(int how, const std::string& key, CoordPoint* 
   if (how == EXACT && key == headerKey) return Fail(COORD_ERR_NOT_FOUND);
   isam::RecordPos pos = -1;
   std::string found;
-  bool ok = how == EXACT ? d.index.FindExact(key, &pos)
+  bool ok = how == EXACT   ? d.index.FindExact(key, &pos)
             : how == ABOVE ? d.index.NextGreater(key, &found, &pos)
-                            : d.index.Previous(key, &found, &pos);
+                           : d.index.Previous(key, &found, &pos);
   if (!ok) return FailIsam(d.index.lastError());
   if (how == BELOW && found == headerKey) return Fail(COORD_ERR_NOT_FOUND);
   if (!ReadPoint(pos, out)) return FailIsam(d.data.lastError());
@@ -417,7 +416,9 @@ void CIsamCoordFile::RefreshPositions(const char* id) {
 
 // ---- the operations -----------------------------------------------------------------------
 
-int CIsamCoordFile::GetPointCount() { return descriptor && descriptor->open ? static_cast<int>(descriptor->pointCount) : 0; }
+int CIsamCoordFile::GetPointCount() {
+  return descriptor && descriptor->open ? static_cast<int>(descriptor->pointCount) : 0;
+}
 int CIsamCoordFile::GetIdSize() { return descriptor ? descriptor->keyWidth + 1 : 0; }
 int CIsamCoordFile::GetDescriptionSize() { return descriptor ? descriptor->descriptionWidth + 1 : 0; }
 int CIsamCoordFile::GetAuxFieldSize() { return descriptor ? descriptor->codeWidth + 1 : 0; }
@@ -498,7 +499,8 @@ int CIsamCoordFile::WritePoint(CoordPoint* point, int quiet) {
     ++d.pointCount;
     if (naturalOrderBuilt_) naturalOrder_.insert(TrimBoth(key));
     std::string highest;
-    if (d.highestKey.empty() || (MakeKey(d.highestKey.c_str(), &highest) && key > highest)) d.highestKey = TrimBoth(key);
+    if (d.highestKey.empty() || (MakeKey(d.highestKey.c_str(), &highest) && key > highest))
+      d.highestKey = TrimBoth(key);
   }
   if (!WriteHeaderRecord()) return Fail(COORD_ERR_IO);
   d.currentPosition = pos;
@@ -511,7 +513,9 @@ int CIsamCoordFile::RemovePointKey(const std::string& key) {
   isam::RecordPos pos;
   if (!d.index.FindExact(key, &pos)) {
     int error = d.index.lastError();
-    return Fail(error == isam::NOT_FOUND ? COORD_ERR_NOT_FOUND : error == isam::BAD_KEY ? COORD_ERR_ID_TOO_LONG : COORD_ERR_IO);
+    return Fail(error == isam::NOT_FOUND ? COORD_ERR_NOT_FOUND
+                : error == isam::BAD_KEY ? COORD_ERR_ID_TOO_LONG
+                                         : COORD_ERR_IO);
   }
   CoordPoint before;
   bool hasBefore = SeekIndexPoint(BELOW, key, &before) == 1;
@@ -606,8 +610,8 @@ int CIsamCoordFile::Delete() {
 int CIsamCoordFile::CopyTo(CCoordFileHandle* other) {
   if (!other->IsCoordFileOpen() || other->GetCoordFormat() != format) return 0;
   std::string ownData = path, ownIndex = indexPath, targetData = other->GetCoordPath();
-  isam::FilePair target{targetData,
-                  coordfile::SiblingPath(targetData, other->GetCoordFormat() == COORD_FORMAT_ISAM_KGC ? "kgi" : "idx")};
+  isam::FilePair target{
+      targetData, coordfile::SiblingPath(targetData, other->GetCoordFormat() == COORD_FORMAT_ISAM_KGC ? "kgi" : "idx")};
   CloseFiles();
   other->CloseCoordFile();
   bool staged = isam::FinishReplacement(target) && coordfile::CopyFileOver(ownData, isam::StagedPath(target.data)) &&

@@ -45,8 +45,8 @@ void Append(resbuf*& list, resbuf* more) {
   *tail = more;
 }
 
-int MapCommon(int moduleResult, int badArgs, int minusFour, int minusSix, int minusSeven, int minusEight,
-              int record, int minusFourteen, int minusFifteen) {
+int MapCommon(int moduleResult, int badArgs, int minusFour, int minusSix, int minusSeven, int minusEight, int record,
+              int minusFourteen, int minusFifteen) {
   switch (moduleResult) {
     case 1:
     case 2: return COORD_OK;
@@ -68,12 +68,38 @@ int MapCommon(int moduleResult, int badArgs, int minusFour, int minusSix, int mi
   }
 }
 
-const PointDbKind ZAK_KIND = {"zak", "zak", COORD_ERR_ZAK_EXTENSION, COORD_ERR_ZAK_NO_MODULE,
-                              COORD_ERR_ZAK_NOT_WRITTEN, 9, 29, "ZZZZZZZZ", "ZZZZZZZZ", 8, 28,
-                              false, false, false, MapZakResult, ValidateZakId};
-const PointDbKind LDD_KIND = {"ldd", "mdb", COORD_ERR_LDD_EXTENSION, COORD_ERR_LDD_NO_MODULE,
-                              COORD_ERR_LDD_NOT_WRITTEN, 256, 256, "", "ZZZZZZZ", 0, 0,
-                              true, true, true, MapLddResult, ValidateLddId};
+const PointDbKind ZAK_KIND = {"zak",
+                              "zak",
+                              COORD_ERR_ZAK_EXTENSION,
+                              COORD_ERR_ZAK_NO_MODULE,
+                              COORD_ERR_ZAK_NOT_WRITTEN,
+                              9,
+                              29,
+                              "ZZZZZZZZ",
+                              "ZZZZZZZZ",
+                              8,
+                              28,
+                              false,
+                              false,
+                              false,
+                              MapZakResult,
+                              ValidateZakId};
+const PointDbKind LDD_KIND = {"ldd",
+                              "mdb",
+                              COORD_ERR_LDD_EXTENSION,
+                              COORD_ERR_LDD_NO_MODULE,
+                              COORD_ERR_LDD_NOT_WRITTEN,
+                              256,
+                              256,
+                              "",
+                              "ZZZZZZZ",
+                              0,
+                              0,
+                              true,
+                              true,
+                              true,
+                              MapLddResult,
+                              ValidateLddId};
 
 }  // namespace
 
@@ -176,8 +202,8 @@ int CPointDbCoordFile::OpenStore(const char* pathText, int create) {
     return Fail(COORD_ERR_CANNOT_OPEN);
   }
   if (!LoadPointDatabaseModule(MODULE_NAME)) return Fail(kind_.noModuleError);
-  resbuf* more = kind_.sendsWidths ? acutBuildList(RTSTR, pathText, RTSHORT, create, RTLONG, create ? 9L : -1L,
-                                                   RTLONG, create ? 31L : -1L, 0)
+  resbuf* more = kind_.sendsWidths ? acutBuildList(RTSTR, pathText, RTSHORT, create, RTLONG, create ? 9L : -1L, RTLONG,
+                                                   create ? 31L : -1L, 0)
                                    : acutBuildList(RTSTR, pathText, RTSHORT, create, 0);
   if (!more) return Fail(kind_.sendsWidths ? COORD_ERR_OTHER : COORD_ERR_NO_MEMORY);
   resbuf* reply = nullptr;

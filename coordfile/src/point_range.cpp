@@ -16,7 +16,6 @@ std::string UpperTrimmed(const char* text) {
   return copy;
 }
 
-
 }  // namespace
 
 int SplitRangeItem(const char* text, char* from, char* to, const char** rest) {
@@ -65,9 +64,8 @@ int IsPointInRange(const char* id, const char* range) {
   const char* rest = text.c_str();
   char from[COORD_TEXT_SIZE], to[COORD_TEXT_SIZE];
   while (*rest && SplitRangeItem(rest, from, to, &rest)) {
-    bool inside = CompareNatural(from, to) > 0
-                      ? CompareNatural(id, to) >= 0 && CompareNatural(id, from) <= 0
-                      : CompareNatural(id, from) >= 0 && CompareNatural(id, to) <= 0;
+    bool inside = CompareNatural(from, to) > 0 ? CompareNatural(id, to) >= 0 && CompareNatural(id, from) <= 0
+                                               : CompareNatural(id, from) >= 0 && CompareNatural(id, to) <= 0;
     if (inside) return 1;
   }
   return 0;
@@ -174,7 +172,7 @@ int CPointRangeIterator::NextPointInRange(CoordPoint* out) {
     if (result != 1) continue;
     int beyond = CompareNatural(to, out->id);
     if (beyond != 0 && beyond != direction) continue;  // past the item's end
-    if (beyond != 0) {  // inside the item: look one point ahead
+    if (beyond != 0) {                                 // inside the item: look one point ahead
       CoordCursor ahead = cursor;
       CoordPoint next;
       if (store->ReadRelative(&ahead, &next, direction) == 1) {

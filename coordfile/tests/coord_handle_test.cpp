@@ -24,13 +24,19 @@ TEST_F(HandleTest, DetectionMatrix) {
   std::string early(300, ' ');
   early[0] = 'a';
   early.replace(10, 3, "XXX");
-  struct Case { const char* name; std::string bytes; const char* index; int format; };
-  for (const Case& c : {Case{"a.crd", NewCrdBytes({}), nullptr, 1}, Case{"b.crd", NewCrdBytes({}, "New CRD Format"), nullptr, 1},
-                        Case{"c.crd", NumericCrdBytes({}, 0), nullptr, 0}, Case{"d.crd", std::string(104, '\0'), nullptr, 0},
-                        Case{"e.crd", "", nullptr, -1}, Case{"f.crd", indexed, "f.idx", 4}, Case{"g.crd", indexed, nullptr, -2},
-                        Case{"h.kgc", indexed, "h.kgi", 3}, Case{"i.kgc", twoX, "i.kgi", 0}, Case{"j.KGC", early, "j.kgi", 0},
-                        Case{"k.ZAK", "x", nullptr, 5}, Case{"l.mdb", "x", nullptr, 6}, Case{"m.pts", NewCrdBytes({}), nullptr, 1},
-                        Case{"n.crd", indexed.substr(0, 249), "n.idx", 0}}) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* index;
+    int format;
+  };
+  for (const Case& c :
+       {Case{"a.crd", NewCrdBytes({}), nullptr, 1}, Case{"b.crd", NewCrdBytes({}, "New CRD Format"), nullptr, 1},
+        Case{"c.crd", NumericCrdBytes({}, 0), nullptr, 0}, Case{"d.crd", std::string(104, '\0'), nullptr, 0},
+        Case{"e.crd", "", nullptr, -1}, Case{"f.crd", indexed, "f.idx", 4}, Case{"g.crd", indexed, nullptr, -2},
+        Case{"h.kgc", indexed, "h.kgi", 3}, Case{"i.kgc", twoX, "i.kgi", 0}, Case{"j.KGC", early, "j.kgi", 0},
+        Case{"k.ZAK", "x", nullptr, 5}, Case{"l.mdb", "x", nullptr, 6}, Case{"m.pts", NewCrdBytes({}), nullptr, 1},
+        Case{"n.crd", indexed.substr(0, 249), "n.idx", 0}}) {
     WriteBytes(folder.File(c.name), c.bytes);
     if (c.index) WriteBytes(folder.File(c.index), "");
     EXPECT_EQ(DetectCoordFormat(folder.File(c.name).c_str()), c.format) << c.name;
@@ -40,10 +46,14 @@ TEST_F(HandleTest, DetectionMatrix) {
 }
 
 TEST_F(HandleTest, DefaultFormats) {
-  struct Case { const char* path; int newCrd; int format; };
-  for (const Case& c : {Case{"a.crd", 0, 0}, Case{"a.crd", 4, 4}, Case{"a.crd", 3, 1}, Case{"a.kgc", 0, 3},
-                        Case{"a.mdb", 0, 6}, Case{"a.zak", 0, 5}, Case{"a.dwg", 0, 7}, Case{"a.txt", 0, -1},
-                        Case{"dir.crd/a", 0, -1}}) {
+  struct Case {
+    const char* path;
+    int newCrd;
+    int format;
+  };
+  for (const Case& c :
+       {Case{"a.crd", 0, 0}, Case{"a.crd", 4, 4}, Case{"a.crd", 3, 1}, Case{"a.kgc", 0, 3}, Case{"a.mdb", 0, 6},
+        Case{"a.zak", 0, 5}, Case{"a.dwg", 0, 7}, Case{"a.txt", 0, -1}, Case{"dir.crd/a", 0, -1}}) {
     host.SetLispShort("new_crdform", static_cast<short>(c.newCrd));
     EXPECT_EQ(GetDefaultCoordFormat(c.path), c.format) << c.path << " " << c.newCrd;
   }

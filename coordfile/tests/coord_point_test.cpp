@@ -25,7 +25,11 @@ TEST(CoordPoint, TextsAreCutToTheirFieldAndTerminated) {
 }
 
 TEST(CoordPoint, CrdAndMdbConventionsRoundTrip) {
-  struct Case { int format; double stored; double common; };
+  struct Case {
+    int format;
+    double stored;
+    double common;
+  };
   for (const Case& c : {Case{COORD_FORMAT_NEW_CRD, 0.0, COORD_NO_ELEVATION}, Case{COORD_FORMAT_NEW_CRD, 1e-50, 0.0},
                         Case{COORD_FORMAT_NUMERIC_CRD, 12.5, 12.5}, Case{COORD_FORMAT_LDD, -1000.0, COORD_NO_ELEVATION},
                         Case{COORD_FORMAT_LDD, -999.0, -999.0}, Case{COORD_FORMAT_ISAM_KGC, 0.0, 0.0}}) {
@@ -76,18 +80,25 @@ TEST(CoordPoint, ConversionBetweenStoresGoesThroughTheCommonForm) {
 }
 
 TEST(CoordFormat, Extensions) {
-  struct Case { int format; const char* extension; };
+  struct Case {
+    int format;
+    const char* extension;
+  };
   for (const Case& c : {Case{0, "crd"}, Case{1, "crd"}, Case{2, ""}, Case{3, "kgc"}, Case{4, "crd"}, Case{5, "zak"},
                         Case{6, "mdb"}, Case{7, "dwg"}, Case{-1, ""}})
     EXPECT_STREQ(GetCoordFormatExtension(c.format), c.extension) << c.format;
 }
 
 TEST(IncrementPointId, Table) {
-  struct Case { const char* id; int step; const char* next; };
-  for (const Case& c : {Case{"100", 1, "101"}, Case{"007", 1, "8"}, Case{"A", 1, "B"}, Case{"Z", 1, "Z2"},
-                        Case{"AB", 1, "AB2"}, Case{"AB", 5, "AB5"}, Case{"1A", 1, "1B"}, Case{"1Z", 1, "2A"},
-                        Case{"1AZ", 1, "1BZ"}, Case{"1a", 3, "1d"}, Case{"P10A", 1, "P11A"}, Case{"1-2", 1, "2"},
-                        Case{"P1.5", 1, "P1.6"}, Case{"10", 5, "15"}}) {
+  struct Case {
+    const char* id;
+    int step;
+    const char* next;
+  };
+  for (const Case& c :
+       {Case{"100", 1, "101"}, Case{"007", 1, "8"}, Case{"A", 1, "B"}, Case{"Z", 1, "Z2"}, Case{"AB", 1, "AB2"},
+        Case{"AB", 5, "AB5"}, Case{"1A", 1, "1B"}, Case{"1Z", 1, "2A"}, Case{"1AZ", 1, "1BZ"}, Case{"1a", 3, "1d"},
+        Case{"P10A", 1, "P11A"}, Case{"1-2", 1, "2"}, Case{"P1.5", 1, "P1.6"}, Case{"10", 5, "15"}}) {
     char id[COORD_TEXT_SIZE] = {};
     strcpy(id, c.id);
     IncrementPointId(id, c.step);

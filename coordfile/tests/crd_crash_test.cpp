@@ -39,8 +39,9 @@ class CrdCrashTest : public ::testing::Test {
     std::vector<FixturePoint> points;
     for (int n = 1; n <= OLD_POINTS; ++n) points.push_back({OldId(n), 1000.0, 2000.0 + n, 1.0, "old"});
     // Records sorted as the format keeps them.
-    std::sort(points.begin(), points.end(),
-              [](const FixturePoint& a, const FixturePoint& b) { return CompareNatural(a.id.c_str(), b.id.c_str()) < 0; });
+    std::sort(points.begin(), points.end(), [](const FixturePoint& a, const FixturePoint& b) {
+      return CompareNatural(a.id.c_str(), b.id.c_str()) < 0;
+    });
     original = NewCrdBytes(points);
   }
 

@@ -29,7 +29,8 @@ class CrdTest : public ::testing::Test {
 };
 
 TEST_F(CrdTest, NewFormatReadsIdsHeaderAndConventions) {
-  Open("new.crd", NewCrdBytes({{"1", 100, 200, 0.0, "AB/Fence"}, {"2", 101, 201, 1e-50, "Post"}, {"A9", 1, 2, 5.5, ""}}));
+  Open("new.crd",
+       NewCrdBytes({{"1", 100, 200, 0.0, "AB/Fence"}, {"2", 101, 201, 1e-50, "Post"}, {"A9", 1, 2, 5.5, ""}}));
   EXPECT_EQ(g_coordFile.GetCoordFormat(), COORD_FORMAT_NEW_CRD);
   EXPECT_STREQ(g_coordFile.GetLowId(), "1");
   EXPECT_STREQ(g_coordFile.GetHighId(), "A9");
@@ -50,7 +51,11 @@ TEST_F(CrdTest, NewFormatReadsIdsHeaderAndConventions) {
 
 TEST_F(CrdTest, NewFormatSearchesWithDirection) {
   Open("new.crd", NewCrdBytes({{"10", 0, 0, 1, ""}, {"20", 0, 0, 1, ""}, {"30", 0, 0, 1, ""}, {"40", 0, 0, 1, ""}}));
-  struct Case { const char* id; int direction; const char* found; };
+  struct Case {
+    const char* id;
+    int direction;
+    const char* found;
+  };
   for (const Case& c : {Case{"25", 1, "30"}, Case{"25", -1, "20"}, Case{"25", 0, nullptr}, Case{"5", 1, "10"},
                         Case{"5", -1, nullptr}, Case{"50", -1, "40"}, Case{"50", 1, nullptr}, Case{"30", -1, "30"},
                         Case{"35", 1, "40"}, Case{"11", -1, "10"}}) {
@@ -88,7 +93,12 @@ TEST_F(CrdTest, NewFormatWritesSortedAndReplaces) {
 
 TEST_F(CrdTest, NewFormatRefusesBadIdentifiersAndLongDescriptions) {
   std::string path = Open("new.crd", NewCrdBytes({}));
-  struct Case { const char* id; const char* description; int error; bool message; };
+  struct Case {
+    const char* id;
+    const char* description;
+    int error;
+    bool message;
+  };
   std::string longDescription(32, 'd');
   for (const Case& c : {Case{"  ", "", COORD_ERR_ID_EMPTY, true}, Case{"ABCDEFGHIJ", "", COORD_ERR_ID_TOO_LONG, false},
                         Case{"1", longDescription.c_str(), COORD_ERR_DESCRIPTION_TOO_LONG, false}}) {
@@ -112,9 +122,11 @@ TEST_F(CrdTest, HandleCutsDescriptionsToTheStore) {
 }
 
 TEST_F(CrdTest, UnsortedFileIsSortedOnOpenOnce) {
-  std::string path = Open("old.crd", NewCrdBytes({{"3", 0, 0, 1, "third"}, {"1", 0, 0, 1, "first"},
-                                                   {"2", 0, 0, 1, "old two"}, {"2", 0, 0, 1, "new two"}},
-                                                  "New CRD Format"));
+  std::string path =
+      Open("old.crd",
+           NewCrdBytes(
+               {{"3", 0, 0, 1, "third"}, {"1", 0, 0, 1, "first"}, {"2", 0, 0, 1, "old two"}, {"2", 0, 0, 1, "new two"}},
+               "New CRD Format"));
   std::string bytes = ReadBytes(path);
   EXPECT_EQ(TextAt(bytes, 72, 32), "New CRD Format2");
   std::vector<std::string> order;
@@ -133,9 +145,13 @@ TEST_F(CrdTest, NumericFormatFindsAcrossGaps) {
   EXPECT_STREQ(g_coordFile.GetHeaderText1(), "Numeric job");
   EXPECT_STREQ(g_coordFile.GetHeaderText2(), "3.000");
   EXPECT_STREQ(g_coordFile.GetHeaderText3(), "2005.1027");
-  struct Case { const char* id; int direction; const char* found; };
-  for (const Case& c : {Case{"3", 1, "5"}, Case{"3", -1, "1"}, Case{"3", 0, nullptr}, Case{"9", -1, "5"},
-                        Case{"0", 1, "1"}}) {
+  struct Case {
+    const char* id;
+    int direction;
+    const char* found;
+  };
+  for (const Case& c :
+       {Case{"3", 1, "5"}, Case{"3", -1, "1"}, Case{"3", 0, nullptr}, Case{"9", -1, "5"}, Case{"0", 1, "1"}}) {
     int result = Store().FindPoint(c.id, &point, c.direction, 1);
     EXPECT_EQ(result, c.found ? 1 : 0) << c.id << " " << c.direction;
     if (c.found) {
@@ -172,19 +188,28 @@ TEST_F(CrdTest, NumericFormatFillsGapsAndKeepsPointsAtTheOrigin) {
 
 TEST_F(CrdTest, NumericFormatRefusesIdentifiers) {
   Open("num.crd", NumericCrdBytes({}, 0));
-  struct Case { const char* id; int error; const char* message; };
-  for (const Case& c : {Case{"007", COORD_ERR_ID_NOT_NUMERIC, "invalid for current CRD format"},
-                        Case{"A1", COORD_ERR_ID_NOT_NUMERIC, "invalid"}, Case{"0", COORD_ERR_NUMBER_TOO_SMALL, "greater than 0"},
-                        Case{"100000", COORD_ERR_NUMBER_TOO_LARGE, "less than 100000"}}) {
+  struct Case {
+    const char* id;
+    int error;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"007", COORD_ERR_ID_NOT_NUMERIC, "invalid for current CRD format"},
+        Case{"A1", COORD_ERR_ID_NOT_NUMERIC, "invalid"}, Case{"0", COORD_ERR_NUMBER_TOO_SMALL, "greater than 0"},
+        Case{"100000", COORD_ERR_NUMBER_TOO_LARGE, "less than 100000"}}) {
     arx::ClearTranscript();
     CoordPoint p(1, 1, 1, c.id, "", "");
     EXPECT_EQ(Store().WritePoint(&p, 0), 0) << c.id;
     EXPECT_EQ(Store().lastError, c.error) << c.id;
     EXPECT_NE(host.Output().find(c.message), std::string::npos) << host.Output();
   }
-  struct Valid { const char* id; int code; };
-  for (const Valid& v : {Valid{"", COORD_ERR_ID_EMPTY}, Valid{"123456", COORD_ERR_ID_TOO_LONG}, Valid{"007", COORD_ERR_ID_NOT_NUMERIC},
-                         Valid{"-3", COORD_ERR_NUMBER_TOO_SMALL}, Valid{"99999", COORD_OK}})
+  struct Valid {
+    const char* id;
+    int code;
+  };
+  for (const Valid& v :
+       {Valid{"", COORD_ERR_ID_EMPTY}, Valid{"123456", COORD_ERR_ID_TOO_LONG}, Valid{"007", COORD_ERR_ID_NOT_NUMERIC},
+        Valid{"-3", COORD_ERR_NUMBER_TOO_SMALL}, Valid{"99999", COORD_OK}})
     EXPECT_EQ(Store().ValidateId(v.id), v.code) << v.id;
 }
 
@@ -241,8 +266,10 @@ TEST_F(CrdTest, CreatingReplacesOnlyWhenComplete) {
 }
 
 TEST_F(CrdTest, RemovingARangeKeepsTheRestAndTheirNotes) {
-  std::string path = Open("job.crd", NewCrdBytes({{"1", 1, 1, 1, "TREE"}, {"2", 2, 2, 1, "FENCE POST"},
-                                                   {"3", 3, 3, 1, "FENCE"}, {"4", 4, 4, 1, "TREE"}}));
+  std::string path = Open(
+      "job.crd",
+      NewCrdBytes(
+          {{"1", 1, 1, 1, "TREE"}, {"2", 2, 2, 1, "FENCE POST"}, {"3", 3, 3, 1, "FENCE"}, {"4", 4, 4, 1, "TREE"}}));
   WriteBytes(folder.File("job.not"), "PT_ID:1\none\nPT_ID:3\nthree\n");
   EXPECT_EQ(Store().RemovePoints("2-4", "FENCE*", &g_coordFile), 2);
   std::vector<std::string> left;
@@ -268,7 +295,8 @@ TEST_F(CrdTest, ClearingKeepsTheHeader) {
 
 TEST_F(CrdTest, RemovingStopsAtTheFirstFailedCopyAndKeepsTheFile) {
   // A record whose identifier fills its field cannot be written back.
-  std::string path = Open("bad.crd", NewCrdBytes({{"1", 1, 1, 1, "a"}, {"2", 2, 2, 1, "b"}, {"ABCDEFGHIJ", 3, 3, 1, "c"}}));
+  std::string path =
+      Open("bad.crd", NewCrdBytes({{"1", 1, 1, 1, "a"}, {"2", 2, 2, 1, "b"}, {"ABCDEFGHIJ", 3, 3, 1, "c"}}));
   std::string before = ReadBytes(path);
   EXPECT_EQ(Store().RemovePoints("1", nullptr, &g_coordFile), -1);
   EXPECT_EQ(ReadBytes(path), before);
@@ -302,8 +330,14 @@ namespace {
 // A numeric header whose highest number is no count of points: the file is
 // damaged (or not a coordinate file at all) and is neither opened nor written.
 TEST_F(CrdTest, NumericHeaderThatIsNoCountIsRefused) {
-  const double hostile[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(), 1e300, 9.3e18, 100000.0, -5.0, 2.5};
+  const double hostile[] = {std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            1e300,
+                            9.3e18,
+                            100000.0,
+                            -5.0,
+                            2.5};
   for (double highest : hostile) {
     std::string bytes = NumericCrdBytes({{"1", 10, 20, 1, "one"}, {"2", 30, 40, 1, "two"}}, 2);
     PutDoubleAt(bytes, 0, highest);

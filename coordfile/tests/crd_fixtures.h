@@ -11,7 +11,9 @@ inline double DoubleAt(const std::string& bytes, size_t at) {
   memcpy(&value, &bytes[at], 8);
   return value;
 }
-inline void PutTextAt(std::string& bytes, size_t at, const std::string& text) { memcpy(&bytes[at], text.data(), text.size()); }
+inline void PutTextAt(std::string& bytes, size_t at, const std::string& text) {
+  memcpy(&bytes[at], text.data(), text.size());
+}
 inline std::string TextAt(const std::string& bytes, size_t at, size_t width) {
   return std::string(bytes.c_str() + at, strnlen(bytes.c_str() + at, width));
 }

@@ -108,7 +108,10 @@ TEST_F(DwgStoreTest, PointObjectsFollowTheirBlocks) {
 }
 
 TEST_F(DwgStoreTest, IdentifierRulesAndRemoval) {
-  struct Case { const char* id; int code; };
+  struct Case {
+    const char* id;
+    int code;
+  };
   for (const Case& c : {Case{"P_10", 0}, Case{"12345678", 14}, Case{"A.1", 14}, Case{"", 2}, Case{"1234567", 0}})
     EXPECT_EQ(Store().ValidateId(c.id), c.code) << c.id;
   CoordPoint refused(1, 1, 1, "A.1", "", "");
@@ -130,7 +133,9 @@ TEST_F(DwgStoreTest, OneFailedCallDoesNotDisableTheNext) {
   ASSERT_NE(points, nullptr);
   arx::automation::Variant ignored;
   // A failing call sets the flag; the next operation starts afresh.
-  EXPECT_NE(DRAutoWrap(DISPATCH_METHOD, &ignored, points->shared_from_this(), "Find", {arx::automation::Variant(999999L)}), 0);
+  EXPECT_NE(
+      DRAutoWrap(DISPATCH_METHOD, &ignored, points->shared_from_this(), "Find", {arx::automation::Variant(999999L)}),
+      0);
   EXPECT_EQ(g_autoWrapError, 1);
   EXPECT_NE(DRAutoWrap(DISPATCH_PROPERTYGET, &ignored, points->shared_from_this(), "Count"), 0);  // skipped: a failure
   ASSERT_TRUE(g_coordFile.FindCoordPoint("P2", &point, 1));

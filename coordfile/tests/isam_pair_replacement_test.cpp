@@ -129,7 +129,8 @@ TEST_F(IsamPairReplacementTest, KilledAtAnyStepTheFileHoldsAllOldOrAllNewPoints)
         EXPECT_EQ(*points, c.newPoints) << c.name;
       }
       for (const char* leftover : {"job.crd.replace", "job.crd.replace.tmp", "job.crd.new", "job.idx.new"})
-        EXPECT_FALSE(std::filesystem::exists(copy.File(leftover))) << c.name << ", kill at " << killAt << ": " << leftover;
+        EXPECT_FALSE(std::filesystem::exists(copy.File(leftover)))
+            << c.name << ", kill at " << killAt << ": " << leftover;
     }
     EXPECT_TRUE(finished) << c.name;
     EXPECT_GE(pending, 3) << c.name;  // killed after deciding, and after each rename

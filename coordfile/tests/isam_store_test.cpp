@@ -86,9 +86,18 @@ TEST_F(IsamStoreTest, NewIndexedCrdThroughTheHandle) {
 }
 
 TEST_F(IsamStoreTest, RecordVersionsAreReadAsFound) {
-  struct Case { int version; const char* extension; const char* index; const char* id; int format; int codeWidth; };
-  for (const Case& c : {Case{0, "crd", "idx", "12", COORD_FORMAT_ISAM_CRD, 2}, Case{1, "crd", "idx", "12", COORD_FORMAT_ISAM_CRD, 4},
-                        Case{2, "kgc", "kgi", "P12", COORD_FORMAT_ISAM_KGC, 3}, Case{3, "kgc", "kgi", "P12", COORD_FORMAT_ISAM_KGC, 4}}) {
+  struct Case {
+    int version;
+    const char* extension;
+    const char* index;
+    const char* id;
+    int format;
+    int codeWidth;
+  };
+  for (const Case& c :
+       {Case{0, "crd", "idx", "12", COORD_FORMAT_ISAM_CRD, 2}, Case{1, "crd", "idx", "12", COORD_FORMAT_ISAM_CRD, 4},
+        Case{2, "kgc", "kgi", "P12", COORD_FORMAT_ISAM_KGC, 3},
+        Case{3, "kgc", "kgi", "P12", COORD_FORMAT_ISAM_KGC, 4}}) {
     std::string name = "v" + std::to_string(c.version);
     std::string path = folder.File(name + "." + c.extension);
     BuildPair(path, folder.File(name + "." + c.index), c.version, 20,
@@ -115,17 +124,26 @@ TEST_F(IsamStoreTest, KeyRulesAndErrors) {
   host.SetLispShort("new_crdform", 4);
   ASSERT_TRUE(g_coordFile.OpenCoordFile(folder.File("n.crd").c_str(), 0, COORD_FORMAT_NONE));
   ASSERT_TRUE(g_coordFile.IsCoordFileOpen());
-  struct Case { const char* id; const char* description; const char* code; int error; };
+  struct Case {
+    const char* id;
+    const char* description;
+    const char* code;
+    int error;
+  };
   std::string longDescription(32, 'd');
-  for (const Case& c : {Case{"70000", "", "", COORD_ERR_BAD_RECORD_KEY}, Case{"A1", "", "", COORD_ERR_BAD_RECORD_KEY},
-                        Case{"A-1", "", "", COORD_ERR_ID_NOT_NUMERIC}, Case{"12345678901", "", "", COORD_ERR_ID_TOO_LONG},
-                        Case{"5", longDescription.c_str(), "", COORD_ERR_DESCRIPTION_TOO_LONG},
-                        Case{"5", "", "ABCDE", COORD_ERR_CODE_TOO_LONG}}) {
+  for (const Case& c :
+       {Case{"70000", "", "", COORD_ERR_BAD_RECORD_KEY}, Case{"A1", "", "", COORD_ERR_BAD_RECORD_KEY},
+        Case{"A-1", "", "", COORD_ERR_ID_NOT_NUMERIC}, Case{"12345678901", "", "", COORD_ERR_ID_TOO_LONG},
+        Case{"5", longDescription.c_str(), "", COORD_ERR_DESCRIPTION_TOO_LONG},
+        Case{"5", "", "ABCDE", COORD_ERR_CODE_TOO_LONG}}) {
     CoordPoint p(1, 1, 1, c.id, c.description, c.code);
     EXPECT_EQ(Store().WritePoint(&p, 1), 0) << c.id;
     EXPECT_EQ(Store().lastError, c.error) << c.id;
   }
-  struct Valid { const char* id; int code; };
+  struct Valid {
+    const char* id;
+    int code;
+  };
   for (const Valid& v : {Valid{"70000", COORD_ERR_NUMBER_TOO_LARGE}, Valid{"0", COORD_ERR_NUMBER_TOO_SMALL},
                          Valid{"123456", COORD_ERR_ID_TOO_LONG}, Valid{"1A", COORD_ERR_ID_NOT_NUMERIC},
                          Valid{"", COORD_ERR_ID_EMPTY}, Valid{" 42 ", COORD_OK}})
@@ -243,7 +261,8 @@ TEST_F(IsamStoreTest, DamagedFilesFailTheOpenNotTheProcess) {
   data.replace(1, 12, std::string(12, 'q'));  // keeps the leading 'a' and the signature
   WriteBytes(path, data);
   BuildPair(folder.File("e.kgc"), folder.File("e.kgi"), 3, 20, {});
-  std::filesystem::copy_file(folder.File("e.kgi"), folder.File("d.kgi"), std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(folder.File("e.kgi"), folder.File("d.kgi"),
+                             std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(store.Open(path.c_str()), 0);
   EXPECT_EQ(store.lastError, COORD_ERR_IO);
 }
@@ -337,10 +356,13 @@ TEST_F(IsamStoreTest, RangesOverMixedLengthIdsVisitWhatTheyCount) {
   std::vector<std::string> natural = {"9", "10", "A1", "AA", "B", "C", "Z"};
   EXPECT_EQ(WalkRange("ALL").size(), 7u);
   EXPECT_EQ(g_coordFile.CountPointsInRange("ALL"), 7);
-  struct Case { const char* range; std::vector<std::string> ids; };
-  for (const Case& c : {Case{"9-Z", natural}, Case{"Z-9", {"Z", "C", "B", "AA", "A1", "10", "9"}},
-                        Case{"10-B", {"10", "A1", "AA", "B"}}, Case{"A1,C-Z", {"A1", "C", "Z"}},
-                        Case{"5-9", {"9"}}, Case{"D-Y", {}}}) {
+  struct Case {
+    const char* range;
+    std::vector<std::string> ids;
+  };
+  for (const Case& c :
+       {Case{"9-Z", natural}, Case{"Z-9", {"Z", "C", "B", "AA", "A1", "10", "9"}},
+        Case{"10-B", {"10", "A1", "AA", "B"}}, Case{"A1,C-Z", {"A1", "C", "Z"}}, Case{"5-9", {"9"}}, Case{"D-Y", {}}}) {
     EXPECT_EQ(WalkRange(c.range), c.ids) << c.range;
     EXPECT_EQ(g_coordFile.CountPointsInRange(c.range), static_cast<int>(c.ids.size())) << c.range;
     for (const std::string& id : natural) {

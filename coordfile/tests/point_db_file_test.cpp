@@ -7,18 +7,26 @@
 namespace {
 
 TEST(PointDbResults, EveryModuleResultMapsToItsCode) {
-  struct Case { int result; int zak; int ldd; };
+  struct Case {
+    int result;
+    int zak;
+    int ldd;
+  };
   for (const Case& c : {Case{1, 0, 0}, Case{2, 0, 0}, Case{-1, 34, 29}, Case{-3, 34, 29}, Case{-4, 23, 23},
                         Case{-5, 22, 22}, Case{-6, 50, 51}, Case{-7, 13, 6}, Case{-8, 50, 6}, Case{-9, 35, 30},
-                        Case{-10, 35, 30}, Case{-11, 35, 30}, Case{-12, 21, 21}, Case{-13, 21, 21},
-                        Case{-14, 50, 23}, Case{-15, 50, 30}, Case{0, 50, 50}, Case{-99, 50, 50}}) {
+                        Case{-10, 35, 30}, Case{-11, 35, 30}, Case{-12, 21, 21}, Case{-13, 21, 21}, Case{-14, 50, 23},
+                        Case{-15, 50, 30}, Case{0, 50, 50}, Case{-99, 50, 50}}) {
     EXPECT_EQ(MapZakResult(c.result), c.zak) << c.result;
     EXPECT_EQ(MapLddResult(c.result), c.ldd) << c.result;
   }
 }
 
 TEST(PointDbIds, Rules) {
-  struct Case { const char* id; int zak; int ldd; };
+  struct Case {
+    const char* id;
+    int zak;
+    int ldd;
+  };
   std::string longId(256, 'a');
   for (const Case& c : {Case{"", 2, 2}, Case{"12345678", 0, 6}, Case{"1234567", 0, 0}, Case{"A_1", 0, 0},
                         Case{"A-1", 0, 6}, Case{"1A", 0, 6}, Case{longId.c_str(), 0, 1}}) {

@@ -10,11 +10,18 @@
 namespace {
 
 TEST(PointRange, SplittingItems) {
-  struct Case { const char* text; int result; const char* from; const char* to; const char* rest; };
-  for (const Case& c : {Case{"10-12,20", 1, "10", "12", "20"}, Case{"20", 1, "20", "20", ""}, Case{"5-,7", 1, "5", "5", "7"},
-                        Case{",5", 1, "", "", "5"}, Case{"-5", 0, "", "", "-5"}, Case{"", 0, "", "", ""},
-                        Case{"GROUP[A,B],3", 1, "GROUP[A,B]", "GROUP[A,B]", "3"}, Case{"GROUP[OPEN", 1, "GROUP[OPEN", "GROUP[OPEN", ""},
-                        Case{"GROUP,4", 1, "GROUP", "GROUP", "4"}}) {
+  struct Case {
+    const char* text;
+    int result;
+    const char* from;
+    const char* to;
+    const char* rest;
+  };
+  for (const Case& c :
+       {Case{"10-12,20", 1, "10", "12", "20"}, Case{"20", 1, "20", "20", ""}, Case{"5-,7", 1, "5", "5", "7"},
+        Case{",5", 1, "", "", "5"}, Case{"-5", 0, "", "", "-5"}, Case{"", 0, "", "", ""},
+        Case{"GROUP[A,B],3", 1, "GROUP[A,B]", "GROUP[A,B]", "3"}, Case{"GROUP[OPEN", 1, "GROUP[OPEN", "GROUP[OPEN", ""},
+        Case{"GROUP,4", 1, "GROUP", "GROUP", "4"}}) {
     char from[COORD_TEXT_SIZE], to[COORD_TEXT_SIZE];
     const char* rest = nullptr;
     EXPECT_EQ(SplitRangeItem(c.text, from, to, &rest), c.result) << c.text;
@@ -26,7 +33,11 @@ TEST(PointRange, SplittingItems) {
 }
 
 TEST(PointRange, Membership) {
-  struct Case { const char* id; const char* range; int in; };
+  struct Case {
+    const char* id;
+    const char* range;
+    int in;
+  };
   for (const Case& c : {Case{"7", "10-5", 1}, Case{"7", "1-5,9", 0}, Case{"9", "1-5,9", 1}, Case{"A10", "a9-a11", 1},
                         Case{"anything", " all ", 1}, Case{"A1B", "A1-A3", 1}, Case{"B1", "A1-A3", 0}})
     EXPECT_EQ(IsPointInRange(c.id, c.range), c.in) << c.id << " in " << c.range;

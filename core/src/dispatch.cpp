@@ -50,8 +50,8 @@ void ReleaseMallocText(char*& text) {
 
 void ReleaseSmartPromptStrings() {
   SmartPromptArguments& args = SmartPromptArgs;
-  for (char** text : {&args.moduleFolder, &args.templatePath, &args.outputDatabase, &args.keyField,
-                      &args.keyValue, &args.pointDescription, &args.instrument})
+  for (char** text : {&args.moduleFolder, &args.templatePath, &args.outputDatabase, &args.keyField, &args.keyValue,
+                      &args.pointDescription, &args.instrument})
     ReleaseMallocText(*text);
 }
 

@@ -9,8 +9,7 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool IsNameCharacter(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c != '\0' && strchr("_#-$ ():", c) != nullptr);
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c != '\0' && strchr("_#-$ ():", c) != nullptr);
 }
 
 }  // namespace

@@ -26,8 +26,7 @@ CString TextOfGroup(const resbuf* list, int code) {
 // Polylines, lines and inserts of the point block are what the export carries.
 bool IsLinkableEntity(const resbuf* definition) {
   CString type = TextOfGroup(definition, 0);
-  if (type.CompareNoCase("POLYLINE") == 0 || type.CompareNoCase("LWPOLYLINE") == 0 ||
-      type.CompareNoCase("LINE") == 0)
+  if (type.CompareNoCase("POLYLINE") == 0 || type.CompareNoCase("LWPOLYLINE") == 0 || type.CompareNoCase("LINE") == 0)
     return true;
   return type.CompareNoCase("INSERT") == 0 && TextOfGroup(definition, 2).CompareNoCase(POINT_BLOCK_NAME) == 0;
 }
@@ -57,9 +56,9 @@ resbuf* FiveConsecutiveTexts(resbuf* data) {
 }
 
 resbuf* NewLinkData(const char* const values[GIS_LINK_TEXT_COUNT]) {
-  return acutBuildList(XDATA_APPLICATION, GIS_LINK_APPLICATION, XDATA_CONTROL, "{", XDATA_TEXT, values[0],
-                       XDATA_TEXT, values[1], XDATA_TEXT, values[2], XDATA_TEXT, values[3], XDATA_TEXT,
-                       values[4], XDATA_CONTROL, "}", 0);
+  return acutBuildList(XDATA_APPLICATION, GIS_LINK_APPLICATION, XDATA_CONTROL, "{", XDATA_TEXT, values[0], XDATA_TEXT,
+                       values[1], XDATA_TEXT, values[2], XDATA_TEXT, values[3], XDATA_TEXT, values[4], XDATA_CONTROL,
+                       "}", 0);
 }
 
 }  // namespace
@@ -76,8 +75,8 @@ resbuf* BuildGisLinkData(resbuf* existing, const char* const values[GIS_LINK_TEX
   return existing;
 }
 
-int WriteGisXData(const ads_name entity, const char* templatePath, const char* outputDatabase,
-                  const char* featureName, const char* keyField, const char* keyValue) {
+int WriteGisXData(const ads_name entity, const char* templatePath, const char* outputDatabase, const char* featureName,
+                  const char* keyField, const char* keyValue) {
   const char* const values[GIS_LINK_TEXT_COUNT] = {templatePath, outputDatabase, featureName, keyField, keyValue};
   resbuf* applications = acutBuildList(RTSTR, GIS_LINK_APPLICATION, 0);
   resbuf* definition = acdbEntGetX(entity, applications);
@@ -117,7 +116,6 @@ void SelectLinkableEntities(void (*exportCommand)(const ads_name selection)) {
   long length = 0;
   if (acedSSLength(set, &length) != RTNORM || length == 0)
     acutPrintf("\nCannot find any %s entities in this selection! Please try again", "Kestrum Software");
-  else
-    exportCommand(set);
+  else exportCommand(set);
   acedSSFree(set);
 }

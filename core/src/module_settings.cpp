@@ -16,9 +16,8 @@ constexpr const char* TAGGED_LINE_STARTS = "#&@";
 
 // The tag of each setting, by id; setting 0 has none.
 const char* const kSettingTags[MODULE_SETTING_COUNT] = {
-    "",   "#1", "#2", "#3", "&1", "&2", "&3", "&4", "&5", "&6", "&7", "#4", "#5",
-    "#6", "#7", "#8", "#9", "#A", "#B", "#C", "#D", "#E", "#F", "#G", "#H", "#I",
-    "#J", "#K", "#L", "#M", "#N", "@1", "@2", "@3", "@4", "@5", "@6",
+    "",   "#1", "#2", "#3", "&1", "&2", "&3", "&4", "&5", "&6", "&7", "#4", "#5", "#6", "#7", "#8", "#9", "#A", "#B",
+    "#C", "#D", "#E", "#F", "#G", "#H", "#I", "#J", "#K", "#L", "#M", "#N", "@1", "@2", "@3", "@4", "@5", "@6",
 };
 
 bool IsValidId(int id) { return id >= 0 && id < MODULE_SETTING_COUNT; }

@@ -36,8 +36,7 @@ resbuf* NewTextPiece(const char* text, size_t length, bool continues) {
 }
 
 bool IsContinuedPiece(const char* text) {
-  return std::strlen(text) > static_cast<size_t>(RESBUF_TEXT_PIECE) &&
-         text[RESBUF_TEXT_PIECE] == RESBUF_TEXT_CONTINUES;
+  return std::strlen(text) > static_cast<size_t>(RESBUF_TEXT_PIECE) && text[RESBUF_TEXT_PIECE] == RESBUF_TEXT_CONTINUES;
 }
 
 }  // namespace
@@ -49,7 +48,6 @@ void TrimBlanks(char* text) {
   size_t length = std::strlen(text);
   while (length > 0 && std::strchr(" \n\r", text[length - 1])) text[--length] = '\0';
 }
-
 
 void MakeUpperInPlace(char* text) {
   for (; text && *text; ++text) *text = base::AsciiUpper(*text);

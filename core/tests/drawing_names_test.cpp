@@ -47,11 +47,8 @@ TEST_F(CreateLayerTest, AddsANewLayerAndRefusesDuplicatesAndBadNames) {
     int status;
   };
   const Case cases[] = {
-      {"TREES", Acad::eOk},
-      {"trees", Acad::eDuplicateKey},  // layer names compare without case
-      {"0", Acad::eDuplicateKey},
-      {"", Acad::eInvalidInput},
-      {"A|B", Acad::eInvalidInput},
+      {"TREES", Acad::eOk},       {"trees", Acad::eDuplicateKey},  // layer names compare without case
+      {"0", Acad::eDuplicateKey}, {"", Acad::eInvalidInput},      {"A|B", Acad::eInvalidInput},
   };
   for (const Case& c : cases) EXPECT_EQ(CreateLayer(c.name), c.status) << c.name;
   resbuf* layer = acdbTblSearch("LAYER", "TREES", 0);

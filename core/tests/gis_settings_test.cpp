@@ -39,7 +39,12 @@ TEST_F(GisSettings, AFileThatIsThereLeavesItsFolderUntouched) {
 }
 
 TEST_F(GisSettings, SetPlacesEachKeyOnItsLine) {
-  struct Case { const char* before; int id; const char* value; const char* after; } cases[] = {
+  struct Case {
+    const char* before;
+    int id;
+    const char* value;
+    const char* after;
+  } cases[] = {
       {NEW_FILE, 1, "/t.mdb", "is_database=\ngisoutfile=\ngismdbfile=/t.mdb\n"},
       {NEW_FILE, 2, "ODBC;DSN=x", "is_database=\ngisoutfile=ODBC;DSN=x\ngismdbfile=\n"},
       {"is_database=\ngismdbfile=/t.mdb\n", 2, "/o.mdb", "is_database=\ngismdbfile=/t.mdb\ngisoutfile=/o.mdb\n"},

@@ -20,7 +20,8 @@ std::string Describe(const resbuf* list) {
   return text;
 }
 
-constexpr const char* NEW_LINK = "1001:KGIS_GIS_2000 1002:{ 1000:/t.mdb 1000:/o.mdb 1000:TREE 1000:PT_ID 1000:17 1002:}";
+constexpr const char* NEW_LINK =
+    "1001:KGIS_GIS_2000 1002:{ 1000:/t.mdb 1000:/o.mdb 1000:TREE 1000:PT_ID 1000:17 1002:}";
 
 class LinkData : public HostFixture {
  protected:
@@ -63,7 +64,7 @@ TEST(GisLinkData, AnExistingLinkIsUpdatedInPlace) {
   resbuf* existing = acutBuildList(1001, GIS_LINK_APPLICATION, 1002, "{", 1000, "a", 1000, "b", 1000, "c", 1000, "d",
                                    1000, "e", 1000, "extra", 1070, 3, 1002, "}", 0);
   const char* const longer[GIS_LINK_TEXT_COUNT] = {"/a much longer template path than before.mdb", "/o.mdb", "TREE",
-                                                    "PT_ID", "17"};
+                                                   "PT_ID", "17"};
   resbuf* data = BuildGisLinkData(existing, longer);
   EXPECT_EQ(data, existing);
   EXPECT_EQ(Describe(data),
@@ -87,7 +88,10 @@ TEST(GisLinkData, FewerThanFiveTextsAreReplacedWhole) {
 }
 
 TEST_F(LinkData, HasGisXDataNeedsFiveTexts) {
-  struct Case { int texts; int expected; } cases[] = {{0, RTERROR}, {4, RTERROR}, {5, RTNORM}, {6, RTNORM}};
+  struct Case {
+    int texts;
+    int expected;
+  } cases[] = {{0, RTERROR}, {4, RTERROR}, {5, RTNORM}, {6, RTNORM}};
   for (const auto& c : cases) {
     ads_name entity;
     MakeLine(entity, LinkWithTexts(c.texts));
@@ -149,7 +153,8 @@ TEST_F(LinkWrite, AnExistingLinkIsRewrittenInPlaceAndWhole) {
   MakeLine(entity, LinkWithTexts(5));
   std::string longer(3000, 'x');
   EXPECT_EQ(WriteGisXData(entity, longer.c_str(), "/o.mdb", "TREE", "PT_ID", "17"), RTNORM);
-  EXPECT_EQ(LinkOf(entity), "1001:KGIS_GIS_2000 1002:{ 1000:" + longer + " 1000:/o.mdb 1000:TREE 1000:PT_ID 1000:17 1002:}");
+  EXPECT_EQ(LinkOf(entity),
+            "1001:KGIS_GIS_2000 1002:{ 1000:" + longer + " 1000:/o.mdb 1000:TREE 1000:PT_ID 1000:17 1002:}");
   EXPECT_EQ(WriteGisXData(entity, "/t2.mdb", "/o2.mdb", "ROAD", "ID", "18"), RTNORM);
   EXPECT_EQ(LinkOf(entity), "1001:KGIS_GIS_2000 1002:{ 1000:/t2.mdb 1000:/o2.mdb 1000:ROAD 1000:ID 1000:18 1002:}");
 }

@@ -22,10 +22,13 @@ TEST_F(LispHelpers, VariablesReadAsText) {
   SetLisp("v_list", acutBuildList(RTLB, RTSTR, "first", RTSHORT, 2, RTLE, 0));
   ads_point point = {1, 2, 3};
   SetLisp("v_point", acutBuildList(RT3DPOINT, point, 0));
-  struct Case { const char* name; BOOL found; const char* text; } cases[] = {
-      {"v_str", TRUE, "text"},       {"v_short", TRUE, "12"},   {"v_real", TRUE, "2.500000"},
-      {"v_long", TRUE, "70000"},     {"v_list", TRUE, "first"}, {"v_point", FALSE, ""},
-      {"v_unset", FALSE, ""},
+  struct Case {
+    const char* name;
+    BOOL found;
+    const char* text;
+  } cases[] = {
+      {"v_str", TRUE, "text"},   {"v_short", TRUE, "12"}, {"v_real", TRUE, "2.500000"}, {"v_long", TRUE, "70000"},
+      {"v_list", TRUE, "first"}, {"v_point", FALSE, ""},  {"v_unset", FALSE, ""},
   };
   long before = arx::LiveAllocationCount();
   for (const auto& c : cases) {

@@ -15,9 +15,12 @@ class ModuleSettings : public HostFixture {
 
 TEST_F(ModuleSettings, TagsAddressTheirSettings) {
   WriteFile(Ini(), "#1one\n&1four\n#4eleven\n#Aseventeen\n#Nthirty\n@6thirty-six\nuntagged\n");
-  struct Case { int id; const char* value; } cases[] = {
-      {0, "untagged"}, {1, "one"}, {4, "four"}, {11, "eleven"}, {17, "seventeen"},
-      {30, "thirty"}, {36, "thirty-six"}, {2, ""}, {37, ""}, {-1, ""},
+  struct Case {
+    int id;
+    const char* value;
+  } cases[] = {
+      {0, "untagged"}, {1, "one"},         {4, "four"}, {11, "eleven"}, {17, "seventeen"},
+      {30, "thirty"},  {36, "thirty-six"}, {2, ""},     {37, ""},       {-1, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadModuleSetting(c.id), c.value) << c.id;
 }

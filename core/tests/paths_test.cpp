@@ -8,7 +8,10 @@
 #include "core/process.h"
 
 TEST(GetFolderOfPath, EitherSeparatorEndsTheFolder) {
-  struct Case { const char* path; const char* folder; } cases[] = {
+  struct Case {
+    const char* path;
+    const char* folder;
+  } cases[] = {
       {"C:\\data\\a.mdb", "C:\\data\\"},
       {"/home/u/a.mdb", "/home/u/"},
       {"C:\\a.mdb", "C:\\"},
@@ -31,13 +34,28 @@ TEST(JoinFolderAndName, AddsASeparatorOnlyWhenMissing) {
 }
 
 TEST(HasBadFileNameChars, TrimsThenRefusesEmptyAndForbiddenCharacters) {
-  struct Case { const char* name; bool bad; const char* trimmed; } cases[] = {
-      {"   ", true, ""},          {"  ok name \r\n", false, "ok name"},
+  struct Case {
+    const char* name;
+    bool bad;
+    const char* trimmed;
+  } cases[] = {
+      {"   ", true, ""},
+      {"  ok name \r\n", false, "ok name"},
       {"tab\there", false, "tab\there"},
-      {"a<b", true, "a<b"}, {"a>b", true, "a>b"}, {"a/b", true, "a/b"}, {"a\\b", true, "a\\b"},
-      {"a\"b", true, "a\"b"}, {"a:b", true, "a:b"}, {"a?b", true, "a?b"}, {"a|b", true, "a|b"},
-      {"a,b", true, "a,b"}, {"a=b", true, "a=b"}, {"a`b", true, "a`b"}, {"a~b", true, "a~b"},
-      {"a*b", true, "a*b"}, {"a.b-c_d", false, "a.b-c_d"},
+      {"a<b", true, "a<b"},
+      {"a>b", true, "a>b"},
+      {"a/b", true, "a/b"},
+      {"a\\b", true, "a\\b"},
+      {"a\"b", true, "a\"b"},
+      {"a:b", true, "a:b"},
+      {"a?b", true, "a?b"},
+      {"a|b", true, "a|b"},
+      {"a,b", true, "a,b"},
+      {"a=b", true, "a=b"},
+      {"a`b", true, "a`b"},
+      {"a~b", true, "a~b"},
+      {"a*b", true, "a*b"},
+      {"a.b-c_d", false, "a.b-c_d"},
   };
   for (const auto& c : cases) {
     std::string buffer = c.name;
@@ -47,8 +65,13 @@ TEST(HasBadFileNameChars, TrimsThenRefusesEmptyAndForbiddenCharacters) {
 }
 
 TEST(UnitNormalRight, TurnsClockwise) {
-  struct Case { double x, y, nx, ny; } cases[] = {
-      {0, 5, 1, 0}, {3, 0, 0, -1}, {0, 0, 0, 0}, {3, 4, 0.8, -0.6},
+  struct Case {
+    double x, y, nx, ny;
+  } cases[] = {
+      {0, 5, 1, 0},
+      {3, 0, 0, -1},
+      {0, 0, 0, 0},
+      {3, 4, 0.8, -0.6},
   };
   for (const auto& c : cases) {
     double direction[2] = {c.x, c.y};

@@ -28,13 +28,15 @@ constexpr int FEATURE_IMAGE = 0;
 constexpr int FIELD_IMAGE = 1;
 
 using Dlg = CDatabaseFileUtilitiesDlg;
-const int MAIN_VIEW[] = {IDC_UTILITIES_IMPORT_NOTE,     IDC_UTILITIES_IMPORT_COLLECTOR, IDC_UTILITIES_IMPORT_ASCII,
-                         IDC_UTILITIES_OPEN_DATABASE,   IDC_UTILITIES_NEW_DATABASE,     IDC_UTILITIES_FORMAT_97,
-                         IDC_UTILITIES_FORMAT_2000,     IDC_UTILITIES_PREVIEW_TABLE,    IDC_UTILITIES_RENAME_TABLE,
-                         IDC_UTILITIES_DELETE_TABLE,    IDC_UTILITIES_CURRENT_TABLE,    IDC_UTILITIES_CURRENT_TABLE_CAPTION,
-                         IDC_UTILITIES_LIST_TABLES};
-const int FEATURE_VIEW[] = {IDC_UTILITIES_FEATURES_LABEL,       IDC_UTILITIES_CURRENT_FEATURE_CAPTION, IDC_UTILITIES_CURRENT_FEATURE,
-                            IDC_UTILITIES_FEATURE_TREE,         IDC_UTILITIES_CURRENT_FILE_CAPTION,    IDC_UTILITIES_CURRENT_FILE,
+const int MAIN_VIEW[] = {
+    IDC_UTILITIES_IMPORT_NOTE,   IDC_UTILITIES_IMPORT_COLLECTOR, IDC_UTILITIES_IMPORT_ASCII,
+    IDC_UTILITIES_OPEN_DATABASE, IDC_UTILITIES_NEW_DATABASE,     IDC_UTILITIES_FORMAT_97,
+    IDC_UTILITIES_FORMAT_2000,   IDC_UTILITIES_PREVIEW_TABLE,    IDC_UTILITIES_RENAME_TABLE,
+    IDC_UTILITIES_DELETE_TABLE,  IDC_UTILITIES_CURRENT_TABLE,    IDC_UTILITIES_CURRENT_TABLE_CAPTION,
+    IDC_UTILITIES_LIST_TABLES};
+const int FEATURE_VIEW[] = {IDC_UTILITIES_FEATURES_LABEL,       IDC_UTILITIES_CURRENT_FEATURE_CAPTION,
+                            IDC_UTILITIES_CURRENT_FEATURE,      IDC_UTILITIES_FEATURE_TREE,
+                            IDC_UTILITIES_CURRENT_FILE_CAPTION, IDC_UTILITIES_CURRENT_FILE,
                             IDC_UTILITIES_IMPORT_FEATURES,      IDC_UTILITIES_PREVIEW_FEATURE};
 
 // The remembered database: setting 24, else setting 2, when it names a file.
@@ -119,7 +121,8 @@ BOOL CDatabaseFileUtilitiesDlg::OnInitDialog() {
   CString temporaryFolder;
   GetLispVariable(temporaryFolder, "tmpdir$");
   const CString noteFile = ReadModuleSetting(SETTING_NOTE_FILE);
-  if (base::EndsWithIgnoringCase(noteFile.str(), ".NOT") || base::EndsWithIgnoringCase(noteFile.str(), ".VTT") || base::EndsWithIgnoringCase(noteFile.str(), ".TXT"))
+  if (base::EndsWithIgnoringCase(noteFile.str(), ".NOT") || base::EndsWithIgnoringCase(noteFile.str(), ".VTT") ||
+      base::EndsWithIgnoringCase(noteFile.str(), ".TXT"))
     m_noteFolder = GetFolderOfPath(noteFile);
   if (m_noteFolder.IsEmpty()) m_noteFolder = temporaryFolder;
   m_databaseFolder = temporaryFolder;
@@ -394,7 +397,8 @@ void CDatabaseFileUtilitiesDlg::ImportNoteFile(const CString& path, int fileKind
       m_rangeLabel = BuildPointRangeLabel(records, feature.name);
       HTREEITEM root = m_featureTree.InsertItem(">>" + feature.name + ".GIS: " + m_rangeLabel, FEATURE_IMAGE,
                                                 FEATURE_IMAGE, TVI_ROOT, TVI_SORT);
-      for (const CString& field : feature.fields) m_featureTree.InsertItem(field, FIELD_IMAGE, FIELD_IMAGE, root, TVI_SORT);
+      for (const CString& field : feature.fields)
+        m_featureTree.InsertItem(field, FIELD_IMAGE, FIELD_IMAGE, root, TVI_SORT);
     }
     m_featureView = 1;
     ShowMainView(FALSE);

@@ -66,7 +66,7 @@ void RenameFeatureTable(CDaoDatabase& database, const CString& from, const CStri
   }
   definition.SetName(to);
   definition.Close();
-  database.Execute("UPDATE " + database.QuoteIdentifier(to) + " SET " + database.QuoteIdentifier(FEATURE_KEY_COLUMN) +
-                       " = ?",
-                   std::vector<COleVariant>{COleVariant(to)});
+  database.Execute(
+      "UPDATE " + database.QuoteIdentifier(to) + " SET " + database.QuoteIdentifier(FEATURE_KEY_COLUMN) + " = ?",
+      std::vector<COleVariant>{COleVariant(to)});
 }

@@ -119,17 +119,27 @@ const LineKind LINE_KINDS[] = {
     {[](const CString& l, const CString&) { return StartsWith(l, "CEP:") && Holds(l, "SEP:"); },
      [](const CString& l, const CString&) { return QualityPairs(l, "CEP:", "SEP:"); }},
     {[](const CString& l, const CString&) { return StartsWith(l, "CEP,") && !Holds(l, "SEP,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"HRMS_CEP", Number(After(l, "CEP,"))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"HRMS_CEP", Number(After(l, "CEP,"))}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "SEP,") && !Holds(l, "CEP,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"VRMS_SEP", Number(After(l, "SEP,"))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"VRMS_SEP", Number(After(l, "SEP,"))}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "HRMS:") && Holds(l, "VRMS:"); },
      [](const CString& l, const CString&) { return QualityPairs(l, "HRMS:", "VRMS:"); }},
     {[](const CString& l, const CString&) { return StartsWith(l, "HRMS,") && !Holds(l, "VRMS,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"HRMS_CEP", Number(After(l, "HRMS,"))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"HRMS_CEP", Number(After(l, "HRMS,"))}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "VRMS,") && !Holds(l, "HRMS,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"VRMS_SEP", Number(After(l, "VRMS,"))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"VRMS_SEP", Number(After(l, "VRMS,"))}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "Status,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"RTK_CONDITION", After(l, "Status,")}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"RTK_CONDITION", After(l, "Status,")}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "STATE PLANE:"); },
      [](const CString& l, const CString&) {
        CString rest = l.Mid(12);
@@ -145,29 +155,48 @@ const LineKind LINE_KINDS[] = {
                                     {"LONGITUDE", Number(After(l, "LON:"))}};
      }},
     {[](const CString& l, const CString&) { return StartsWith(l, "ROD HT"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"ROD_HEIGHT", Number(l.Mid(7))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"ROD_HEIGHT", Number(l.Mid(7))}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "DOP:") && Holds(l, "SAT:"); },
      [](const CString& l, const CString&) {
-       return std::vector<NotePair>{{"PDOP", Number(Between(l, "DOP:", "SAT:"))}, {"SATELLITE", Number(After(l, "SAT:"))}};
+       return std::vector<NotePair>{{"PDOP", Number(Between(l, "DOP:", "SAT:"))},
+                                    {"SATELLITE", Number(After(l, "SAT:"))}};
      }},
     {[](const CString& l, const CString&) { return StartsWith(l, "DOP,") && !Holds(l, "SAT,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"PDOP", Number(After(l, "DOP,"))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"PDOP", Number(After(l, "DOP,"))}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "SAT,") && !Holds(l, "DOP,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"SATELLITE", Number(After(l, "SAT,"))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"SATELLITE", Number(After(l, "SAT,"))}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "Date,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"DATE", After(l, "Date,")}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"DATE", After(l, "Date,")}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "Time,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"TIME", After(l, "Time,")}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"TIME", After(l, "Time,")}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "Pt Data,") || StartsWith(l, "PT_DATA,"); },
      [](const CString& l, const CString&) { return PointDataPairs(l, 2); }},
     {[](const CString& l, const CString&) { return StartsWith(l, "LAT,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"LATITUDE", Number(After(l, "LAT,"))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"LATITUDE", Number(After(l, "LAT,"))}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "LON,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"LONGITUDE", Number(After(l, "LON,"))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"LONGITUDE", Number(After(l, "LON,"))}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "Latitude,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"LATITUDE", Number(After(l, "Latitude,"))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"LATITUDE", Number(After(l, "Latitude,"))}};
+     }},
     {[](const CString& l, const CString&) { return StartsWith(l, "Longitude,"); },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"LONGITUDE", Number(After(l, "Longitude,"))}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"LONGITUDE", Number(After(l, "Longitude,"))}};
+     }},
     {[](const CString& l, const CString&) { return Count(l, ":/") == 4; },
      [](const CString& l, const CString&) {
        const int blank = l.Find(' ');
@@ -184,7 +213,9 @@ const LineKind LINE_KINDS[] = {
        return std::vector<NotePair>{{field, Trimmed(l.Mid(comma + 1))}};
      }},
     {[](const CString&, const CString&) { return true; },
-     [](const CString& l, const CString&) { return std::vector<NotePair>{{"NOTES", l}}; }},
+     [](const CString& l, const CString&) {
+       return std::vector<NotePair>{{"NOTES", l}};
+     }},
 };
 
 const LineKind& KindOf(const CString& line, const CString& pointId) {
@@ -260,8 +291,8 @@ std::vector<NoteRecord> CutNoteBlocks(const std::vector<CString>& lines) {
 std::vector<NoteFeature> NoteFeatures(const std::vector<NoteRecord>& records) {
   std::vector<NoteFeature> features;
   for (const NoteRecord& record : records) {
-    auto feature = std::find_if(features.begin(), features.end(),
-                                [&](const NoteFeature& f) { return f.name == record.gisName; });
+    auto feature =
+        std::find_if(features.begin(), features.end(), [&](const NoteFeature& f) { return f.name == record.gisName; });
     if (feature == features.end()) feature = features.insert(features.end(), NoteFeature{record.gisName, {}});
     for (const NotePair& pair : record.pairs)
       if (std::find(feature->fields.begin(), feature->fields.end(), pair.first) == feature->fields.end())

@@ -53,7 +53,8 @@ std::optional<COleVariant> FieldValue(const CString& code, const CString& value)
   if (value.IsEmpty()) return COleVariant::Null();
   if (code == FIELD_TYPE_INTEGER) return COleVariant(static_cast<short>(std::atoi(value)));
   if (code == FIELD_TYPE_LONG) {
-    const long number = std::clamp(std::strtol(value, nullptr, 10), static_cast<long>(INT_MIN), static_cast<long>(INT_MAX));
+    const long number =
+        std::clamp(std::strtol(value, nullptr, 10), static_cast<long>(INT_MIN), static_cast<long>(INT_MAX));
     return COleVariant(number);
   }
   if (code == FIELD_TYPE_SINGLE || code == FIELD_TYPE_DOUBLE) return COleVariant(std::atof(value));
@@ -124,7 +125,8 @@ CString UnusedFieldName(CDaoTableDef& definition, const CString& base) {
     names.push_back(UpperCopy(info.m_strName));
   }
   CString name = base;
-  for (int n = 2; std::find(names.begin(), names.end(), UpperCopy(name)) != names.end(); ++n) name.Format("%s%d", base.GetString(), n);
+  for (int n = 2; std::find(names.begin(), names.end(), UpperCopy(name)) != names.end(); ++n)
+    name.Format("%s%d", base.GetString(), n);
   return name;
 }
 
@@ -228,8 +230,9 @@ void CFieldTypeMap::Set(const CString& name, const CString& code) {
 }
 
 void CFieldTypeMap::Remove(const CString& name) {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.first == name; }),
-                 entries_.end());
+  entries_.erase(
+      std::remove_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.first == name; }),
+      entries_.end());
 }
 
 CFieldTypeMap BuildFieldTypeMap(const CString& feature, const std::vector<CString>& fileFields,

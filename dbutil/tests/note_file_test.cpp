@@ -23,9 +23,9 @@ TEST(TrimTrailingZerosTest, RemovesZerosAndThePointOnlyFromNumbersWithAPoint) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"12.500", "12.5"}, {"3.000", "3"}, {"0.000", "0"}, {".000", ""}, {"1200", "1200"},
-      {"2.50m", "2.50m"}, {"", ""},      {"10.", "10"},  {"100.0100", "100.01"},
-      {"1.0e10", "1.0e10"}, {"-0.500", "-0.5"},
+      {"12.500", "12.5"},     {"3.000", "3"},       {"0.000", "0"},     {".000", ""},
+      {"1200", "1200"},       {"2.50m", "2.50m"},   {"", ""},           {"10.", "10"},
+      {"100.0100", "100.01"}, {"1.0e10", "1.0e10"}, {"-0.500", "-0.5"},
   };
   for (const auto& c : cases) {
     CString text = c.text;
@@ -92,8 +92,7 @@ TEST(NoteLineTest, KindsAndPairs) {
       {"SAT,11", 13, "SATELLITE=11"},
       {"Date,12/31/2025", 14, "DATE=12/31/2025"},
       {"Time,10:20:30 12/31/2025", 15, "TIME=10:20:30 12/31/2025"},
-      {"Pt Data,7,5000.000,6000.000,100.500,MH", 16,
-       "NORTHING=5000|EASTING=6000|DESCRIPTION=MH|ELEVATION=100.5"},
+      {"Pt Data,7,5000.000,6000.000,100.500,MH", 16, "NORTHING=5000|EASTING=6000|DESCRIPTION=MH|ELEVATION=100.5"},
       {"PT_DATA,7, 5000.10 , 6000.20 , 100.50", 16, "NORTHING=5000.1|EASTING=6000.2|ELEVATION=100.5"},
       {"Pt Data,7,1,2,3,MH, deep", 16, "NORTHING=1|EASTING=2|DESCRIPTION=MH, deep|ELEVATION=3"},
       {"LAT,40.100", 17, "LATITUDE=40.1"},
@@ -118,10 +117,15 @@ TEST(NoteLineTest, KindsAndPairs) {
 }
 
 TEST(NoteBlocksTest, EveryHeaderWithAnIdentifierGivesOneRecord) {
-  const std::vector<CString> lines = {
-      "before any header",  "PT_ID:1  GIS_FILE:road.gis", "PT_ID:2  GIS_FILE:road.gis", "CEP,0.010",
-      "PT_ID:",             "Status,FIXED",                "PT_ID:3",                    "remark",
-      "PT_ID:4 GIS_FILE:mh.gis"};
+  const std::vector<CString> lines = {"before any header",
+                                      "PT_ID:1  GIS_FILE:road.gis",
+                                      "PT_ID:2  GIS_FILE:road.gis",
+                                      "CEP,0.010",
+                                      "PT_ID:",
+                                      "Status,FIXED",
+                                      "PT_ID:3",
+                                      "remark",
+                                      "PT_ID:4 GIS_FILE:mh.gis"};
   const std::vector<NoteRecord> records = CutNoteBlocks(lines);
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].pointId, "1");
@@ -219,7 +223,7 @@ class NoteFileReadTest : public ::testing::Test {
 
 TEST_F(NoteFileReadTest, LinesAreTrimmedFilteredAndCutInPieces) {
   const std::string path = Write("job.vtt", "  PT_ID:1 GIS_FILE:road.gis  \r\n\r\n\tCEP,0.010\r\nA\tB\n" +
-                                               std::string(5000, 'x') + "\ncaf\xc3\xa9\nlast");
+                                                std::string(5000, 'x') + "\ncaf\xc3\xa9\nlast");
   std::vector<CString> lines;
   ASSERT_TRUE(ReadNoteFileLines(path.c_str(), lines));
   ASSERT_EQ(lines.size(), 5u);

@@ -20,9 +20,8 @@ NoteRecord Record(const char* feature, const char* pointId, std::vector<NotePair
 FeatureImportReport Import(CDaoDatabase& database, const char* feature, const std::vector<NoteRecord>& records,
                            bool tableExists, std::vector<CString> fields = {}) {
   FeatureImportReport report;
-  RunInTransaction(database, [&] {
-    report = ImportFeatureRecords(database, feature, fields, records, tableExists, nullptr);
-  });
+  RunInTransaction(database,
+                   [&] { report = ImportFeatureRecords(database, feature, fields, records, tableExists, nullptr); });
   return report;
 }
 
@@ -68,8 +67,8 @@ TEST_F(NoteImportTest, FieldTypesWidenOverTheValues) {
     std::vector<const char*> values;
     const char* code;
   } cases[] = {
-      {{"2.5", "3"}, FIELD_TYPE_DOUBLE}, {{"3", "2.5"}, FIELD_TYPE_DOUBLE}, {{"3", ""}, FIELD_TYPE_LONG},
-      {{"", ""}, FIELD_TYPE_LONG},       {{"3", "abc", "4"}, FIELD_TYPE_TEXT}, {{"1.5", "x"}, FIELD_TYPE_TEXT},
+      {{"2.5", "3"}, FIELD_TYPE_DOUBLE},   {{"3", "2.5"}, FIELD_TYPE_DOUBLE},    {{"3", ""}, FIELD_TYPE_LONG},
+      {{"", ""}, FIELD_TYPE_LONG},         {{"3", "abc", "4"}, FIELD_TYPE_TEXT}, {{"1.5", "x"}, FIELD_TYPE_TEXT},
       {{"3000000000"}, FIELD_TYPE_DOUBLE},
   };
   for (const auto& c : cases) {
@@ -83,26 +82,42 @@ TEST_F(NoteImportTest, FieldTypesWidenOverTheValues) {
 }
 
 TEST_F(NoteImportTest, AnUpdateClearsFieldsOfEmptyValuesByTheirType) {
-  MakeTable("POLE", {{"PT_ID", dbText}, {"GIS_KEY", dbText}, {"I", dbInteger}, {"L", dbLong}, {"S", dbSingle},
-                     {"D", dbDouble}, {"T", dbDate}, {"X", dbText}, {"B", dbBoolean}, {"C", dbCurrency}});
+  MakeTable("POLE", {{"PT_ID", dbText},
+                     {"GIS_KEY", dbText},
+                     {"I", dbInteger},
+                     {"L", dbLong},
+                     {"S", dbSingle},
+                     {"D", dbDouble},
+                     {"T", dbDate},
+                     {"X", dbText},
+                     {"B", dbBoolean},
+                     {"C", dbCurrency}});
   Sql("INSERT INTO [POLE] VALUES ('1', 'POLE', 1, 2, 3, 4, ?, 'x', ?, 5)",
       {COleVariant::Date(43832.0), COleVariant::Bool(true)});
-  Import(database_, "POLE",
-         {Record("POLE", "1", {{"I", ""}, {"L", ""}, {"S", ""}, {"D", ""}, {"T", ""}, {"X", ""}, {"B", ""}, {"C", ""}})},
-         true);
+  Import(
+      database_, "POLE",
+      {Record("POLE", "1", {{"I", ""}, {"L", ""}, {"S", ""}, {"D", ""}, {"T", ""}, {"X", ""}, {"B", ""}, {"C", ""}})},
+      true);
   EXPECT_EQ(Rows("SELECT * FROM [POLE]"),
             (std::vector<std::string>{"1|POLE|<null>|<null>|<null>|<null>|<null>||False|5"}));
 }
 
 TEST_F(NoteImportTest, ValuesAreWrittenByTheTypeOfTheTableField) {
-  MakeTable("POLE", {{"PT_ID", dbText}, {"GIS_KEY", dbText}, {"I", dbInteger}, {"L", dbLong}, {"D", dbDouble},
-                     {"T", dbDate}, {"B", dbBoolean}, {"C", dbCurrency}});
+  MakeTable("POLE", {{"PT_ID", dbText},
+                     {"GIS_KEY", dbText},
+                     {"I", dbInteger},
+                     {"L", dbLong},
+                     {"D", dbDouble},
+                     {"T", dbDate},
+                     {"B", dbBoolean},
+                     {"C", dbCurrency}});
   Import(database_, "POLE",
          {Record("POLE", "1", {{"I", "12abc"}, {"L", "7.9"}, {"D", "x"}, {"T", "3/4/2021"}, {"B", "Yes"}, {"C", "9"}}),
           Record("POLE", "2", {{"B", "yes"}, {"T", "not a date"}})},
          true);
   EXPECT_EQ(Rows("SELECT * FROM [POLE]"),
-            (std::vector<std::string>{"1|POLE|12|7|0|3/4/2021|True|<null>", "2|POLE|<null>|<null>|<null>|<null>|False|<null>"}));
+            (std::vector<std::string>{"1|POLE|12|7|0|3/4/2021|True|<null>",
+                                      "2|POLE|<null>|<null>|<null>|<null>|False|<null>"}));
 }
 
 TEST_F(NoteImportTest, FieldNamesThatCannotNameAColumnAreSkippedAndTheRestStored) {
@@ -116,14 +131,16 @@ TEST_F(NoteImportTest, AFailingFeatureLeavesItsTableAsItWas) {
   Import(database_, "ROAD", {Record("ROAD", "1", {{"NOTES", "kept"}})}, false);
   const std::string error = DaoErrorOf([&] {
     Import(database_, "ROAD",
-           {Record("ROAD", "1", {{"NOTES", "changed"}}), Record("ROAD", "2", {{"NOTES", std::string(300, 'n').c_str()}}),
-            Record("ROAD", "3", {{"EXTRA", "1"}})},
+           {Record("ROAD", "1", {{"NOTES", "changed"}}),
+            Record("ROAD", "2", {{"NOTES", std::string(300, 'n').c_str()}}), Record("ROAD", "3", {{"EXTRA", "1"}})},
            true);
   });
   EXPECT_NE(error, "");
   EXPECT_EQ(Rows("SELECT * FROM [ROAD]"), (std::vector<std::string>{"1|ROAD|kept"}));
   // A created table goes with the failure too.
-  EXPECT_NE(DaoErrorOf([&] { Import(database_, "MH", {Record("MH", "1", {{"N", std::string(300, 'n').c_str()}})}, false); }),
+  EXPECT_NE(DaoErrorOf([&] {
+              Import(database_, "MH", {Record("MH", "1", {{"N", std::string(300, 'n').c_str()}})}, false);
+            }),
             "");
   EXPECT_EQ(UserTableNames(database_), std::vector<CString>{"ROAD"});
 }
@@ -165,8 +182,8 @@ TEST_F(NoteImportTest, MissingKeyColumnsAreAddedAndTheRowsNumbered) {
 TEST_F(NoteImportTest, AnExistingTableGetsItsKeysAndTheMissingFields) {
   MakeTable("ROAD", {{"PT_ID", dbLong}, {"WIDTH", dbText}});
   Sql("INSERT INTO [ROAD] VALUES (1, 'wide')");
-  Import(database_, "ROAD", {Record("ROAD", "1", {{"WIDTH", "5"}, {"LANES", "2"}}), Record("ROAD", "2", {{"LANES", "4"}})},
-         true);
+  Import(database_, "ROAD",
+         {Record("ROAD", "1", {{"WIDTH", "5"}, {"LANES", "2"}}), Record("ROAD", "2", {{"LANES", "4"}})}, true);
   EXPECT_EQ(Fields("ROAD"),
             (std::vector<std::string>{"WIDTH:10:255:z", "PT_ID:10:255:-", "GIS_KEY:10:255:-", "LANES:4:4:-"}));
   // The numbered GIS_KEY of the old row is no key of the feature: the record adds a row.
@@ -211,11 +228,12 @@ TEST_F(NoteImportTest, ATableMadeBySqliteElsewhereTakesTheRecords) {
   database_.Close();
   ASSERT_EQ(DaoErrorOf([&] { database_.Open(path.c_str()); }), "");
   ASSERT_EQ(DaoErrorOf([&] {
-    RunInTransaction(database_, [&] {
-      ImportFeatureRecords(database_, "WELL", {"DEPTH"}, {Record("WELL", "8", {{"DEPTH", "2.25"}, {"NAME", "new"}})},
-                           true, nullptr);
-    });
-  }), "");
+              RunInTransaction(database_, [&] {
+                ImportFeatureRecords(database_, "WELL", {"DEPTH"},
+                                     {Record("WELL", "8", {{"DEPTH", "2.25"}, {"NAME", "new"}})}, true, nullptr);
+              });
+            }),
+            "");
   const std::vector<std::string> rows = Rows("SELECT PT_ID, GIS_KEY, NAME, DEPTH FROM [WELL]");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], "7|1|old|1.5");
@@ -244,7 +262,9 @@ TEST_F(ImportLogTest, EntriesAreSeparatedByEmptyLinesAndTheLogIsReplacedWhole) {
   // Short entries go at the next rewrite; nothing else changes.
   ASSERT_TRUE(AppendImportLog(notePath, "ab"));
   ASSERT_TRUE(AppendImportLog(notePath, "MH=,MH;"));
-  EXPECT_EQ(Log(), "ROAD=/data/out.mdb,ROAD;\n\nThe last process:\n\nDATE TIME - 01/02/2026 10:00:00.\n\n...\n\nab\n\nMH=,MH;\n");
+  EXPECT_EQ(
+      Log(),
+      "ROAD=/data/out.mdb,ROAD;\n\nThe last process:\n\nDATE TIME - 01/02/2026 10:00:00.\n\n...\n\nab\n\nMH=,MH;\n");
   ASSERT_TRUE(AppendImportLog(notePath, "x"));
   EXPECT_EQ(Log().find("\n\nx\n") != std::string::npos, true);
   std::set<std::string> files;

@@ -123,15 +123,16 @@ TEST_F(UtilitiesDialogTest, WithoutARememberedDatabaseTheTableToolsAreOff) {
   const Picture& p = dialog.pictures[0];
   EXPECT_TRUE(p.tables.empty());
   EXPECT_EQ(p.text(IDC_UTILITIES_DATABASE_LABEL), "");
-  for (int id : {IDC_UTILITIES_PREVIEW_TABLE, IDC_UTILITIES_IMPORT_ASCII, IDC_UTILITIES_DELETE_TABLE, IDC_UTILITIES_RENAME_TABLE,
-                 IDC_UTILITIES_IMPORT_FEATURES, IDC_UTILITIES_PREVIEW_FEATURE})
+  for (int id : {IDC_UTILITIES_PREVIEW_TABLE, IDC_UTILITIES_IMPORT_ASCII, IDC_UTILITIES_DELETE_TABLE,
+                 IDC_UTILITIES_RENAME_TABLE, IDC_UTILITIES_IMPORT_FEATURES, IDC_UTILITIES_PREVIEW_FEATURE})
     EXPECT_FALSE(p.enabled(id)) << id;
   EXPECT_EQ(p.text(IDOK), "&Quit");
   EXPECT_EQ(p.title, "Database File Utilities");
-  for (int id : {IDC_UTILITIES_IMPORT_NOTE, IDC_UTILITIES_OPEN_DATABASE, IDC_UTILITIES_LIST_TABLES, IDC_UTILITIES_CURRENT_TABLE})
+  for (int id :
+       {IDC_UTILITIES_IMPORT_NOTE, IDC_UTILITIES_OPEN_DATABASE, IDC_UTILITIES_LIST_TABLES, IDC_UTILITIES_CURRENT_TABLE})
     EXPECT_TRUE(p.visible(id)) << id;
-  for (int id : {IDC_UTILITIES_FEATURE_TREE, IDC_UTILITIES_IMPORT_FEATURES, IDC_UTILITIES_CURRENT_FEATURE, IDC_UTILITIES_PROGRESS,
-                 IDC_UTILITIES_FEATURES_LABEL})
+  for (int id : {IDC_UTILITIES_FEATURE_TREE, IDC_UTILITIES_IMPORT_FEATURES, IDC_UTILITIES_CURRENT_FEATURE,
+                 IDC_UTILITIES_PROGRESS, IDC_UTILITIES_FEATURES_LABEL})
     EXPECT_FALSE(p.visible(id)) << id;
   EXPECT_TRUE(p.controls.at(IDC_UTILITIES_FORMAT_97).enabled);
   EXPECT_EQ(CWnd::GetFocus(), nullptr);
@@ -151,7 +152,8 @@ TEST_F(UtilitiesDialogTest, ARememberedDatabaseListsItsTablesAndSelectsTheFirst)
   EXPECT_EQ(p.selectedTable, 0);
   EXPECT_EQ(p.text(IDC_UTILITIES_CURRENT_TABLE), "MANHOLE");
   EXPECT_EQ(p.text(IDC_UTILITIES_DATABASE_LABEL), output);
-  for (int id : {IDC_UTILITIES_PREVIEW_TABLE, IDC_UTILITIES_IMPORT_ASCII, IDC_UTILITIES_DELETE_TABLE, IDC_UTILITIES_RENAME_TABLE})
+  for (int id : {IDC_UTILITIES_PREVIEW_TABLE, IDC_UTILITIES_IMPORT_ASCII, IDC_UTILITIES_DELETE_TABLE,
+                 IDC_UTILITIES_RENAME_TABLE})
     EXPECT_TRUE(p.enabled(id)) << id;
   EXPECT_EQ(dialog.pictures[1].text(IDC_UTILITIES_CURRENT_TABLE), "ROAD");
   EXPECT_EQ(dialog.m_databaseFolder, folder_ + "/");
@@ -223,11 +225,11 @@ TEST_F(UtilitiesDialogTest, ANoteFileOpensTheFeatureViewAndEscapeReturnsToTheMai
   EXPECT_EQ(shown.text(IDOK), "E&xit");
   EXPECT_EQ(shown.roots, (std::vector<std::string>{">>MANHOLE.GIS: 1 points >> 9", ">>ROAD.GIS: 2 points >> 1-2"}));
   EXPECT_EQ(shown.text(IDC_UTILITIES_CURRENT_FILE), note);
-  for (int id : {IDC_UTILITIES_FEATURE_TREE, IDC_UTILITIES_IMPORT_FEATURES, IDC_UTILITIES_PREVIEW_FEATURE, IDC_UTILITIES_CURRENT_FEATURE,
-                 IDC_UTILITIES_CURRENT_FILE, IDC_UTILITIES_CURRENT_FILE_CAPTION})
+  for (int id : {IDC_UTILITIES_FEATURE_TREE, IDC_UTILITIES_IMPORT_FEATURES, IDC_UTILITIES_PREVIEW_FEATURE,
+                 IDC_UTILITIES_CURRENT_FEATURE, IDC_UTILITIES_CURRENT_FILE, IDC_UTILITIES_CURRENT_FILE_CAPTION})
     EXPECT_TRUE(shown.visible(id)) << id;
-  for (int id : {IDC_UTILITIES_IMPORT_NOTE, IDC_UTILITIES_LIST_TABLES, IDC_UTILITIES_CURRENT_TABLE, IDC_UTILITIES_FORMAT_97,
-                 IDC_UTILITIES_FEATURES_LABEL})
+  for (int id : {IDC_UTILITIES_IMPORT_NOTE, IDC_UTILITIES_LIST_TABLES, IDC_UTILITIES_CURRENT_TABLE,
+                 IDC_UTILITIES_FORMAT_97, IDC_UTILITIES_FEATURES_LABEL})
     EXPECT_FALSE(shown.visible(id)) << id;
   EXPECT_TRUE(shown.enabled(IDC_UTILITIES_IMPORT_FEATURES));
   EXPECT_EQ(shown.text(IDC_UTILITIES_CURRENT_TABLE), "ROAD");
@@ -262,7 +264,12 @@ TEST_F(UtilitiesDialogTest, ANoteFileOpensTheFeatureViewAndEscapeReturnsToTheMai
 
 TEST_F(UtilitiesDialogTest, EnterOnAnyOtherControlEndsTheDialogAndEmptiesTheRecords) {
   const std::string note = NoteFile("job.not");
-  Steps().Click(IDC_UTILITIES_IMPORT_NOTE).AnswerFile(note.c_str()).Key(VK_F12).Focus(IDC_UTILITIES_FEATURE_TREE).Key(VK_RETURN);
+  Steps()
+      .Click(IDC_UTILITIES_IMPORT_NOTE)
+      .AnswerFile(note.c_str())
+      .Key(VK_F12)
+      .Focus(IDC_UTILITIES_FEATURE_TREE)
+      .Key(VK_RETURN);
   CProbeDlg dialog;
   EXPECT_EQ(Run(dialog), IDOK);
   EXPECT_EQ(dialog.pictures.at(0).title, "Import Note Data");
@@ -330,7 +337,8 @@ TEST_F(UtilitiesDialogTest, ImportFeaturesStoresEachFeatureAndLogsTheRun) {
     EXPECT_EQ(rows.GetFieldValue(3).ToText(), "gravel");
   }
   const std::string log = ReadFile(PathOf("job.log"));
-  const std::string entry = "MANHOLE=" + output + ",MANHOLE;\n\nROAD=" + output + ",ROAD;\n\nThe last process:\n\nDATE TIME - ";
+  const std::string entry =
+      "MANHOLE=" + output + ",MANHOLE;\n\nROAD=" + output + ",ROAD;\n\nThe last process:\n\nDATE TIME - ";
   EXPECT_EQ(log.substr(0, entry.size()), entry);
   EXPECT_EQ(log.substr(log.size() - 4), "...\n");
   EXPECT_NE(log.find(entry, entry.size()), std::string::npos);  // the second run follows the first
@@ -379,11 +387,7 @@ TEST_F(UtilitiesDialogTest, AFeatureThatFailsIsReportedAndTheNextOneIsStored) {
 TEST_F(UtilitiesDialogTest, NewDatabaseTakesTheFormatAndEnablesTheAsciiImport) {
   WriteModuleSetting("97", SETTING_NEW_MDB_FORMAT);
   WriteFile(PathOf("new.mdb"), "an old file");
-  Steps()
-      .Click(IDC_UTILITIES_NEW_DATABASE)
-      .AnswerFile(PathOf("new.mdb").c_str())
-      .Key(VK_F12)
-      .Key(VK_ESCAPE);
+  Steps().Click(IDC_UTILITIES_NEW_DATABASE).AnswerFile(PathOf("new.mdb").c_str()).Key(VK_F12).Key(VK_ESCAPE);
   CProbeDlg dialog;
   EXPECT_EQ(Run(dialog), IDCANCEL);
   const FileDialogRequest& request = driver_.FileDialogs().at(0).request;

@@ -4,9 +4,7 @@ namespace tavo {
 
 namespace {
 
-bool IsValidUi(const std::string& ui) {
-  return ui == "qt" || (ui.rfind("script:", 0) == 0 && ui.size() > 7);
-}
+bool IsValidUi(const std::string& ui) { return ui == "qt" || (ui.rfind("script:", 0) == 0 && ui.size() > 7); }
 
 }  // namespace
 

@@ -25,8 +25,7 @@ std::string RenderProgressBar(const arx::ProgressMeter& meter, int width) {
   return bar + "[" + std::string(filled, '#') + std::string(width - filled, '-') + "] " + number;
 }
 
-ConsoleProgressBar::ConsoleProgressBar(std::function<void(const std::string&)> write)
-    : write_(std::move(write)) {}
+ConsoleProgressBar::ConsoleProgressBar(std::function<void(const std::string&)> write) : write_(std::move(write)) {}
 
 void ConsoleProgressBar::Update(const arx::ProgressMeter& meter) {
   if (!meter.active) {

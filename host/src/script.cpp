@@ -100,8 +100,8 @@ std::string ScriptInput::Problem() const {
   if (missed_) return "no answer left for the prompt \"" + missedPrompt_ + "\"";
   if (answers_ && next_ < answers_->size()) {
     size_t unused = answers_->size() - next_;
-    return std::to_string(unused) + (unused == 1 ? " answer was" : " answers were") +
-           " left unused, from line " + std::to_string((*answers_)[next_].line);
+    return std::to_string(unused) + (unused == 1 ? " answer was" : " answers were") + " left unused, from line " +
+           std::to_string((*answers_)[next_].line);
   }
   return {};
 }

@@ -37,7 +37,6 @@ fs::path ProgramFolder() {
   return error ? fs::current_path() : program.parent_path();
 }
 
-
 void PutString(const char* name, const std::string& value) {
   resbuf* text = acutNewString(value.c_str());
   acedPutSym(name, text);

@@ -32,8 +32,8 @@ int Ask() {
   char keyword[2049];
   acedInitGet(0, "Keep Delete");
   if (acedGetKword("\nKeep or Delete? ", keyword) != RTNORM) return acedRetNil();
-  resbuf* result = acutBuildList(RTSTR, text, RTSTR, type.c_str(), RTSHORT, static_cast<int>(length),
-                                 RTSTR, keyword, 0);
+  resbuf* result =
+      acutBuildList(RTSTR, text, RTSTR, type.c_str(), RTSHORT, static_cast<int>(length), RTSTR, keyword, 0);
   int status = acedRetList(result);
   acutRelRb(result);
   return status;
@@ -51,8 +51,9 @@ class ModulePromptsTest : public HostTest {
     HostTest::SetUp();
     std::string error;
     ASSERT_TRUE(arx::LoadModuleEntry("asking", Entry, &error)) << error;
-    lisp.EvalText("(entmake '((0 . \"POINT\") (10 1.0 2.0 0.0)))"
-                  "(entmake '((0 . \"TEXT\") (10 5.0 5.0 0.0) (40 . 1.0) (1 . \"OAK\")))");
+    lisp.EvalText(
+        "(entmake '((0 . \"POINT\") (10 1.0 2.0 0.0)))"
+        "(entmake '((0 . \"TEXT\") (10 5.0 5.0 0.0) (40 . 1.0) (1 . \"OAK\")))");
     arx::ClearTranscript();
   }
 };

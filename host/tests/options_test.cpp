@@ -8,8 +8,8 @@ namespace {
 TEST(OptionsTest, ReadsEveryOption) {
   tavo::HostOptions options;
   std::string error;
-  ASSERT_TRUE(tavo::ParseOptions({"site.dxf", "--load", "a.arx", "--load", "b.arx", "--script", "run.lsp",
-                                  "--ui", "script:session.txt", "--save", "out.dxf"},
+  ASSERT_TRUE(tavo::ParseOptions({"site.dxf", "--load", "a.arx", "--load", "b.arx", "--script", "run.lsp", "--ui",
+                                  "script:session.txt", "--save", "out.dxf"},
                                  options, &error))
       << error;
   EXPECT_EQ(options.drawing, "site.dxf");

@@ -113,14 +113,12 @@ TEST_F(SessionTest, InstallsTheDialogDriverThatUiNames) {
   tavo::HostOptions unused;
   unused.ui = "script:" + WriteScript("dialog 146\nclick 1\n");
   EXPECT_EQ(Run(unused), 1);
-  EXPECT_NE(arx::Transcript().find("dialog script: steps left unused: 1"), std::string::npos)
-      << arx::Transcript();
+  EXPECT_NE(arx::Transcript().find("dialog script: steps left unused: 1"), std::string::npos) << arx::Transcript();
 
   tavo::HostOptions missing;
   missing.ui = "script:/nonexistent/dialogs.txt";
   EXPECT_EQ(Run(missing), 1);
-  EXPECT_NE(arx::Transcript().find("--ui script:/nonexistent/dialogs.txt"), std::string::npos)
-      << arx::Transcript();
+  EXPECT_NE(arx::Transcript().find("--ui script:/nonexistent/dialogs.txt"), std::string::npos) << arx::Transcript();
 }
 
 TEST_F(SessionTest, WindowsWithoutADisplaySayWhyAndTheDialogsRunHeadless) {

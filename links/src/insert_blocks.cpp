@@ -54,8 +54,7 @@ void LoadBlockFile(const CString& path) {
   attreq.resval.rint = 0;
   if (acedSetVar("ATTREQ", &attreq) == RTNORM) {
     const ads_point origin = {0, 0, 0};
-    acedCommand(RTSTR, "_.INSERT", RTSTR, path.GetString(), RT3DPOINT, origin, RTSTR, "", RTSTR, "", RTSTR, "",
-                RTNONE);
+    acedCommand(RTSTR, "_.INSERT", RTSTR, path.GetString(), RT3DPOINT, origin, RTSTR, "", RTSTR, "", RTSTR, "", RTNONE);
     ads_name after;
     if (LastEntity(after) && (!hadLast || after[0] != before[0] || after[1] != before[1])) acdbEntDel(after);
   }
@@ -145,8 +144,7 @@ void InsertPairs(const CInsertBlocksDlg& dialog, const CString& layer) {
     ads_name result;
     if (blockFound && InsertReference(g_insertBlocksPairs[index], choice, entity))
       acedSSAdd(entity, g_selectionSet, result);
-    else
-      ++failed;
+    else ++failed;
     acutPrintf("\rCreating block : %ld%s", count - index, COUNTDOWN_PADDING);
   }
   acutPrintf("%s", CLEAR_LINE);
@@ -169,8 +167,8 @@ void OfferLinks() {
 
 CString FormatInsertBlocksState(const InsertBlocksState& state) {
   CString text = state.block;
-  for (const CString* field : {&state.layer, &state.symbolScale, &state.attributeScale, &state.rotation,
-                               &state.database, &state.table})
+  for (const CString* field :
+       {&state.layer, &state.symbolScale, &state.attributeScale, &state.rotation, &state.database, &state.table})
     text += FIELD_SEPARATOR + *field;
   for (const auto& [tag, field] : state.mappings) text += FIELD_SEPARATOR + tag + " " + field;
   return text;
@@ -179,8 +177,8 @@ CString FormatInsertBlocksState(const InsertBlocksState& state) {
 InsertBlocksState ParseInsertBlocksState(const CString& text) {
   InsertBlocksState state;
   CString rest = text;
-  for (CString* field : {&state.block, &state.layer, &state.symbolScale, &state.attributeScale, &state.rotation,
-                         &state.database}) {
+  for (CString* field :
+       {&state.block, &state.layer, &state.symbolScale, &state.attributeScale, &state.rotation, &state.database}) {
     if (!TakeField(rest, *field)) return state;
     ++state.fields;
   }

@@ -192,9 +192,9 @@ void CInsertBlocksDlg::CreateGrid() {
   ScreenToClient(&above);
   m_layersLabel.GetWindowRect(&below);
   ScreenToClient(&below);
-  m_hGrid = CreateWindowEx(0, GRID_CLASS_NAME, "", GRID_WINDOW_STYLE, above.left, above.bottom + GRID_GAP,
-                           above.Width(), 1, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_GRID)),
-                           GetModuleInstance(), nullptr);
+  m_hGrid =
+      CreateWindowEx(0, GRID_CLASS_NAME, "", GRID_WINDOW_STYLE, above.left, above.bottom + GRID_GAP, above.Width(), 1,
+                     m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_GRID)), GetModuleInstance(), nullptr);
   if (m_gridFont.CreateFont(16, 8, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH, "Courier New"))
     GridSetFont(m_hGrid, -1, -1, &m_gridFont, TRUE);
   int rowHeight = 0;
@@ -385,8 +385,8 @@ void CInsertBlocksDlg::UpdateDrawButton() {
   CString layer = TextOf(m_layerEdit);
   if (!IsValidObjectName(layer.str())) layer.Empty();
   const CString block = TextOf(m_blockEdit);
-  bool possible = !TextOf(m_crdEdit).IsEmpty() && !block.IsEmpty() && !TextOf(m_tableEdit).IsEmpty() &&
-                  !layer.IsEmpty();
+  bool possible =
+      !TextOf(m_crdEdit).IsEmpty() && !block.IsEmpty() && !TextOf(m_tableEdit).IsEmpty() && !layer.IsEmpty();
   if (possible) {
     const CatalogueBlock* chosen = FindCatalogueBlock(block);
     const bool needsField = chosen && chosen->flag == BLOCK_ONLY_ATTRIBUTES;
@@ -535,8 +535,8 @@ void CInsertBlocksDlg::OnSelectBlockFile() {
 // of the dialog's own (or no focus at all), or the grid (anything else).
 CInsertBlocksDlg::KeyFocus CInsertBlocksDlg::FocusKind() const {
   static constexpr int BUTTONS[] = {IDC_SELECT_MDB, IDC_SELECT_CRD, IDC_DRAW, IDC_SELECT_BLOCK_FILE, IDCANCEL};
-  static constexpr int OTHER_CONTROLS[] = {IDC_OUTPUT_PATH, IDC_CRD_PATH,       IDC_CURRENT_BLOCK,   IDC_BLOCK_LIST,
-                                           IDC_TABLE_LIST,  IDC_LAYER_LIST,     IDC_CURRENT_TABLE,   IDC_LAYER,
+  static constexpr int OTHER_CONTROLS[] = {IDC_OUTPUT_PATH,  IDC_CRD_PATH,        IDC_CURRENT_BLOCK, IDC_BLOCK_LIST,
+                                           IDC_TABLE_LIST,   IDC_LAYER_LIST,      IDC_CURRENT_TABLE, IDC_LAYER,
                                            IDC_SYMBOL_SCALE, IDC_ATTRIBUTE_SCALE, IDC_ROTATION};
   const HWND focus = ::GetFocus();
   if (!focus) return KeyFocus::Control;

@@ -39,7 +39,8 @@ const char* const STATUS_TEXTS[] = {"", "010", "100", "110", "000"};
 
 class ProgressMeter {
  public:
-  explicit ProgressMeter(long count) : shown_(count > PROGRESS_STEP), end_(static_cast<int>(count / PROGRESS_STEP + 1)) {
+  explicit ProgressMeter(long count)
+      : shown_(count > PROGRESS_STEP), end_(static_cast<int>(count / PROGRESS_STEP + 1)) {
     if (shown_) acedSetStatusBarProgressMeter("Processing entities...", 0, end_);
   }
   ~ProgressMeter() {

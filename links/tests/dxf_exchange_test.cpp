@@ -27,7 +27,8 @@ class DxfExchangeTest : public LinksFixture {
   std::string RunPython(const std::string& script) {
     const std::string scriptPath = PathOf("script.py"), outputPath = PathOf("script.out");
     WriteFile(scriptPath, script);
-    const std::string command = "cd '" + folder_ + "' && " + PYTHON + " '" + scriptPath + "' > '" + outputPath + "' 2>&1";
+    const std::string command =
+        "cd '" + folder_ + "' && " + PYTHON + " '" + scriptPath + "' > '" + outputPath + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(outputPath);
     return ReadFile(outputPath);
   }

@@ -66,8 +66,8 @@ TEST_F(InsertBlocksDxfTest, TenThousandReferencesReadBackByAnotherReader) {
   const std::string path = PathOf("trees.dxf");
   std::string error;
   ASSERT_TRUE(arx::SaveDocument(arx::CurrentDocument(), path, &error)) << error;
-  EXPECT_EQ(ReadBack(path), std::to_string(POINTS) + " " + std::to_string(2 * POINTS) + " " +
-                                std::to_string(POINTS) + "\n");
+  EXPECT_EQ(ReadBack(path),
+            std::to_string(POINTS) + " " + std::to_string(2 * POINTS) + " " + std::to_string(POINTS) + "\n");
 }
 
 }  // namespace

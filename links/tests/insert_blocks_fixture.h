@@ -71,7 +71,11 @@ inline void DefineBlockOf(const std::string& name, const std::vector<AttributeDe
   }
   for (const AttributeDefinition& d : definitions) {
     GroupList definition("ATTDEF");
-    definition.Point(10, d.x, d.y).Real(40, 0.25).Text(1, d.defaultText).Text(3, d.tag).Text(2, d.tag)
+    definition.Point(10, d.x, d.y)
+        .Real(40, 0.25)
+        .Text(1, d.defaultText)
+        .Text(3, d.tag)
+        .Text(2, d.tag)
         .Short(70, d.constant ? 2 : 0);
     ASSERT_EQ(definition.Make(), RTNORM);
   }
@@ -79,11 +83,9 @@ inline void DefineBlockOf(const std::string& name, const std::vector<AttributeDe
   ASSERT_EQ(end.Make(), RTNORM);
 }
 
-
 // TREE: a circle, SPECIES at (1, 0), HEIGHT at (1, -1) and the constant OWNER.
 inline void DefineTreeBlock() {
-  DefineBlockOf("TREE", {{"SPECIES", "UNKNOWN", 1, 0}, {"HEIGHT", "0", 1, -1}, {"OWNER", "CITY", 0, 1, true}},
-                true);
+  DefineBlockOf("TREE", {{"SPECIES", "UNKNOWN", 1, 0}, {"HEIGHT", "0", 1, -1}, {"OWNER", "CITY", 0, 1, true}}, true);
 }
 
 // The columns of the TREES table.
@@ -185,8 +187,8 @@ class InsertBlocksFixture : public LinksFixture {
         for (attributes->start(); !attributes->done(); attributes->step()) {
           AcDbAttribute* attribute = nullptr;
           if (acdbOpenObject(attribute, attributes->objectId(), AcDb::kForRead) != Acad::eOk) continue;
-          r.attributes.push_back({attribute->tag(), attribute->textString(), attribute->position(),
-                                  attribute->height()});
+          r.attributes.push_back(
+              {attribute->tag(), attribute->textString(), attribute->position(), attribute->height()});
           attribute->close();
         }
         delete attributes;

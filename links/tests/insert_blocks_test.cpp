@@ -25,8 +25,8 @@ TEST_F(InsertBlocksTest, TheCatalogueFlagsBlocksAndLeavesOutWhatCannotBeInserted
     for (const CString& tag : block.tags) row += " " + tag.str();
     rows.push_back(row);
   }
-  EXPECT_EQ(rows, (std::vector<std::string>{"2TREE: SPECIES HEIGHT OWNER", "0PLAIN:", "1LABELS: A B",
-                                            "2TWICE: TAG TAG"}));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"2TREE: SPECIES HEIGHT OWNER", "0PLAIN:", "1LABELS: A B", "2TWICE: TAG TAG"}));
 }
 
 TEST_F(InsertBlocksTest, DrawWaitsForACompleteChoice) {
@@ -46,8 +46,7 @@ TEST_F(InsertBlocksTest, DrawWaitsForACompleteChoice) {
       {"layer", [](CDialog& d) { return userinput::SelectItemText(d, Dlg::IDC_LAYER_LIST, "0"); }, true},
       {"only attributes, nothing mapped",
        [](CDialog& d) { return userinput::SelectItemText(d, Dlg::IDC_BLOCK_LIST, "LABELS"); }, false},
-      {"one field mapped", [](CDialog& d) { return gridinput::PickCellItemText(d, Dlg::IDC_GRID, 2, 1, "HGT"); },
-       true},
+      {"one field mapped", [](CDialog& d) { return gridinput::PickCellItemText(d, Dlg::IDC_GRID, 2, 1, "HGT"); }, true},
       {"no attributes", [](CDialog& d) { return userinput::SelectItemText(d, Dlg::IDC_BLOCK_LIST, "PLAIN"); }, true},
   };
   Run([&](CDialog& dialog) {
@@ -79,11 +78,11 @@ TEST_F(InsertBlocksTest, OnlyTablesWithTextKeysAreListed) {
 
 TEST_F(InsertBlocksTest, RecordsDriveTheReferencesAndTheirAttributes) {
   AddTree("2", "OAK", "12");
-  AddTree("1", "", nullptr);       // defaults stay
-  AddTree("2", "ELM", "7");        // the same point twice
-  AddTree(nullptr, "ASH", "3");    // no point named
+  AddTree("1", "", nullptr);     // defaults stay
+  AddTree("2", "ELM", "7");      // the same point twice
+  AddTree(nullptr, "ASH", "3");  // no point named
   AddTree("", "ASH", "3");
-  AddTree("99", "ASH", "3");       // not in the file
+  AddTree("99", "ASH", "3");           // not in the file
   AddTree("3", "A``B|HEIGHT|9", "4");  // a value that holds the old separators
   ChooseTrees().Click(Dlg::IDC_DRAW);
   AnswerLinkOffer(IDCANCEL);
@@ -127,9 +126,7 @@ TEST_F(InsertBlocksTest, ScalesAndRotationPlaceReferencesAndAttributes) {
     double degrees;
   };
   const Case cases[] = {
-      {"2", "1", "0", 2, 1, 0},
-      {"1", "3", "90", 1, 3, 90},
-      {"0", "x", "abc", 1, 1, 0},  // no number: the defaults
+      {"2", "1", "0", 2, 1, 0}, {"1", "3", "90", 1, 3, 90}, {"0", "x", "abc", 1, 1, 0},  // no number: the defaults
   };
   for (const Case& c : cases) {
     ChooseTrees()
@@ -327,7 +324,9 @@ TEST_F(InsertBlocksTest, TheStateTextReadsBackAsFarAsItGoes) {
   const std::vector<Case> cases = {
       {"TREE", 0, "", {}},
       {"TREE||0||2.000||1.000||0.000||/db.mdb||TREES", 7, "TREES", {}},
-      {"TREE||0||2.000||1.000||0.000||/db.mdb||TREES||species species||HEIGHT HGT", 7, "TREES",
+      {"TREE||0||2.000||1.000||0.000||/db.mdb||TREES||species species||HEIGHT HGT",
+       7,
+       "TREES",
        {{"SPECIES", "SPECIES"}, {"HEIGHT", "HGT"}}},
       {"TREE||0||2.000||1.000||0.000||/db.mdb||TREES||NOBLANK||", 7, "TREES", {}},
       {"A||B||C", 2, "", {}},
@@ -365,13 +364,14 @@ TEST_F(InsertBlocksTest, TheDialogRestoresTheStoredChoices) {
     const char* symbol;
   };
   const std::vector<Case> cases = {
-      {"TREE||TREES||2.000||1.000||0.000||" + db + "||TREES||SPECIES SPECIES||HEIGHT HGT", "TREES",
-       {"SPECIES", "HGT", ""}, "2.000"},
+      {"TREE||TREES||2.000||1.000||0.000||" + db + "||TREES||SPECIES SPECIES||HEIGHT HGT",
+       "TREES",
+       {"SPECIES", "HGT", ""},
+       "2.000"},
       {"TREE||TREES||3.000||1.000||0.000||/other.mdb||TREES||SPECIES SPECIES", "", {"", "", ""}, "3.000"},
       {"TREE||TREES||1.000||1.000||0.000||" + db + "||TREES", "TREES", {"", "", ""}, "1.000"},
       // HG is only part of HGT; DIAM is no text field
-      {"TREE||TREES||1.000||1.000||0.000||" + db + "||TREES||SPECIES HG||HEIGHT DIAM", "TREES", {"", "", ""},
-       "1.000"},
+      {"TREE||TREES||1.000||1.000||0.000||" + db + "||TREES||SPECIES HG||HEIGHT DIAM", "TREES", {"", "", ""}, "1.000"},
   };
   for (const Case& c : cases) {
     WriteModuleSetting(c.state.c_str(), SETTING_INSERT_BLOCKS_STATE);
@@ -402,7 +402,9 @@ TEST_F(InsertBlocksTest, ABlockFileIsLoadedAndTheChoicesCarriedOver) {
                       "msp = doc.modelspace()\n"
                       "msp.add_circle((0, 0), 1)\n"
                       "msp.add_attdef('SPECIES', (1, 0), dxfattribs={'height': 0.5})\n"
-                      "doc.saveas('" + source + "')\n\"").c_str()),
+                      "doc.saveas('" +
+                      source + "')\n\"")
+                         .c_str()),
             0);
   resbuf attreq;
   attreq.restype = RTSHORT;

@@ -23,7 +23,6 @@ class LinkAuditTest : public LinksFixture {
                                 const std::string& key = "P1") const {
     return {"{", templatePath, output, feature, "PT_ID", key, "}"};
   }
-
 };
 
 TEST_F(LinkAuditTest, StatusOfALinkFromItsDatabasesAndTable) {
@@ -154,7 +153,8 @@ TEST_F(LinkAuditTest, QuitAsksWithTheTablesStillToComeAndNoKeepsTheDialog) {
   ads_name& second = Linked(gone, gone, "SECOND");
   Linked(gone, gone, "THIRD");
   const CString question =
-      "There are still 2 more tables used for links not fixed yet!\n\nSECOND, THIRD\nAre you really sure you want to exit?";
+      "There are still 2 more tables used for links not fixed yet!\n\nSECOND, THIRD\nAre you really sure you want to "
+      "exit?";
   driver_.In(IDD_AUDIT_LINKS)
       .Click(Dlg::IDC_OTHER_TABLE)
       .In(IDD_AUDIT_LINKS)
@@ -199,7 +199,8 @@ TEST_F(LinkAuditTest, ALargeSelectionShowsTheProgressMeter) {
   EXPECT_EQ(seen.front().label, "Processing entities...");
   EXPECT_EQ(seen.front().maximum, 3);
   std::vector<int> positions;
-  for (const auto& meter : seen) if (meter.active) positions.push_back(meter.position);
+  for (const auto& meter : seen)
+    if (meter.active) positions.push_back(meter.position);
   EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_FALSE(seen.back().active);
 }

@@ -46,9 +46,7 @@ class LinksFixture : public PromptingFixture {
   // A feature of the template (one field row) and, unless `table` is empty,
   // a table of that name in `output` with text PT_ID and GIS_KEY columns
   // and the records of `ids`.
-  void AddFeature(const std::string& feature) {
-    AddField(feature.c_str(), "DEPTH", "Depth");
-  }
+  void AddFeature(const std::string& feature) { AddField(feature.c_str(), "DEPTH", "Depth"); }
   // `output` is a database file.
   using Columns = std::vector<std::pair<const char*, short>>;
   static void AddTable(const std::string& output, const std::string& table, const std::vector<std::string>& ids,

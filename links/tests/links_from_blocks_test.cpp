@@ -72,7 +72,7 @@ TEST_F(LinksFromBlocksTest, LinksTheReferencesWhoseKeyIsInTheirTable) {
   AddLinkTable("VALVES", {"V1"});
   AddFeature("NOKEY");
   AddTable(outputPath_, "NOKEY", {"N1"}, {{"PT_ID", dbText}, {"DEPTH", dbDouble}});  // no GIS_KEY
-  AddTable(outputPath_, "ORPHAN", {"O1"});                                     // no feature
+  AddTable(outputPath_, "ORPHAN", {"O1"});                                           // no feature
   ads_name& lower = Insert({{"PT_NUM", "m1"}, {"TABLE", "manholes"}});
   ads_name& lowerInTable = Insert({{"PT_NUM", "m2"}, {"TABLE", "MANHOLES"}});
   ads_name& valve = Insert({{"PT_NUM", "V1"}, {"TABLE", "VALVES"}});
@@ -84,8 +84,7 @@ TEST_F(LinksFromBlocksTest, LinksTheReferencesWhoseKeyIsInTheirTable) {
   Run();
   EXPECT_EQ(DataOf(lower), LinkOf("MANHOLES", "M1")) << "values are looked up and written upper-cased";
   EXPECT_EQ(DataOf(valve), LinkOf("VALVES", "V1"));
-  for (ads_name* skipped : {&lowerInTable, &noKey, &orphan, &missing, &noTable})
-    EXPECT_TRUE(DataOf(*skipped).empty());
+  for (ads_name* skipped : {&lowerInTable, &noKey, &orphan, &missing, &noTable}) EXPECT_TRUE(DataOf(*skipped).empty());
   const std::string& printed = arx::Transcript();
   const std::string padding(91, ' ');
   EXPECT_EQ(printed.substr(0, 15), "\nPlease wait...");

@@ -19,25 +19,25 @@ struct GisCommandTable {
   // Operation 1 after a saved record: DLL path, ProgID parts, method, argument.
   int (*callFormsDll)(const char* dllPath, const char* progId1, const char* progId2, const char* method,
                       const char* argument) = nullptr;
-  void (*createLinksFromBlocks)() = nullptr;     // 4, on g_selectionSet
-  void (*editTitleBlockLinks)() = nullptr;       // 5
-  void (*updateTitleBlocks)() = nullptr;         // 6, on g_selectionSet
-  void (*gisSettingsCommand)() = nullptr;        // 7
-  void (*auditGisLinks)() = nullptr;             // 8, on g_auditSelectionSet
+  void (*createLinksFromBlocks)() = nullptr;                     // 4, on g_selectionSet
+  void (*editTitleBlockLinks)() = nullptr;                       // 5
+  void (*updateTitleBlocks)() = nullptr;                         // 6, on g_selectionSet
+  void (*gisSettingsCommand)() = nullptr;                        // 7
+  void (*auditGisLinks)() = nullptr;                             // 8, on g_auditSelectionSet
   void (*exportShpCommand)(const ads_name selection) = nullptr;  // 9, after SelectLinkableEntities
   // 10: nonzero when the file set was written.
   int (*exportShapefile)(int shapeType, const char* basePath, const ads_name selection) = nullptr;
-  void (*importShpCommand)() = nullptr;          // 11, leaves g_shpImportList
-  void (*callAutomationFromLisp)() = nullptr;    // 12, reads its own arguments, returns its string
-  int (*pickPolygonAtPoint)(const ads_point point) = nullptr;  // 13, RTNORM with g_lispEnameResult
-  void (*chooseMdbFileCommand)() = nullptr;      // 14, leaves g_chosenMdbPath
-  void (*runTemplateDatabaseEditor)(int mode) = nullptr;  // 15
-  void (*runDatabaseFileUtilities)() = nullptr;  // 16
-  void (*insertBlocksFromGisData)() = nullptr;   // 17, adds to g_selectionSet
-  void (*selectGisObject)() = nullptr;           // 18, leaves g_lispResultCode
+  void (*importShpCommand)() = nullptr;                               // 11, leaves g_shpImportList
+  void (*callAutomationFromLisp)() = nullptr;                         // 12, reads its own arguments, returns its string
+  int (*pickPolygonAtPoint)(const ads_point point) = nullptr;         // 13, RTNORM with g_lispEnameResult
+  void (*chooseMdbFileCommand)() = nullptr;                           // 14, leaves g_chosenMdbPath
+  void (*runTemplateDatabaseEditor)(int mode) = nullptr;              // 15
+  void (*runDatabaseFileUtilities)() = nullptr;                       // 16
+  void (*insertBlocksFromGisData)() = nullptr;                        // 17, adds to g_selectionSet
+  void (*selectGisObject)() = nullptr;                                // 18, leaves g_lispResultCode
   double (*appendRecordFromLisp)(const resbuf* arguments) = nullptr;  // 19
-  void (*createLinksFromTextLabels)() = nullptr;  // 20
-  int (*featureExistsInTemplate)() = nullptr;     // 21: 1 defined, 0 not, -2 no prompting table
+  void (*createLinksFromTextLabels)() = nullptr;                      // 20
+  int (*featureExistsInTemplate)() = nullptr;                         // 21: 1 defined, 0 not, -2 no prompting table
 };
 
 // The commands of the subsystems linked into the module.

@@ -93,9 +93,9 @@ void FillSmartPromptArgs(const std::vector<LispArgument>& a) {
   args.entity[1] = a[8].name[1];
   args.pointDescription = MallocCopyOrNull(a[9].text);
   args.featureFromDescription = a[10].integer;
-  double* gpsValues[] = {&args.latitude, &args.longitude, &args.rawElevation,
+  double* gpsValues[] = {&args.latitude,  &args.longitude,     &args.rawElevation,
                          &args.rodHeight, &args.horizontalRms, &args.verticalRms};
-  int* gpsFlags[] = {&args.latitudeGiven, &args.longitudeGiven, &args.rawElevationGiven,
+  int* gpsFlags[] = {&args.latitudeGiven,  &args.longitudeGiven,     &args.rawElevationGiven,
                      &args.rodHeightGiven, &args.horizontalRmsGiven, &args.verticalRmsGiven};
   constexpr size_t FIRST_GPS_ARGUMENT = 11;
   for (size_t i = 0; i < std::size(gpsValues); ++i) {
@@ -130,15 +130,15 @@ void PassFormsRequest() {
 
 void SmartPromptingOperation(const resbuf* arguments) {
   if (!GisCommands().runSmartPrompting) return;
-  auto a = MatchLispArguments(arguments, {T::String, T::String, T::String, T::String, T::String, T::Real,
-                                          T::Real, T::Real, T::EntityName, T::String, T::Short, T::Real,
-                                          T::Real, T::Real, T::Real, T::Real, T::Real, T::String});
+  auto a = MatchLispArguments(
+      arguments, {T::String, T::String, T::String, T::String, T::String, T::Real, T::Real, T::Real, T::EntityName,
+                  T::String, T::Short, T::Real, T::Real, T::Real, T::Real, T::Real, T::Real, T::String});
   FillSmartPromptArgs(a);
   int pointValues = a[5].taken + a[6].taken + a[7].taken + a[8].taken;
   const SmartPromptArguments& args = SmartPromptArgs;
   bool checksPassed = CheckDatabases();
-  if (args.moduleFolder && args.templatePath && args.outputDatabase && args.keyField && args.keyValue &&
-      checksPassed && pointValues == 4)
+  if (args.moduleFolder && args.templatePath && args.outputDatabase && args.keyField && args.keyValue && checksPassed &&
+      pointValues == 4)
     PromptAndLinkRecord();
   ReleaseSmartPromptStrings();
   ReleaseMallocText(g_automationResult);
@@ -274,8 +274,7 @@ void LinksFromTextOperation(const resbuf* arguments) {
   SmartPromptArgs.templatePath = MallocCopyOrNull(a[1].text);
   SmartPromptArgs.outputDatabase = MallocCopyOrNull(a[2].text);
   bool checksPassed = CheckDatabases();
-  if (SmartPromptArgs.moduleFolder && SmartPromptArgs.templatePath && SmartPromptArgs.outputDatabase &&
-      checksPassed)
+  if (SmartPromptArgs.moduleFolder && SmartPromptArgs.templatePath && SmartPromptArgs.outputDatabase && checksPassed)
     command();
   ReleaseSmartPromptStrings();
 }
@@ -298,13 +297,12 @@ using OperationRunner = void (*)(const resbuf* arguments);
 
 // Indexed by operation number - 1.
 constexpr OperationRunner OPERATIONS[GIS_OPERATION_COUNT] = {
-    SmartPromptingOperation,    SetSettingOperation,       GetSettingOperation,
-    LinksFromBlocksOperation,   TitleBlockLinksOperation,  UpdateTitleBlocksOperation,
-    GisSettingsOperation,       AuditLinksOperation,       ExportShpDialogOperation,
-    ExportShpOperation,         ImportShpOperation,        AutomationCallOperation,
-    PickPolygonOperation,       ChooseMdbOperation,        DefineTemplateOperation,
-    DatabaseUtilitiesOperation, InsertBlocksOperation,     ShowEntityRecordOperation,
-    AppendRecordOperation,      LinksFromTextOperation,    FeatureExistsOperation,
+    SmartPromptingOperation,  SetSettingOperation,        GetSettingOperation,     LinksFromBlocksOperation,
+    TitleBlockLinksOperation, UpdateTitleBlocksOperation, GisSettingsOperation,    AuditLinksOperation,
+    ExportShpDialogOperation, ExportShpOperation,         ImportShpOperation,      AutomationCallOperation,
+    PickPolygonOperation,     ChooseMdbOperation,         DefineTemplateOperation, DatabaseUtilitiesOperation,
+    InsertBlocksOperation,    ShowEntityRecordOperation,  AppendRecordOperation,   LinksFromTextOperation,
+    FeatureExistsOperation,
 };
 
 }  // namespace

@@ -46,8 +46,7 @@ int InvokeLispFunction() {
 }
 
 AcRxDynamicLinker* AsDynamicLinker(AcRxObject* object) {
-  return object && object->isKindOf(AcRxDynamicLinker::desc()) ? static_cast<AcRxDynamicLinker*>(object)
-                                                                : nullptr;
+  return object && object->isKindOf(AcRxDynamicLinker::desc()) ? static_cast<AcRxDynamicLinker*>(object) : nullptr;
 }
 
 static void RegisterAsMdiAware(void* appId) {

@@ -31,8 +31,8 @@ class DatabaseOperations : public ModuleFixture {
     GisCommands().createLinksFromTextLabels = RecordDatabases;
     g_handedOver.clear();
     templatePath_ = PathOf("template.mdb");
-    MakeDatabase(templatePath_, {"KGIS_SMART_PROMPTING:GIS_NAME,FIELD_NAME,FIELD_PROMPT",
-                                 "KGIS_CAT:CAT_GIS_NAME,GIS_NAME"});
+    MakeDatabase(templatePath_,
+                 {"KGIS_SMART_PROMPTING:GIS_NAME,FIELD_NAME,FIELD_PROMPT", "KGIS_CAT:CAT_GIS_NAME,GIS_NAME"});
   }
   void TearDown() override {
     databases_.reset();
@@ -53,7 +53,8 @@ class DatabaseOperations : public ModuleFixture {
 
   static std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -141,9 +142,9 @@ TEST_F(DatabaseOperations, OperationTwentyOneAnswersFromTheTemplate) {
 TEST_F(DatabaseOperations, OperationNineteenAppendsToTheFileNamed) {
   std::string path = PathOf("out.mdb");
   MakeDatabase(path, {"POLES:PT_ID,NOTE"});
-  EXPECT_EQ(Call(acutBuildList(RTSHORT, 19, RTSTR, path.c_str(), RTSHORT, 1, RTSTR, "poles", RTSTR, "pt_id", RTSTR,
-                               "17", 0)),
-            "1");
+  EXPECT_EQ(
+      Call(acutBuildList(RTSHORT, 19, RTSTR, path.c_str(), RTSHORT, 1, RTSTR, "poles", RTSTR, "pt_id", RTSTR, "17", 0)),
+      "1");
   EXPECT_EQ(Call(acutBuildList(RTSHORT, 19, RTSTR, PathOf("missing.mdb").c_str(), RTSHORT, 1, RTSTR, "POLES", 0)),
             "-2");
   CDaoDatabase db;

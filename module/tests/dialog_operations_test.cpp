@@ -24,11 +24,16 @@ TEST_F(DialogOperationsTest, ChooseMdbGivesThePathOrNil) {
     std::function<void(ui::ScriptedDriver&)> script;
     std::string result;
   } cases[] = {
-      {"an existing file", [&](ui::ScriptedDriver& d) { d.In(IDD_NEW_OR_EXISTING_MDB).Key(VK_RETURN).AnswerFile(PathOf("db.mdb").c_str()); },
+      {"an existing file",
+       [&](ui::ScriptedDriver& d) {
+         d.In(IDD_NEW_OR_EXISTING_MDB).Key(VK_RETURN).AnswerFile(PathOf("db.mdb").c_str());
+       },
        "\"" + PathOf("db.mdb") + "\""},
-      {"a new file", [&](ui::ScriptedDriver& d) { d.In(IDD_NEW_OR_EXISTING_MDB).Click(1005).AnswerFile(PathOf("new.mdb").c_str()); },
+      {"a new file",
+       [&](ui::ScriptedDriver& d) { d.In(IDD_NEW_OR_EXISTING_MDB).Click(1005).AnswerFile(PathOf("new.mdb").c_str()); },
        "\"" + PathOf("new.mdb") + "\""},
-      {"a cancelled file dialog", [](ui::ScriptedDriver& d) { d.In(IDD_NEW_OR_EXISTING_MDB).Key(VK_RETURN).CancelFile(); }, "nil"},
+      {"a cancelled file dialog",
+       [](ui::ScriptedDriver& d) { d.In(IDD_NEW_OR_EXISTING_MDB).Key(VK_RETURN).CancelFile(); }, "nil"},
       {"the close box", [](ui::ScriptedDriver& d) { d.In(IDD_NEW_OR_EXISTING_MDB).Close(); }, "nil"},
       {"Escape", [](ui::ScriptedDriver& d) { d.In(IDD_NEW_OR_EXISTING_MDB).Key(VK_ESCAPE); }, "nil"},
   };
@@ -48,7 +53,13 @@ TEST_F(DialogOperationsTest, TheStartFolderOfOperation14StaysForLaterOutputBrows
   WriteFile(PathOf("gps.ini"), "is_database=\ngisoutfile=\ngismdbfile=\n");
   driver_.In(IDD_NEW_OR_EXISTING_MDB).Key(VK_RETURN).CancelFile();
   EXPECT_EQ(Call(acutBuildList(RTSHORT, 14, RTSTR, "/start/", 0)), "nil");
-  driver_.In(IDD_GIS_SETTINGS).Click(1006).In(IDD_NEW_OR_EXISTING_MDB).Key(VK_RETURN).CancelFile().In(IDD_GIS_SETTINGS).Click(IDOK);
+  driver_.In(IDD_GIS_SETTINGS)
+      .Click(1006)
+      .In(IDD_NEW_OR_EXISTING_MDB)
+      .Key(VK_RETURN)
+      .CancelFile()
+      .In(IDD_GIS_SETTINGS)
+      .Click(IDOK);
   Call(acutBuildList(RTSHORT, 7, 0));
   EXPECT_TRUE(driver_.Errors().empty()) << driver_.ErrorText();
   ASSERT_EQ(driver_.FileDialogs().size(), 2u);

@@ -25,7 +25,10 @@ class Dispatcher : public ModuleFixture {
 // does nothing.
 TEST_F(Dispatcher, EveryOperationWithoutItsCommandReturnsItsEmptyResult) {
   ads_point point = {1, 2, 0};
-  struct Case { resbuf* arguments; const char* result; } cases[] = {
+  struct Case {
+    resbuf* arguments;
+    const char* result;
+  } cases[] = {
       {acutBuildList(RTSHORT, 1, RTSTR, "/m/", RTSTR, "/t.mdb", RTSTR, "/o.mdb", RTSTR, "PT_ID", RTSTR, "1", 0), "0"},
       {acutBuildList(RTSHORT, 4, 0), "0"},
       {acutBuildList(RTSHORT, 5, 0), "0"},
@@ -59,9 +62,8 @@ TEST_F(Dispatcher, EveryOperationWithoutItsCommandReturnsItsEmptyResult) {
 TEST_F(Dispatcher, AMalformedCallRunsNothing) {
   ads_point point = {0, 0, 0};
   for (resbuf* arguments : {acutBuildList(RTSHORT, 99, 0), acutBuildList(RTSHORT, 0, 0),
-                            acutBuildList(RTSTR, "2", RTSHORT, 1, RTSTR, "x", 0),
-                            acutBuildList(RTREAL, 2.0, 0), acutBuildList(RTPOINT, point, 0),
-                            static_cast<resbuf*>(nullptr)}) {
+                            acutBuildList(RTSTR, "2", RTSHORT, 1, RTSTR, "x", 0), acutBuildList(RTREAL, 2.0, 0),
+                            acutBuildList(RTPOINT, point, 0), static_cast<resbuf*>(nullptr)}) {
     EXPECT_EQ(Call(arguments), "0");
   }
   EXPECT_FALSE(std::filesystem::exists(PathOf("geoatt.ini")));
@@ -119,11 +121,10 @@ TEST_F(Dispatcher, AConnectStringIsStoredWithoutItsPassword) {
 TEST_F(Dispatcher, SettingsOutsideTheLispRangeOrWithoutAValueAreNotTouched) {
   Call(acutBuildList(RTSHORT, 99, 0));  // creates gps.ini
   std::string gpsBefore = ReadFile(PathOf("gps.ini"));
-  for (resbuf* arguments : {acutBuildList(RTSHORT, 2, RTSHORT, 30, RTSTR, "x", 0),
-                            acutBuildList(RTSHORT, 2, RTSHORT, -1, RTSTR, "x", 0),
-                            acutBuildList(RTSHORT, 2, RTSHORT, 1, RTSTR, "", 0),
-                            acutBuildList(RTSHORT, 2, RTSHORT, 1, 0),
-                            acutBuildList(RTSHORT, 2, RTSTR, "x", 0)}) {
+  for (resbuf* arguments :
+       {acutBuildList(RTSHORT, 2, RTSHORT, 30, RTSTR, "x", 0), acutBuildList(RTSHORT, 2, RTSHORT, -1, RTSTR, "x", 0),
+        acutBuildList(RTSHORT, 2, RTSHORT, 1, RTSTR, "", 0), acutBuildList(RTSHORT, 2, RTSHORT, 1, 0),
+        acutBuildList(RTSHORT, 2, RTSTR, "x", 0)}) {
     EXPECT_EQ(Call(arguments), "0");
   }
   EXPECT_EQ(ReadFile(PathOf("gps.ini")), gpsBefore);
@@ -166,7 +167,10 @@ TEST_F(Dispatcher, ResultCodesMapToTheirLispValues) {
   };
   WriteFile(PathOf("t.mdb"), "");
   ads_point west = {-3, 4, 0};
-  struct Case { resbuf* arguments; const char* result; } cases[] = {
+  struct Case {
+    resbuf* arguments;
+    const char* result;
+  } cases[] = {
       {acutBuildList(RTSHORT, 13, RT3DPOINT, point, 0), "<ename 7 8>"},
       {acutBuildList(RTSHORT, 13, RTPOINT, west, 0), "nil"},
       {acutBuildList(RTSHORT, 19, RTSTR, "/db.mdb", RTSTR, "T", 0), "1"},
@@ -180,8 +184,8 @@ TEST_F(Dispatcher, ResultCodesMapToTheirLispValues) {
       {acutBuildList(RTSHORT, 21, RTSHORT, 1, RTSTR, "TREE", 0), "0"},
   };
   for (auto& c : cases) EXPECT_EQ(Call(c.arguments), c.result);
-  EXPECT_EQ(g_seen, (std::vector<std::string>{"3.000000,0.000000", "-3.000000,0.000000", "\"/db.mdb\" \"T\"",
-                                              "/start", "", "TREE"}));
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"3.000000,0.000000", "-3.000000,0.000000", "\"/db.mdb\" \"T\"", "/start",
+                                              "", "TREE"}));
   g_seen.clear();
   ExpectEverythingReleased();
 }
@@ -219,13 +223,13 @@ TEST_F(Dispatcher, FixedResultsHoldWhateverTheCommandDoes) {
   EXPECT_EQ(Call(acutBuildList(RTSHORT, 16, 0)), "0");
   EXPECT_EQ(Call(acutBuildList(RTSHORT, 5, 0)), "0");
   EXPECT_EQ(Call(acutBuildList(RTSHORT, 7, 0)), "0");
-  EXPECT_EQ(Call(acutBuildList(RTSHORT, 20, RTSTR, "x", RTSTR, PathOf("t.mdb").c_str(), RTSTR,
-                               PathOf("o.mdb").c_str(), 0)),
-            "1");
+  EXPECT_EQ(
+      Call(acutBuildList(RTSHORT, 20, RTSTR, "x", RTSTR, PathOf("t.mdb").c_str(), RTSTR, PathOf("o.mdb").c_str(), 0)),
+      "1");
   // Without the first text nothing runs, and the result is still 1.
-  EXPECT_EQ(Call(acutBuildList(RTSHORT, 20, RTSTR, "", RTSTR, PathOf("t.mdb").c_str(), RTSTR,
-                               PathOf("o.mdb").c_str(), 0)),
-            "1");
+  EXPECT_EQ(
+      Call(acutBuildList(RTSHORT, 20, RTSTR, "", RTSTR, PathOf("t.mdb").c_str(), RTSTR, PathOf("o.mdb").c_str(), 0)),
+      "1");
   EXPECT_EQ(g_seen, (std::vector<std::string>{"editor 0", "utilities", "title blocks", "settings", "text links"}));
   g_seen.clear();
   ExpectEverythingReleased();

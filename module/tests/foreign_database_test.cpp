@@ -131,8 +131,8 @@ TEST_F(ForeignDatabases, OperationOneCreatesAMissingOutputAtThePathGiven) {
   std::filesystem::create_directories(PathOf("folder"));
   outputPath_ = PathOf("folder") + "/";
   EXPECT_EQ(Prompt("1"), "0");
-  EXPECT_EQ(arx::Transcript(), "\n" + outputPath_ + " names a folder, not a database file.\nError: unable to write file " +
-                                   outputPath_);
+  EXPECT_EQ(arx::Transcript(),
+            "\n" + outputPath_ + " names a folder, not a database file.\nError: unable to write file " + outputPath_);
   EXPECT_TRUE(std::filesystem::is_empty(PathOf("folder")));
 }
 

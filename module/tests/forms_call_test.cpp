@@ -219,8 +219,9 @@ class FormsAfterPrompting : public FormsCall {
     ASSERT_TRUE(CreateTemplateMdb(templatePath_.c_str(), '1'));
     CDaoDatabase db;
     db.Open(templatePath_.c_str());
-    db.Execute("INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) VALUES "
-               "('TREE', '~NAME', 'Name')");
+    db.Execute(
+        "INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) VALUES "
+        "('TREE', '~NAME', 'Name')");
     db.Close();
     ASSERT_TRUE(WriteModuleSetting(("+" + outputPath_ + "|Tree form").c_str(), SETTING_PROMPT_DIALOG_STATE));
     ads_point start = {0, 0, 0}, end = {1, 1, 0};

@@ -10,11 +10,14 @@ std::string DescribeLisp(const resbuf* value) {
     switch (value->restype) {
       case RTSHORT: text += std::to_string(value->resval.rint); break;
       case RTLONG: text += std::to_string(value->resval.rlong); break;
-      case RTREAL: std::snprintf(buffer, sizeof buffer, "%g", value->resval.rreal); text += buffer; break;
+      case RTREAL:
+        std::snprintf(buffer, sizeof buffer, "%g", value->resval.rreal);
+        text += buffer;
+        break;
       case RTSTR: text += "\"" + std::string(value->resval.rstring) + "\""; break;
       case RTENAME:
-        text += "<ename " + std::to_string(value->resval.rlname[0]) + " " +
-                std::to_string(value->resval.rlname[1]) + ">";
+        text +=
+            "<ename " + std::to_string(value->resval.rlname[0]) + " " + std::to_string(value->resval.rlname[1]) + ">";
         break;
       case RTLB: text += "("; break;
       case RTLE: text += ")"; break;

@@ -25,8 +25,9 @@ class PromptingOperation : public ModuleFixture {
     ASSERT_TRUE(CreateTemplateMdb(templatePath_.c_str(), '1'));
     CDaoDatabase db;
     db.Open(templatePath_.c_str());
-    db.Execute("INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) VALUES "
-               "('TREE', '~NAME', 'Name')");
+    db.Execute(
+        "INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) VALUES "
+        "('TREE', '~NAME', 'Name')");
     db.Close();
     ads_point start = {0, 0, 0};
     ads_point end = {1, 1, 0};
@@ -40,9 +41,9 @@ class PromptingOperation : public ModuleFixture {
   }
 
   std::string Prompt() {
-    return Call(acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR,
-                              outputPath_.c_str(), RTSTR, "PT_ID", RTSTR, "17", RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0,
-                              RTENAME, line_, RTSTR, "TREE12", RTSHORT, 1, 0));
+    return Call(acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, outputPath_.c_str(),
+                              RTSTR, "PT_ID", RTSTR, "17", RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0, RTENAME, line_, RTSTR,
+                              "TREE12", RTSHORT, 1, 0));
   }
 
   std::string LinkTexts() {
@@ -65,8 +66,8 @@ class PromptingOperation : public ModuleFixture {
       CDaoRecordset records(&db);
       records.Open(dbOpenDynaset, "SELECT * FROM [" + table + "]");
       for (; !records.IsEOF(); records.MoveNext())
-        rows.push_back(table.str() + ":" + records.GetFieldValue(0).ToText() + "|" +
-                       records.GetFieldValue(1).ToText() + "|" + records.GetFieldValue(2).ToText());
+        rows.push_back(table.str() + ":" + records.GetFieldValue(0).ToText() + "|" + records.GetFieldValue(1).ToText() +
+                       "|" + records.GetFieldValue(2).ToText());
       records.Close();
     }
     db.Close();

@@ -25,12 +25,22 @@ std::vector<std::string> g_calls;
 
 void FakePrompting() {
   const SmartPromptArguments& a = SmartPromptArgs;
-  g_prompts.push_back({TextOf(a.moduleFolder), TextOf(a.templatePath), TextOf(a.outputDatabase),
-                       TextOf(a.keyField), TextOf(a.keyValue), TextOf(a.pointDescription), TextOf(a.instrument),
-                       a.northing, a.easting, a.elevation, a.entity[0], a.featureFromDescription, a.latitude,
+  g_prompts.push_back({TextOf(a.moduleFolder),
+                       TextOf(a.templatePath),
+                       TextOf(a.outputDatabase),
+                       TextOf(a.keyField),
+                       TextOf(a.keyValue),
+                       TextOf(a.pointDescription),
+                       TextOf(a.instrument),
+                       a.northing,
+                       a.easting,
+                       a.elevation,
+                       a.entity[0],
+                       a.featureFromDescription,
+                       a.latitude,
                        a.verticalRms,
-                       {a.latitudeGiven, a.longitudeGiven, a.rawElevationGiven, a.rodHeightGiven,
-                        a.horizontalRmsGiven, a.verticalRmsGiven}});
+                       {a.latitudeGiven, a.longitudeGiven, a.rawElevationGiven, a.rodHeightGiven, a.horizontalRmsGiven,
+                        a.verticalRmsGiven}});
   g_lispResultCode = g_promptResult;
 }
 
@@ -55,10 +65,10 @@ class SmartPrompting : public ModuleFixture {
   // Operation 1 with the five texts, the point and the entity, then `more`.
   resbuf* Arguments(const char* keyValue = "17") {
     ads_name entity = {5, 6};
-    return acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, outputPath_.c_str(),
-                         RTSTR, "PT_ID", RTSTR, keyValue, RTREAL, 100.0, RTREAL, 200.0, RTREAL, 3.0, RTENAME, entity,
-                         RTSTR, "TREE12", RTSHORT, 1, RTREAL, 45.5, RTREAL, 0.0, RTREAL, 1.0, RTREAL, 1.5,
-                         RTREAL, 0.02, RTREAL, 0.03, RTSTR, "GPS1", 0);
+    return acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, outputPath_.c_str(), RTSTR,
+                         "PT_ID", RTSTR, keyValue, RTREAL, 100.0, RTREAL, 200.0, RTREAL, 3.0, RTENAME, entity, RTSTR,
+                         "TREE12", RTSHORT, 1, RTREAL, 45.5, RTREAL, 0.0, RTREAL, 1.0, RTREAL, 1.5, RTREAL, 0.02,
+                         RTREAL, 0.03, RTSTR, "GPS1", 0);
   }
 
   std::string templatePath_;
@@ -104,9 +114,8 @@ TEST_F(SmartPrompting, ValuesLeftOutDoNotComeFromAnEarlierCall) {
 
 TEST_F(SmartPrompting, AKeyGivenAsAnIntegerIsNoKey) {
   ads_name entity = {5, 6};
-  EXPECT_EQ(Call(acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR,
-                               outputPath_.c_str(), RTSTR, "PT_ID", RTSHORT, 17, RTREAL, 1.0, RTREAL, 2.0, RTREAL,
-                               3.0, RTENAME, entity, 0)),
+  EXPECT_EQ(Call(acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, outputPath_.c_str(),
+                               RTSTR, "PT_ID", RTSHORT, 17, RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0, RTENAME, entity, 0)),
             "0");
   EXPECT_TRUE(g_prompts.empty());
   // The integer went to the first later argument of its type.
@@ -116,8 +125,8 @@ TEST_F(SmartPrompting, AKeyGivenAsAnIntegerIsNoKey) {
 
 TEST_F(SmartPrompting, WithoutThePointTheChecksRunButNotThePrompting) {
   std::filesystem::remove(outputPath_);
-  EXPECT_EQ(Call(acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR,
-                               outputPath_.c_str(), RTSTR, "PT_ID", RTSTR, "1", 0)),
+  EXPECT_EQ(Call(acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, outputPath_.c_str(),
+                               RTSTR, "PT_ID", RTSTR, "1", 0)),
             "0");
   EXPECT_TRUE(g_prompts.empty());
   EXPECT_EQ(g_calls, (std::vector<std::string>{"create 0" + outputPath_}));
@@ -137,8 +146,8 @@ TEST_F(SmartPrompting, FailedChecksAreReportedAndStopThePrompting) {
 
 TEST_F(SmartPrompting, AConnectStringNeedsNoFile) {
   ads_name entity = {5, 6};
-  Call(acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, "ODBC;DSN=gis", RTSTR,
-                     "PT_ID", RTSTR, "1", RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0, RTENAME, entity, 0));
+  Call(acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, "ODBC;DSN=gis", RTSTR, "PT_ID",
+                     RTSTR, "1", RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0, RTENAME, entity, 0));
   EXPECT_TRUE(g_calls.empty());
   ASSERT_EQ(g_prompts.size(), 1u);
   EXPECT_EQ(g_prompts[0].outputDatabase, "ODBC;DSN=gis");
@@ -178,9 +187,9 @@ class SavedRecord : public SmartPrompting {
   }
 
   resbuf* ArgumentsFor(const ads_name entity) {
-    return acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, outputPath_.c_str(),
-                         RTSTR, "PT_ID", RTSTR, "#AUTO#", RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0, RTENAME, entity,
-                         RTSTR, "TREE12", RTSHORT, 1, 0);
+    return acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, outputPath_.c_str(), RTSTR,
+                         "PT_ID", RTSTR, "#AUTO#", RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0, RTENAME, entity, RTSTR,
+                         "TREE12", RTSHORT, 1, 0);
   }
 
   std::string LinkTexts() {
@@ -232,7 +241,10 @@ TEST_F(SavedRecord, TheFormsRequestGoesToTheDllOfTheAccessVersion) {
     g_automationResult = acad_strdup("shown");
     return 1;
   };
-  struct Case { int accessVersion; const char* call; } cases[] = {
+  struct Case {
+    int accessVersion;
+    const char* call;
+  } cases[] = {
       {1, "/module/formsx97.dll formsx.callfct dispforms FORM1"},
       {2, "/module/formsx00.dll formsx.callfct dispforms FORM1"},
       {0, nullptr},

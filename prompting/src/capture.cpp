@@ -141,14 +141,9 @@ CaptureReply ParseCaptureReply(const CString& text) {
       reply.values.push_back(ShortValueText(body));
       reply.currentIndex = 0;
       break;
-    case '2':
-      ReadListedValues(body, reply);
-      break;
-    case '3':
-      ReadRangeValues(body, reply);
-      break;
-    default:
-      break;
+    case '2': ReadListedValues(body, reply); break;
+    case '3': ReadRangeValues(body, reply); break;
+    default: break;
   }
   return reply;
 }
@@ -194,8 +189,8 @@ CString CaptureTargetPath(const CString& folder, const CString& feature, const C
   CString base;
   base.Format("%s_%s_%d", SafeFileNamePart(feature).GetString(), SafeFileNamePart(key).GetString(), number);
   CString name = base;
-  for (int copy = 2; FileExists(JoinFolderAndName(folder, name + ".bmp")) ||
-                     FileExists(JoinFolderAndName(folder, name + ".jpg"));
+  for (int copy = 2;
+       FileExists(JoinFolderAndName(folder, name + ".bmp")) || FileExists(JoinFolderAndName(folder, name + ".jpg"));
        ++copy)
     name.Format("%s-%d", base.GetString(), copy);
   return JoinFolderAndName(folder, name + ".bmp");

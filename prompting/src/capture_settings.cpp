@@ -18,14 +18,14 @@ constexpr const char* LIST_HINT[] = {"", "", "", "Press button", "to retreive th
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCaptureSettingsDlg, CIconDialog)
-ON_BN_CLICKED(IDC_CAPTURE_RETURN_RESOLUTIONS, &CCaptureSettingsDlg::OnReturnResolutions)
-ON_BN_CLICKED(IDC_CAPTURE_RETURN_SCALINGS, &CCaptureSettingsDlg::OnReturnScalings)
-ON_BN_CLICKED(IDC_CAPTURE_RETURN_BRIGHTNESS, &CCaptureSettingsDlg::OnReturnBrightness)
-ON_BN_CLICKED(IDC_CAPTURE_RETURN_CONTRAST, &CCaptureSettingsDlg::OnReturnContrast)
-ON_LBN_SELCHANGE(IDC_CAPTURE_RESOLUTION_LIST, &CCaptureSettingsDlg::OnSelchangeResolutions)
-ON_LBN_SELCHANGE(IDC_CAPTURE_SCALING_LIST, &CCaptureSettingsDlg::OnSelchangeScalings)
-ON_LBN_SELCHANGE(IDC_CAPTURE_BRIGHTNESS_LIST, &CCaptureSettingsDlg::OnSelchangeBrightness)
-ON_LBN_SELCHANGE(IDC_CAPTURE_CONTRAST_LIST, &CCaptureSettingsDlg::OnSelchangeContrast)
+  ON_BN_CLICKED(IDC_CAPTURE_RETURN_RESOLUTIONS, &CCaptureSettingsDlg::OnReturnResolutions)
+  ON_BN_CLICKED(IDC_CAPTURE_RETURN_SCALINGS, &CCaptureSettingsDlg::OnReturnScalings)
+  ON_BN_CLICKED(IDC_CAPTURE_RETURN_BRIGHTNESS, &CCaptureSettingsDlg::OnReturnBrightness)
+  ON_BN_CLICKED(IDC_CAPTURE_RETURN_CONTRAST, &CCaptureSettingsDlg::OnReturnContrast)
+  ON_LBN_SELCHANGE(IDC_CAPTURE_RESOLUTION_LIST, &CCaptureSettingsDlg::OnSelchangeResolutions)
+  ON_LBN_SELCHANGE(IDC_CAPTURE_SCALING_LIST, &CCaptureSettingsDlg::OnSelchangeScalings)
+  ON_LBN_SELCHANGE(IDC_CAPTURE_BRIGHTNESS_LIST, &CCaptureSettingsDlg::OnSelchangeBrightness)
+  ON_LBN_SELCHANGE(IDC_CAPTURE_CONTRAST_LIST, &CCaptureSettingsDlg::OnSelchangeContrast)
 END_MESSAGE_MAP()
 
 CCaptureSettingsDlg::CCaptureSettingsDlg(CWnd* parent) : CIconDialog(IDD_CAPTURE_SETTINGS, parent) {}

@@ -56,10 +56,10 @@ struct Substitution {
 
 std::vector<Substitution> Substitutions(const PointValues& point, const std::vector<NamedValue>& fields) {
   std::vector<Substitution> list = {
-      {"$NOR", NumberText(point.northing)},      {"$EAS", NumberText(point.easting)},
-      {"$ELV", NumberText(point.elevation)},     {"$LAT", NumberText(point.latitude)},
-      {"$LON", NumberText(point.longitude)},     {"$REL", NumberText(point.rawElevation)},
-      {"$HGT", NumberText(point.rodHeight)},     {"$HRM", NumberText(point.horizontalRms)},
+      {"$NOR", NumberText(point.northing)},    {"$EAS", NumberText(point.easting)},
+      {"$ELV", NumberText(point.elevation)},   {"$LAT", NumberText(point.latitude)},
+      {"$LON", NumberText(point.longitude)},   {"$REL", NumberText(point.rawElevation)},
+      {"$HGT", NumberText(point.rodHeight)},   {"$HRM", NumberText(point.horizontalRms)},
       {"$VRM", NumberText(point.verticalRms)},
   };
   for (const NamedValue& field : fields) {
@@ -178,12 +178,9 @@ CString FormatTrimmedNumber(double value) {
   return CString(text);
 }
 
-bool IsReadableExpression(const CString& expression) {
-  return expression.Find('(') < 0 && expression.Find(')') < 0;
-}
+bool IsReadableExpression(const CString& expression) { return expression.Find('(') < 0 && expression.Find(')') < 0; }
 
-CString EvaluateExpression(const CString& expression, const PointValues& point,
-                           const std::vector<NamedValue>& fields) {
+CString EvaluateExpression(const CString& expression, const PointValues& point, const std::vector<NamedValue>& fields) {
   std::string working = expression.str().size() > EQUATION_PREFIX_LENGTH
                             ? expression.str().substr(EQUATION_PREFIX_LENGTH)
                             : std::string();

@@ -309,8 +309,8 @@ std::vector<RecordCondition> OdbcRecordConditions(CDaoDatabase& database, const 
   if (withGisKey) columns += ", " + database.QuoteIdentifier("GIS_KEY");
   CDaoRecordset records(&database);
   records.Open(dbOpenSnapshot,
-               "SELECT " + columns + " FROM " + database.QuoteIdentifier(QualifyOdbcTableName(table, &database)),
-               {}, dbSQLPassThrough);
+               "SELECT " + columns + " FROM " + database.QuoteIdentifier(QualifyOdbcTableName(table, &database)), {},
+               dbSQLPassThrough);
   std::vector<std::pair<CString, CString>> matches;
   for (; !records.IsEOF(); records.MoveNext()) {
     COleVariant key = records.GetFieldValue(0);

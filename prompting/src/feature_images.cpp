@@ -134,10 +134,8 @@ void CSmartPromptDlg::FitImageIntoFrame(CDC* dc) {
   long width = image.GetWidth();
   long height = image.GetHeight();
   if (width > 0 && height > 0) {
-    if (width >= height)
-      frame.bottom = frame.top + static_cast<int>(FRAME_WIDTH * static_cast<double>(height) / width);
-    else
-      frame.right = frame.left + static_cast<int>(FRAME_HEIGHT * static_cast<double>(width) / height);
+    if (width >= height) frame.bottom = frame.top + static_cast<int>(FRAME_WIDTH * static_cast<double>(height) / width);
+    else frame.right = frame.left + static_cast<int>(FRAME_HEIGHT * static_cast<double>(width) / height);
   }
   // Moving repaints the frame, which lands here again: move only on a change.
   if (!(frame == placed)) m_pictureFrame.MoveWindow(&frame, TRUE);

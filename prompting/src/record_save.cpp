@@ -109,12 +109,12 @@ struct Assignment {
 // or GIS_KEY does not change the record's identity; of two rows of one name
 // the later wins), then the label texts that are not empty.
 std::vector<Assignment> Assignments(const RecordToSave& record, const CString& keyValue, const CString& gisName) {
-  std::vector<Assignment> list = {{UpperCopy(record.keyField), COleVariant(keyValue)},
-                                  {GIS_KEY, COleVariant(gisName)}};
+  std::vector<Assignment> list = {{UpperCopy(record.keyField), COleVariant(keyValue)}, {GIS_KEY, COleVariant(gisName)}};
   auto set = [&](const CString& column, COleVariant value) {
     CString upper = UpperCopy(column);
     if (upper == list[0].column || upper == GIS_KEY) return;
-    auto same = std::find_if(list.begin(), list.end(), [&](const Assignment& a) { return UpperCopy(a.column) == upper; });
+    auto same =
+        std::find_if(list.begin(), list.end(), [&](const Assignment& a) { return UpperCopy(a.column) == upper; });
     if (same != list.end()) same->value = std::move(value);
     else list.push_back({column, std::move(value)});
   };
@@ -201,8 +201,8 @@ CString WriteMdbRecord(CDaoDatabase& database, const RecordToSave& record, bool 
   database.BeginTrans();
   try {
     key = FreeKey(database, false, record, key);
-    RecordCondition condition = KeyCondition(database, UpperCopy(record.keyField), COleVariant(key), !gisKeyAdded,
-                                             COleVariant(record.gisName));
+    RecordCondition condition =
+        KeyCondition(database, UpperCopy(record.keyField), COleVariant(key), !gisKeyAdded, COleVariant(record.gisName));
     CDaoRecordset records(&database);
     records.Open(dbOpenDynaset, "SELECT * FROM " + TableSqlName(database, record.tableName) + condition.where,
                  condition.parameters);
@@ -224,7 +224,9 @@ CString WriteMdbRecord(CDaoDatabase& database, const RecordToSave& record, bool 
 SaveFault CheckRecordToSave(const std::vector<SaveRow>& rows, const CString& tableName) {
   auto end = EndOfFieldRows(rows);
   auto named = [](const SaveRow& row) { return !row.name.IsEmpty(); };
-  auto faultAt = [&](auto row, const CString& message) { return SaveFault{message, static_cast<int>(row - rows.begin())}; };
+  auto faultAt = [&](auto row, const CString& message) {
+    return SaveFault{message, static_cast<int>(row - rows.begin())};
+  };
   for (auto row = rows.begin(); row != end; ++row) {
     if (named(*row) && row->required && row->value.IsEmpty())
       return faultAt(row, "Attribute " + row->name + " must be set!");
@@ -234,8 +236,8 @@ SaveFault CheckRecordToSave(const std::vector<SaveRow>& rows, const CString& tab
     double number = 0.0;
     int kind = ParseNumberText(row->value, &number);
     if (row->type == 1 && kind != 2)
-      return faultAt(row, "Attribute " + row->name +
-                              " must be an integer value!\n(From -2 147 483 648 through 2 147 483 647)");
+      return faultAt(
+          row, "Attribute " + row->name + " must be an integer value!\n(From -2 147 483 648 through 2 147 483 647)");
     if (row->type == 2 && kind == 0)
       return faultAt(row, "Attribute " + row->name + " must be a real value!\n(From -1.7E+308 through 1.7E+308)");
   }

@@ -108,7 +108,8 @@ void RunSmartPrompting() {
   if (lookUp && !found && !foundWithoutDigits) {
     g_lispResultCode = LISP_RESULT_FAILED;
   } else {
-    if (lookUp && foundWithoutDigits && !base.IsEmpty() && base.GetLength() < CString(args.pointDescription).GetLength())
+    if (lookUp && foundWithoutDigits && !base.IsEmpty() &&
+        base.GetLength() < CString(args.pointDescription).GetLength())
       args.pointDescription = ReplaceMallocString(args.pointDescription, base);
     CSmartPromptDlg dialog(CWnd::FromHandle(adsw_acadMainWnd()));
     INT_PTR result = dialog.DoModal();
@@ -268,8 +269,9 @@ void CSmartPromptDlg::CreateGrid() {
   int top = output.bottom;
   int limit = templateCaption.top;
   int width = client.Width() - 2 * GRID_MARGIN;
-  m_hGrid = CreateWindowEx(0, GRID_CLASS_NAME, "", GRID_WINDOW_STYLE, GRID_MARGIN, top + 2, width, 1, m_hWnd,
-                           reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_PROMPT_GRID)), GetModuleInstance(), nullptr);
+  m_hGrid =
+      CreateWindowEx(0, GRID_CLASS_NAME, "", GRID_WINDOW_STYLE, GRID_MARGIN, top + 2, width, 1, m_hWnd,
+                     reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_PROMPT_GRID)), GetModuleInstance(), nullptr);
   if (m_gridFont.CreateFont(16, 8, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH, "Courier New"))
     GridSetFont(m_hGrid, -1, -1, &m_gridFont, TRUE);
   int headerHeight = 0;
@@ -296,7 +298,7 @@ void CSmartPromptDlg::ShowTitle() {
   CString caption;
   GetWindowText(caption);
   SetWindowText(caption + (HasGisXData(SmartPromptArgs.entity) == RTNORM ? " - Entity has GIS Data"
-                                                                           : " - Entity has no GIS Data"));
+                                                                         : " - Entity has no GIS Data"));
 }
 
 // A generated key replaces "#AUTO#" in the arguments too, so the link written
@@ -360,7 +362,8 @@ void CSmartPromptDlg::ListForms() {
   if (!g_automationResult) return;
   CString forms = g_automationResult;
   int start = 0;
-  for (int bar; (bar = forms.Find('|', start)) >= 0; start = bar + 1) m_formCombo.AddString(forms.Mid(start, bar - start));
+  for (int bar; (bar = forms.Find('|', start)) >= 0; start = bar + 1)
+    m_formCombo.AddString(forms.Mid(start, bar - start));
   if (start < forms.GetLength()) m_formCombo.AddString(forms.Mid(start));
   ReleaseMallocText(g_automationResult);
 }
@@ -512,9 +515,9 @@ void CSmartPromptDlg::AddImageRows(const StoredRecord& record) {
 SpecialCodeContext CSmartPromptDlg::CodeContext() const {
   const SmartPromptArguments& args = SmartPromptArgs;
   SpecialCodeContext context;
-  context.point = {args.northing,  args.easting,   args.elevation,     args.latitude,   args.longitude,
+  context.point = {args.northing,     args.easting,   args.elevation,     args.latitude,   args.longitude,
                    args.rawElevation, args.rodHeight, args.horizontalRms, args.verticalRms};
-  context.given = {args.latitudeGiven != 0, args.longitudeGiven != 0, args.rawElevationGiven != 0,
+  context.given = {args.latitudeGiven != 0,  args.longitudeGiven != 0,     args.rawElevationGiven != 0,
                    args.rodHeightGiven != 0, args.horizontalRmsGiven != 0, args.verticalRmsGiven != 0};
   context.pointDescription = TextOrEmpty(args.pointDescription);
   context.instrument = TextOrEmpty(args.instrument);
@@ -536,9 +539,10 @@ void CSmartPromptDlg::EvaluateEquation(CString expression, double northing, doub
                                        double latitude, double longitude, double rawElevation, double rodHeight,
                                        double horizontalRms, double verticalRms) {
   g_lastEquation = expression;
-  m_equationResult = EvaluateExpression(expression, {northing, easting, elevation, latitude, longitude,
-                                                     rawElevation, rodHeight, horizontalRms, verticalRms},
-                                        GridFields());
+  m_equationResult = EvaluateExpression(
+      expression,
+      {northing, easting, elevation, latitude, longitude, rawElevation, rodHeight, horizontalRms, verticalRms},
+      GridFields());
 }
 
 // With `onlyComputed` the cells of the recorded codes keep their text.
@@ -572,7 +576,7 @@ void CSmartPromptDlg::SetColumnWidths(bool firstColumnToo) {
   for (int row = 1; row <= rows; ++row) {
     bool box = IsCheckBoxCell(2, row);
     int length = box && row <= g_promptImagePaths.GetSize() ? g_promptImagePaths[row - 1].GetLength()
-                                                             : GridGetText(m_hGrid, 2, row).GetLength();
+                                                            : GridGetText(m_hGrid, 2, row).GetLength();
     valuePixels = std::max(valuePixels, 8 * length + (box ? 24 : 8));
   }
   SetValueColumnWidth(valuePixels);
@@ -616,8 +620,8 @@ BOOL CSmartPromptDlg::PreTranslateMessage(MSG* msg) {
 
 void CSmartPromptDlg::HandleKey(UINT key) {
   static constexpr std::pair<UINT, int> BUTTON_KEYS[] = {
-      {VK_F2, IDC_PROMPT_CAPTURE},        {VK_F3, IDC_PROMPT_FIRST_CELL},    {VK_F5, IDC_PROMPT_FIRST_IMAGE},
-      {VK_F6, IDC_PROMPT_NEXT_IMAGE},     {VK_F7, IDC_PROMPT_PREVIOUS_IMAGE}, {VK_F8, IDC_PROMPT_LAST_IMAGE},
+      {VK_F2, IDC_PROMPT_CAPTURE},    {VK_F3, IDC_PROMPT_FIRST_CELL},     {VK_F5, IDC_PROMPT_FIRST_IMAGE},
+      {VK_F6, IDC_PROMPT_NEXT_IMAGE}, {VK_F7, IDC_PROMPT_PREVIOUS_IMAGE}, {VK_F8, IDC_PROMPT_LAST_IMAGE},
   };
   for (auto [buttonKey, button] : BUTTON_KEYS) {
     if (key == buttonKey) {
@@ -704,7 +708,7 @@ std::vector<SaveRow> CSmartPromptDlg::SaveRows() const {
       save.image = true;
     }
     save.value = IsCheckBoxCell(2, row) && row <= g_promptImagePaths.GetSize() ? g_promptImagePaths[row - 1]
-                                                                                : GridGetText(m_hGrid, 2, row);
+                                                                               : GridGetText(m_hGrid, 2, row);
     rows.push_back(save);
   }
   return rows;

@@ -109,10 +109,10 @@ TEST_F(CameraCapture, TheRecordCannotChangeWhileThePictureIsTaken) {
   std::vector<int> enabled;
   CDialog* shown = nullptr;
   Module().whileTaking = [&] {
-    for (int id :
-         {IDOK, IDCANCEL, static_cast<int>(IDC_PROMPT_NEW_IMAGE), static_cast<int>(IDC_PROMPT_UPDATE_IMAGE),
-          static_cast<int>(IDC_PROMPT_DELETE_IMAGE), static_cast<int>(IDC_PROMPT_FEATURE_COMBO),
-          static_cast<int>(IDC_PROMPT_CAPTURE), static_cast<int>(IDC_PROMPT_PICK_CAMERA), static_cast<int>(IDC_PROMPT_GRID)})
+    for (int id : {IDOK, IDCANCEL, static_cast<int>(IDC_PROMPT_NEW_IMAGE), static_cast<int>(IDC_PROMPT_UPDATE_IMAGE),
+                   static_cast<int>(IDC_PROMPT_DELETE_IMAGE), static_cast<int>(IDC_PROMPT_FEATURE_COMBO),
+                   static_cast<int>(IDC_PROMPT_CAPTURE), static_cast<int>(IDC_PROMPT_PICK_CAMERA),
+                   static_cast<int>(IDC_PROMPT_GRID)})
       enabled.push_back(shown->GetDlgItem(id)->IsWindowEnabled());
   };
   prompting_.Then([&](CDialog& dialog) {

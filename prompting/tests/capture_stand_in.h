@@ -61,19 +61,13 @@ inline void TakePicture() {
   state.targets.push_back(path);
   if (state.whileTaking) state.whileTaking();
   switch (state.picture) {
-    case Picture::AtTarget:
-      WriteBitmap(path);
-      break;
+    case Picture::AtTarget: WriteBitmap(path); break;
     case Picture::Elsewhere:
       if (!std::filesystem::exists(state.elsewhere)) WriteBitmap(state.elsewhere);
       SetPathVariable(acutNewString(state.elsewhere.c_str()));
       break;
-    case Picture::EmptyPath:
-      SetPathVariable(acutNewString(""));
-      break;
-    case Picture::NoText:
-      SetPathVariable(acutBuildList(RTSHORT, 7, 0));
-      break;
+    case Picture::EmptyPath: SetPathVariable(acutNewString("")); break;
+    case Picture::NoText: SetPathVariable(acutBuildList(RTSHORT, 7, 0)); break;
   }
 }
 
@@ -88,33 +82,22 @@ inline void RunCapture() {
                        : item->restype == RTSHORT ? std::to_string(item->resval.rint)
                                                   : "?";
     call += (call.empty() ? "" : " ") + text;
-    if (item == first)
-      operation = std::atoi(text.c_str());
-    else if (operation == 3)
-      query = std::atoi(text.c_str());
+    if (item == first) operation = std::atoi(text.c_str());
+    else if (operation == 3) query = std::atoi(text.c_str());
   }
   state.calls.push_back(call);
   if (operation == 1) TakePicture();
   auto reply = state.replies.find(query);
-  if (operation == 3 && reply != state.replies.end())
-    acedRetStr(reply->second.c_str());
-  else
-    acedRetNil();
+  if (operation == 3 && reply != state.replies.end()) acedRetStr(reply->second.c_str());
+  else acedRetNil();
 }
 
 inline AcRx::AppRetCode Entry(AcRx::AppMsgCode message, void* appId) {
   switch (message) {
-    case AcRx::kInitAppMsg:
-      acrxUnlockApplication(appId);
-      break;
-    case AcRx::kLoadDwgMsg:
-      acedDefun("kf:capture", 0);
-      break;
-    case AcRx::kInvkSubrMsg:
-      RunCapture();
-      break;
-    default:
-      break;
+    case AcRx::kInitAppMsg: acrxUnlockApplication(appId); break;
+    case AcRx::kLoadDwgMsg: acedDefun("kf:capture", 0); break;
+    case AcRx::kInvkSubrMsg: RunCapture(); break;
+    default: break;
   }
   return AcRx::kRetOK;
 }

@@ -15,9 +15,7 @@ PointValues Point() {
   return point;
 }
 
-std::vector<NamedValue> Fields() {
-  return {{"WIDTH", "2.5"}, {"LENGTH", "4"}, {"DEPTH", ""}, {"A", "5"}, {"AB", "7"}};
-}
+std::vector<NamedValue> Fields() { return {{"WIDTH", "2.5"}, {"LENGTH", "4"}, {"DEPTH", ""}, {"A", "5"}, {"AB", "7"}}; }
 
 }  // namespace
 

@@ -243,7 +243,7 @@ TEST_F(FeatureImages, TheStepsGoThroughTheImagesWithoutWrapping) {
     labels.push_back(LabelBox(dialog));
   };
   prompting_.Then([&](CDialog& dialog) {
-    note(dialog);                            // 1 / 3, loaded
+    note(dialog);                              // 1 / 3, loaded
     Click(dialog, IDC_PROMPT_PREVIOUS_IMAGE);  // nothing before the first
     note(dialog);
     Click(dialog, IDC_PROMPT_NEXT_IMAGE);  // the free slot is passed

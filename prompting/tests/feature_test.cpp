@@ -10,9 +10,15 @@ TEST(FeatureRows, FieldNamesDecodeIntoNameTypeAndRequiredFlag) {
     int type;
     int required;
   } cases[] = {
-      {"~..AREA", "AREA", FIELD_REAL, 1}, {".COUNT", "COUNT", FIELD_INT, 0}, {"~NAME", "NAME", FIELD_CHAR, 1},
-      {"PT", "PT", FIELD_CHAR, 0},        {"..", "", FIELD_REAL, 0},         {"~", "", FIELD_CHAR, 1},
-      {"", "", FIELD_CHAR, 0},            {"...X", ".X", FIELD_REAL, 0},     {".~A", "~A", FIELD_INT, 0},
+      {"~..AREA", "AREA", FIELD_REAL, 1},
+      {".COUNT", "COUNT", FIELD_INT, 0},
+      {"~NAME", "NAME", FIELD_CHAR, 1},
+      {"PT", "PT", FIELD_CHAR, 0},
+      {"..", "", FIELD_REAL, 0},
+      {"~", "", FIELD_CHAR, 1},
+      {"", "", FIELD_CHAR, 0},
+      {"...X", ".X", FIELD_REAL, 0},
+      {".~A", "~A", FIELD_INT, 0},
   };
   for (const Case& c : cases) {
     DecodedFieldName decoded = DecodeFieldName(c.fieldName);
@@ -65,8 +71,8 @@ TEST(FeatureRows, SpecialCodesTakeTheRecordThePointOrTheClock) {
     const char* code;
     const char* text;  // null: the cell keeps its text
   } fresh[] = {
-      {"$EQN=$DSC", "TREE12"}, {"$EQN=$DAT", "3/7/2005"}, {"$EQN=$TIM", "9:5:3"}, {"$EQN=$INS", ""},
-      {"$EQN=$NOR", "5000"},   {"$EQN=$LAT", "33.5"},     {"$EQN=$LON", nullptr}, {"$EQN=$VRM", nullptr},
+      {"$EQN=$DSC", "TREE12"},  {"$EQN=$DAT", "3/7/2005"},   {"$EQN=$TIM", "9:5:3"}, {"$EQN=$INS", ""},
+      {"$EQN=$NOR", "5000"},    {"$EQN=$LAT", "33.5"},       {"$EQN=$LON", nullptr}, {"$EQN=$VRM", nullptr},
       {"$EQN=WIDTH*$LON", "0"}, {"$EQN=$LAT+WIDTH", "35.5"}, {"$EQN=(2+3)*4", ""},
   };
   for (const Case& c : fresh) {

@@ -105,8 +105,7 @@ TEST_F(RecordWrite, SavingAgainEditsTheRecordInPlaceAndEmptyNumbersAreNull) {
   again.rows = {Field("NAME", 0, ""), Field("COUNT", 1, ""), Field("HEIGHT", 2, ""), Image("IMAGE_KGIS/1", "/a.jpg")};
   again.imageLabels = {{"IMAGE_KGIS/1", ""}};
   Write(again);
-  EXPECT_EQ(Rows(outputPath_, "SELECT * FROM [TREES]"),
-            std::vector<std::string>{"17|TREE||<null>|<null>|/a.jpg|front"})
+  EXPECT_EQ(Rows(outputPath_, "SELECT * FROM [TREES]"), std::vector<std::string>{"17|TREE||<null>|<null>|/a.jpg|front"})
       << "an empty label text keeps the label";
   // Another feature linked to the same table keeps its own record of the key.
   RecordToSave pole = Record();
@@ -121,9 +120,17 @@ TEST_F(RecordWrite, ReopenedNumbersReadBackAsTheyWereSaved) {
     int type;
     const char* shown;  // the text the reopened record gives its cell
   } cases[] = {
-      {"0", 2, "0"},          {"20", 2, "20"},       {"1500", 2, "1500"}, {"1e-3", 2, "0.001"},
-      {"3000000000", 2, "3000000000"}, {"-2.5e9", 2, "-2500000000"}, {"1234567.891", 2, "1234567.891"},
-      {"0", 1, "0"},          {"20", 1, "20"},       {"1500", 1, "1500"}, {"-2147483648", 1, "-2147483648"},
+      {"0", 2, "0"},
+      {"20", 2, "20"},
+      {"1500", 2, "1500"},
+      {"1e-3", 2, "0.001"},
+      {"3000000000", 2, "3000000000"},
+      {"-2.5e9", 2, "-2500000000"},
+      {"1234567.891", 2, "1234567.891"},
+      {"0", 1, "0"},
+      {"20", 1, "20"},
+      {"1500", 1, "1500"},
+      {"-2147483648", 1, "-2147483648"},
   };
   int key = 0;
   for (const Case& c : cases) {
@@ -156,9 +163,9 @@ TEST_F(RecordWrite, AnExistingTableGetsTheColumnsItLacksAndGisKeyIsBackFilled) {
   EXPECT_EQ(Columns(outputPath_, "TREES"), (std::vector<std::string>{"PT_ID", "name", "OLD", "GIS_KEY", "COUNT",
                                                                      "HEIGHT", "IMAGE_KGIS/1", "LABEL/1"}));
   // The record was looked up by its key alone, so the old row 17 was edited.
-  EXPECT_EQ(Rows(outputPath_, "SELECT * FROM [TREES]"),
-            (std::vector<std::string>{"17|O'NEIL|x|TREE|3|12.5|No image!|front",
-                                      "18|B|y|TREE|<null>|<null>|<null>|<null>"}));
+  EXPECT_EQ(
+      Rows(outputPath_, "SELECT * FROM [TREES]"),
+      (std::vector<std::string>{"17|O'NEIL|x|TREE|3|12.5|No image!|front", "18|B|y|TREE|<null>|<null>|<null>|<null>"}));
 }
 
 TEST_F(RecordWrite, OneLinkIsCurrent) {

@@ -80,11 +80,11 @@ TEST_F(SmartPromptingTest, TheFeatureIsLoadedIntoTheGridWithItsCellsAndDefaults)
   prompting_.Click(IDCANCEL);
   RunSmartPrompting();
   EXPECT_EQ(prompting_.ErrorText(), "");
-  EXPECT_EQ(labels, (std::vector<std::string>{"Tree name", "Count", "Height", "Kind", "Note", "Area", "Latitude",
-                                              "Northing"}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Tree name", "Count", "Height", "Kind", "Note", "Area", "Latitude", "Northing"}));
   EXPECT_EQ(values, (std::vector<std::string>{"", "", "", "PINE", "TREE", "0", "", "5000"}));
-  EXPECT_EQ(kinds, (std::vector<int>{GRID_KIND_EDIT, GRID_KIND_EDIT, GRID_KIND_EDIT, GRID_KIND_COMBO,
-                                     GRID_KIND_EDIT, GRID_KIND_STATIC, GRID_KIND_STATIC, GRID_KIND_STATIC}));
+  EXPECT_EQ(kinds, (std::vector<int>{GRID_KIND_EDIT, GRID_KIND_EDIT, GRID_KIND_EDIT, GRID_KIND_COMBO, GRID_KIND_EDIT,
+                                     GRID_KIND_STATIC, GRID_KIND_STATIC, GRID_KIND_STATIC}));
   EXPECT_EQ(items, (std::vector<CString>{"OAK", "PINE", "", "ELM"}));
   EXPECT_EQ(title, "GIS Smart Prompting - Entity has no GIS Data");
   EXPECT_EQ(key, "PT_ID : 17");
@@ -157,9 +157,8 @@ TEST_F(SmartPromptingTest, TheFallbackNeedsTheDescriptionWholeOrWithoutItsDigits
     bool runs;
     const char* after;
   } cases[] = {
-      {"TREE12", 1, true, "TREE"}, {"tree", 1, true, "tree"},   {"POLE7", 1, true, "POLE"},
-      {"12", 1, false, "12"},      {"OAK", 1, false, "OAK"},    {"OAK", 0, true, "OAK"},
-      {nullptr, 1, true, nullptr},
+      {"TREE12", 1, true, "TREE"}, {"tree", 1, true, "tree"}, {"POLE7", 1, true, "POLE"},  {"12", 1, false, "12"},
+      {"OAK", 1, false, "OAK"},    {"OAK", 0, true, "OAK"},   {nullptr, 1, true, nullptr},
   };
   for (const Case& c : cases) {
     SetArguments("1", c.description, c.fromDescription);
@@ -430,8 +429,14 @@ TEST_F(SmartPromptingTest, WithoutFormsTheChoiceIsDisabled) {
 TEST_F(SmartPromptingTest, TheImageRowsOfTheRecordFollowTheFields) {
   std::string picture = PathOf("tree.jpg");
   Touch(picture);
-  MakeTable(outputPath_, "TREE", {{"PT_ID", dbText}, {"GIS_KEY", dbText}, {"NAME", dbText}, {"IMAGE_KGIS/1", dbText},
-                                  {"IMAGE_KGIS/2", dbText}, {"IMAGE_KGIS/3", dbText}, {"LABEL/2", dbText}});
+  MakeTable(outputPath_, "TREE",
+            {{"PT_ID", dbText},
+             {"GIS_KEY", dbText},
+             {"NAME", dbText},
+             {"IMAGE_KGIS/1", dbText},
+             {"IMAGE_KGIS/2", dbText},
+             {"IMAGE_KGIS/3", dbText},
+             {"LABEL/2", dbText}});
   Execute(outputPath_, "INSERT INTO [TREE] VALUES ('17', 'TREE', 'OAK', NULL, ?, ?, 'bark')",
           {COleVariant(picture.c_str()), COleVariant(PathOf("gone.jpg").c_str())});
   std::vector<std::string> labels, values;
@@ -497,9 +502,16 @@ TEST(PromptingHelpers, NumbersAreReadAsIntegersOrReals) {
     int kind;
     double value;
   } cases[] = {
-      {"42", 2, 42},           {"0x1F", 2, 31},         {"2147483648", 1, 2147483647}, {"0x1FFFFFFFF", 1, 2147483647},
-      {"1.5", 1, 1.5},         {"1e999", 0, HUGE_VAL},  {"12abc", 0, 12},              {"99999999999.5", 1, 99999999999.5},
-      {"", 2, 0},              {"-2147483648", 2, -2147483648.0},
+      {"42", 2, 42},
+      {"0x1F", 2, 31},
+      {"2147483648", 1, 2147483647},
+      {"0x1FFFFFFFF", 1, 2147483647},
+      {"1.5", 1, 1.5},
+      {"1e999", 0, HUGE_VAL},
+      {"12abc", 0, 12},
+      {"99999999999.5", 1, 99999999999.5},
+      {"", 2, 0},
+      {"-2147483648", 2, -2147483648.0},
   };
   for (const Case& c : cases) {
     double value = -1;
@@ -560,7 +572,8 @@ TEST_F(SmartPromptingTest, AMixedCaseLinkedTableIsSavedIntoAgainAndAgain) {
     CreateLinksTableIfMissing(db);
     db.Close();
   }
-  Execute(templatePath_, "INSERT INTO [KGIS_LINKS] ([GIS_NAME], [TABLE_NAME], [IS_CURRENT]) VALUES ('TREE', 'Trees', 'YES')");
+  Execute(templatePath_,
+          "INSERT INTO [KGIS_LINKS] ([GIS_NAME], [TABLE_NAME], [IS_CURRENT]) VALUES ('TREE', 'Trees', 'YES')");
   for (const char* key : {"17", "18", "17"}) {
     SetArguments(key, "TREE");
     prompting_.Then([&](CDialog& dialog) {

@@ -48,7 +48,8 @@ const char* KindOfPolyline(const ads_name entity, const resbuf* definition) {
   if (flags && (flags->resval.rint & 1)) return EXPORT_KIND_POLYGON;
   CString type = TextOfGroup(definition, 0);
   type.MakeUpper();
-  VertexNode* list = BuildVertexList(entity, type == "LWPOLYLINE" ? VERTEX_LIST_LIGHTWEIGHT : VERTEX_LIST_VERTEX_ENTITIES);
+  VertexNode* list =
+      BuildVertexList(entity, type == "LWPOLYLINE" ? VERTEX_LIST_LIGHTWEIGHT : VERTEX_LIST_VERTEX_ENTITIES);
   if (!list) return EXPORT_KIND_NONE;
   const VertexNode* last = LastVertex(list);
   ads_point first = {list->x, list->y, list->z}, end = {last->x, last->y, last->z};
@@ -93,12 +94,13 @@ bool NextSet(CString& kind, CString& feature) {
 // The entities of one kind and feature in a new set; their entries are done.
 void TakeSet(const CString& kind, const CString& feature, ads_name set) {
   acedSSAdd(nullptr, nullptr, set);
-  ForEachExportEntry([&](POSITION kindAt, const CString& entryKind, const CString& handle, const CString& entryFeature) {
-    if (entryKind != kind || entryFeature != feature) return;
-    ads_name entity;
-    if (acdbHandEnt(handle, entity) == RTNORM) acedSSAdd(entity, set, set);
-    g_exportEntityList.SetAt(kindAt, EXPORT_KIND_NONE);
-  });
+  ForEachExportEntry(
+      [&](POSITION kindAt, const CString& entryKind, const CString& handle, const CString& entryFeature) {
+        if (entryKind != kind || entryFeature != feature) return;
+        ads_name entity;
+        if (acdbHandEnt(handle, entity) == RTNORM) acedSSAdd(entity, set, set);
+        g_exportEntityList.SetAt(kindAt, EXPORT_KIND_NONE);
+      });
 }
 
 // Base + infix + feature, kept apart from every name this export used before:

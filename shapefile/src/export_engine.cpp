@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char* UNLINKED_KEY = "UNKNOWN";
 
-bool IsExportShapeType(int shapeType) { return IsPointType(shapeType) || IsArcType(shapeType) || IsPolygonType(shapeType); }
+bool IsExportShapeType(int shapeType) {
+  return IsPointType(shapeType) || IsArcType(shapeType) || IsPolygonType(shapeType);
+}
 
 // The host's progress meter over the two passes of an export: reading the
 // entities, then writing their shapes.

@@ -25,8 +25,8 @@ struct ExportEntity {
 
 // An output-database table that some entity links to.
 struct LinkedTable {
-  std::string database;  // the path as the link stores it, trimmed
-  std::string table;     // the feature, upper-cased
+  std::string database;      // the path as the link stores it, trimmed
+  std::string table;         // the feature, upper-cased
   std::string templatePath;  // of the first link to it: names the feature's table when it has another name
 };
 
@@ -46,8 +46,7 @@ class LinkKeyReader {
   bool DatabaseExists(const std::string& path);
   // The table that the link texts name, "" for none; noted for the next
   // entity, which mostly links alike.
-  const std::string& TableOf(const char* templatePath, const char* database, const char* feature,
-                             const char* keyField);
+  const std::string& TableOf(const char* templatePath, const char* database, const char* feature, const char* keyField);
 
   struct LastLink {
     std::string database, feature, keyField, table;
@@ -63,11 +62,11 @@ class LinkKeyReader {
 struct ExportShape {
   size_t entity = 0;  // index into the entity list
   std::vector<double> x, y, z;
-  double measure = 0.0;      // length of an arc, area of a polygon
-  std::string pointId;       // what its PT_ID cell shows
+  double measure = 0.0;                                       // length of an arc, area of a polygon
+  std::string pointId;                                        // what its PT_ID cell shows
   const std::vector<struct CachedRecord>* records = nullptr;  // of its link, first read first
-  std::string pointNumber;   // point blocks: the PT# attribute
-  std::string description;   // point blocks: the DESC2 attribute
+  std::string pointNumber;                                    // point blocks: the PT# attribute
+  std::string description;                                    // point blocks: the DESC2 attribute
 };
 
 // The shape of one entity for the shape type; false when the entity gives none.
@@ -86,10 +85,10 @@ enum class FieldKind { None, Text, Real, Integer };
 // What the values of one field need of their column.
 struct FieldStats {
   FieldKind kind = FieldKind::None;
-  size_t textWidth = 0;     // longest value that is not a number
-  size_t longest = 0;       // longest value of any kind
-  int integerDigits = 0;    // widest integer part of a number, sign included
-  int decimals = 0;         // most decimals of a number
+  size_t textWidth = 0;   // longest value that is not a number
+  size_t longest = 0;     // longest value of any kind
+  int integerDigits = 0;  // widest integer part of a number, sign included
+  int decimals = 0;       // most decimals of a number
   void Add(const std::string& value);
 
  private:
@@ -131,7 +130,7 @@ struct Column {
   int type = 0;        // 0 text, 1 integer, 2 real (DbfAddField's types)
   int width = 0;
   int decimals = 0;
-  int field = -1;      // the table's field, -1 when it could not be declared
+  int field = -1;  // the table's field, -1 when it could not be declared
 };
 
 // Names whose values the shape type writes from the drawing, never from records.

@@ -36,7 +36,12 @@ bool IsExportedField(const CDaoFieldInfo& info) {
   std::string name = base::UpperAscii(info.m_strName.str());
   if (name.rfind("IMAGE_KGIS/", 0) == 0 || name.rfind("LABEL/", 0) == 0) return false;
   switch (info.m_nType) {
-    case dbInteger: case dbLong: case dbSingle: case dbDouble: case dbText: case dbMemo: return true;
+    case dbInteger:
+    case dbLong:
+    case dbSingle:
+    case dbDouble:
+    case dbText:
+    case dbMemo: return true;
     default: return false;
   }
 }
@@ -230,7 +235,8 @@ void FieldStats::Add(const std::string& value) {
   double number = 0.0;
   int parsed = ParseNumber(value.c_str(), &number);
   FieldKind valueKind = parsed == 2 ? FieldKind::Integer : parsed == 1 ? FieldKind::Real : FieldKind::Text;
-  if (kind == FieldKind::None || valueKind == FieldKind::Text || (kind == FieldKind::Integer && valueKind == FieldKind::Real))
+  if (kind == FieldKind::None || valueKind == FieldKind::Text ||
+      (kind == FieldKind::Integer && valueKind == FieldKind::Real))
     kind = valueKind;
   if (valueKind == FieldKind::Text) {
     textWidth = std::max(textWidth, value.size());

@@ -32,7 +32,8 @@ std::vector<std::string> StandardNames(int shapeType) {
   switch (shapeType) {
     case 1: return {"NORTHING", "EASTING", "DESCRIPTION"};
     case 11: return {"NORTHING", "EASTING", "ELEVATION", "DESCRIPTION"};
-    case 3: case 13: return {"LENGTH_DWG"};
+    case 3:
+    case 13: return {"LENGTH_DWG"};
     default: return {"AREA_DWG"};
   }
 }
@@ -57,8 +58,8 @@ int IntegerDigits(double value) {
 }
 
 int TextWidth(size_t longest, int least) {
-  return static_cast<int>(std::clamp(std::max(longest, static_cast<size_t>(least)), size_t{1},
-                                     static_cast<size_t>(TEXT_WIDTH_LIMIT)));
+  return static_cast<int>(
+      std::clamp(std::max(longest, static_cast<size_t>(least)), size_t{1}, static_cast<size_t>(TEXT_WIDTH_LIMIT)));
 }
 
 Column TextColumn(size_t longest, int least) { return Column{"", "", 0, TextWidth(longest, least), 0, -1}; }

@@ -10,8 +10,7 @@ namespace {
 constexpr const char* CANNOT_CREATE_DIALOG = "\n\nError: cannot create dialog box. Resource not found.";
 
 bool ChoicesComplete() {
-  if (g_importShpPath.IsEmpty() || g_importOutputDb.IsEmpty() || g_importTable.IsEmpty() ||
-      g_importShapeType.IsEmpty())
+  if (g_importShpPath.IsEmpty() || g_importOutputDb.IsEmpty() || g_importTable.IsEmpty() || g_importShapeType.IsEmpty())
     return false;
   return IsPointTypeName(g_importShapeType) ? !g_importCrdPath.IsEmpty()
                                             : IsPolylineTypeName(g_importShapeType) && !g_importLayer.IsEmpty();

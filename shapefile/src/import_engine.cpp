@@ -125,8 +125,8 @@ void WritePoints(ImportState& state) {
       std::string key;
       const std::string id = textIds ? TextId(recordId, lastWritten) : NumericId(state, recordId, key);
       if (textIds) key = id;
-      CoordPoint point(shape->x[0], shape->y[0], PointElevation(state, *shape, record), id.c_str(),
-                       description.c_str(), "");
+      CoordPoint point(shape->x[0], shape->y[0], PointElevation(state, *shape, record), id.c_str(), description.c_str(),
+                       "");
       if (g_coordFile.WriteCoordPoint(&point, 0) == 1) {
         state.pointWritten = true;
         lastWritten = id;

@@ -16,15 +16,13 @@ namespace {
 // Parts this long are closed by a last vertex, not by the polyline's flag.
 constexpr int32_t LONG_RING_VERTICES = 32000;
 constexpr double SAME_VERTEX = 1e-6;
-constexpr const char* ARC_PADDING =
-    "                                                                   ";
-constexpr const char* POLYGON_PADDING =
-    "                                                                    ";
+constexpr const char* ARC_PADDING = "                                                                   ";
+constexpr const char* POLYGON_PADDING = "                                                                    ";
 
 struct PartShape {
   bool closed = false;
   bool threeD = false;
-  bool shapeZ = false;     // z from the shape, else `elevation`
+  bool shapeZ = false;  // z from the shape, else `elevation`
   double elevation = 0.0;
 };
 
@@ -45,7 +43,8 @@ AcDbEntity* BuildPart(const ShpObject& shape, int32_t from, int32_t to, const Pa
   if (kind.closed) polyline->makeClosed();
   polyline->setLayer(layer);
   auto add = [&](int32_t i) {
-    auto* vertex = new Vertex(AcGePoint3d(shape.x[i], shape.y[i], kind.shapeZ && shape.z ? shape.z[i] : kind.elevation));
+    auto* vertex =
+        new Vertex(AcGePoint3d(shape.x[i], shape.y[i], kind.shapeZ && shape.z ? shape.z[i] : kind.elevation));
     vertex->setLayer(layer);
     polyline->appendVertex(vertex);
     vertex->close();
@@ -64,9 +63,9 @@ void DrawPart(AcDbBlockTableRecord* model, const ShpObject& shape, int32_t from,
               const CString& layer, const resbuf* link) {
   const bool longRing = kind.closed && to - from >= LONG_RING_VERTICES;
   if (longRing) kind.closed = false;
-  AcDbEntity* polyline =
-      kind.threeD ? BuildPart<AcDb3dPolyline, AcDb3dPolylineVertex>(shape, from, to, kind, layer, longRing)
-                  : BuildPart<AcDb2dPolyline, AcDb2dVertex>(shape, from, to, kind, layer, longRing);
+  AcDbEntity* polyline = kind.threeD
+                             ? BuildPart<AcDb3dPolyline, AcDb3dPolylineVertex>(shape, from, to, kind, layer, longRing)
+                             : BuildPart<AcDb2dPolyline, AcDb2dVertex>(shape, from, to, kind, layer, longRing);
   polyline->setXData(link);
   AcDbObjectId id;
   if (model->appendAcDbEntity(id, polyline) == Acad::eOk) polyline->close();

@@ -19,8 +19,7 @@ namespace {
 constexpr const char* KEY_COLUMN = "PT_ID";
 constexpr const char* TABLE_COLUMN = "GIS_KEY";
 constexpr long TEXT_SIZE = 255;
-constexpr const char* RECORD_PADDING =
-    "                                                                            ";
+constexpr const char* RECORD_PADDING = "                                                                            ";
 
 std::string Upper(std::string text) {
   for (char& c : text)
@@ -130,10 +129,10 @@ CString PrepareTable(CDaoDatabase& database, std::vector<AttributeColumn>& attri
 void WriteRow(CDaoDatabase& database, const CString& table, DbfHandle* dbf, int32_t record, const std::string& key,
               const std::vector<AttributeColumn>& attributes) {
   CDaoRecordset rows(&database);
-  rows.Open(dbOpenDynaset,
-            "SELECT * FROM " + database.QuoteIdentifier(table) + " WHERE " + database.QuoteIdentifier(KEY_COLUMN) +
-                " = ?",
-            {COleVariant(key.c_str())});
+  rows.Open(
+      dbOpenDynaset,
+      "SELECT * FROM " + database.QuoteIdentifier(table) + " WHERE " + database.QuoteIdentifier(KEY_COLUMN) + " = ?",
+      {COleVariant(key.c_str())});
   if (rows.IsEOF()) rows.AddNew();
   else rows.Edit();
   rows.SetFieldValue(KEY_COLUMN, key.c_str());
@@ -141,7 +140,8 @@ void WriteRow(CDaoDatabase& database, const CString& table, DbfHandle* dbf, int3
   for (const AttributeColumn& attribute : attributes) {
     if (!attribute.write) continue;
     const std::string text = CellText(dbf, record, attribute.field);
-    if (!text.empty()) rows.SetFieldValue(attribute.column.c_str(), NormaliseAttributeText(text, attribute.kind).c_str());
+    if (!text.empty())
+      rows.SetFieldValue(attribute.column.c_str(), NormaliseAttributeText(text, attribute.kind).c_str());
   }
   rows.Update();
   rows.Close();
@@ -152,7 +152,8 @@ void WriteRow(CDaoDatabase& database, const CString& table, DbfHandle* dbf, int3
 std::unordered_set<std::string> StoredKeys(CDaoDatabase& database, const CString& table) {
   std::unordered_set<std::string> keys;
   CDaoRecordset rows(&database);
-  rows.Open(dbOpenSnapshot, "SELECT " + database.QuoteIdentifier(KEY_COLUMN) + " FROM " + database.QuoteIdentifier(table));
+  rows.Open(dbOpenSnapshot,
+            "SELECT " + database.QuoteIdentifier(KEY_COLUMN) + " FROM " + database.QuoteIdentifier(table));
   for (; !rows.IsEOF(); rows.MoveNext()) keys.insert(rows.GetFieldValue(0).ToText());
   rows.Close();
   return keys;
@@ -164,7 +165,8 @@ void InsertRow(CDaoDatabase& database, const CString& sql, DbfHandle* dbf, int32
   for (const AttributeColumn& attribute : attributes) {
     if (!attribute.write) continue;
     const std::string text = CellText(dbf, record, attribute.field);
-    values.push_back(text.empty() ? COleVariant::Null() : COleVariant(NormaliseAttributeText(text, attribute.kind).c_str()));
+    values.push_back(text.empty() ? COleVariant::Null()
+                                  : COleVariant(NormaliseAttributeText(text, attribute.kind).c_str()));
   }
   database.Execute(sql, values);
 }
@@ -239,8 +241,12 @@ bool HasColumns(CDaoDatabase& database, const char* table,
 
 bool IsUsableTemplate(CDaoDatabase& database) {
   return HasColumns(database, "KGIS_SMART_PROMPTING",
-                    {{"GIS_NAME", dbText}, {"FIELD_NAME", dbText}, {"FIELD_PROMPT", dbText},
-                     {"DEFAULT_VALUE", dbText}, {"LIST_VALUES", dbText}, {"NO_GIS", dbLong}}) &&
+                    {{"GIS_NAME", dbText},
+                     {"FIELD_NAME", dbText},
+                     {"FIELD_PROMPT", dbText},
+                     {"DEFAULT_VALUE", dbText},
+                     {"LIST_VALUES", dbText},
+                     {"NO_GIS", dbLong}}) &&
          HasColumns(database, "KGIS_CAT", {{"CAT_GIS_NAME", dbText}, {"GIS_NAME", dbText}, {"INDEX_CAT_GIS", dbLong}});
 }
 
@@ -320,11 +326,9 @@ std::string EightDigitDate(const std::string& text) {
     if (IsValidDate(Number(text, 0, 4), Number(text, 4, 2), Number(text, 6, 2))) return Joined(a + b, c, d);
   }
   if (a == "00" && b != "00")
-    return IsValidDate(1900 + Number(text, 2, 2), Number(text, 4, 2), Number(text, 6, 2)) ? Joined("19" + b, c, d)
-                                                                                           : "";
+    return IsValidDate(1900 + Number(text, 2, 2), Number(text, 4, 2), Number(text, 6, 2)) ? Joined("19" + b, c, d) : "";
   if (d != "00" && c == "00")
-    return IsValidDate(1900 + Number(text, 6, 2), Number(text, 0, 2), Number(text, 2, 2)) ? Joined(a, b, "19" + d)
-                                                                                           : "";
+    return IsValidDate(1900 + Number(text, 6, 2), Number(text, 0, 2), Number(text, 2, 2)) ? Joined(a, b, "19" + d) : "";
   return "";
 }
 

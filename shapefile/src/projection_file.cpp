@@ -12,8 +12,8 @@ namespace shp_export {
 namespace {
 
 // The keywords that open a coordinate system in WKT, old and new forms.
-constexpr const char* WKT_KEYWORDS[] = {"PROJCS[",  "GEOGCS[",  "GEOCCS[",  "COMPD_CS[", "LOCAL_CS[",
-                                        "VERT_CS[", "PROJCRS[", "GEOGCRS[", "GEODCRS[",  "COMPOUNDCRS[",
+constexpr const char* WKT_KEYWORDS[] = {"PROJCS[",   "GEOGCS[",  "GEOCCS[",  "COMPD_CS[", "LOCAL_CS[",
+                                        "VERT_CS[",  "PROJCRS[", "GEOGCRS[", "GEODCRS[",  "COMPOUNDCRS[",
                                         "BOUNDCRS[", "VERTCRS[", "ENGCRS["};
 
 std::string Trimmed(const std::string& text) {

@@ -134,9 +134,12 @@ TEST(ExportNamingTest, DropLastExtensionAndSafeFeatureNames) {
   struct Case {
     const char* path;
     const char* base;
-  } cases[] = {{"C:\\survey\\job.dwg", "C:\\survey\\job"}, {"C:\\job.2005\\site", "C:\\job.2005\\site"},
-               {"/data/site.v2.dwg", "/data/site.v2"},     {"/data/.hidden", "/data/.hidden"},
-               {"plain", "plain"},                         {"dir.x/", "dir.x/"}};
+  } cases[] = {{"C:\\survey\\job.dwg", "C:\\survey\\job"},
+               {"C:\\job.2005\\site", "C:\\job.2005\\site"},
+               {"/data/site.v2.dwg", "/data/site.v2"},
+               {"/data/.hidden", "/data/.hidden"},
+               {"plain", "plain"},
+               {"dir.x/", "dir.x/"}};
   for (const Case& c : cases) EXPECT_EQ(DropLastExtension(c.path), c.base) << c.path;
   EXPECT_EQ(FileNameOfFeature("MAN HOLE/2.5"), "man_hole_2_5");
   EXPECT_EQ(FileNameOfFeature("#$()-_AZaz09"), "#$()-_azaz09");
@@ -150,8 +153,8 @@ class ExportDialogTest : public ExportFixture {
  protected:
   void SetUp() override {
     ExportFixture::SetUp();
-    for (const char* entry : {"INSERT", "1A", "TREE", "INSERT", "1B", "TREE", "INSERT", "1C", "POLE", "POLYLINE",
-                              "2A", "TREE", "POLYGON", "3A", "PARCEL", "NULL", "4A", "EMPTY"})
+    for (const char* entry : {"INSERT", "1A", "TREE", "INSERT", "1B", "TREE", "INSERT", "1C", "POLE", "POLYLINE", "2A",
+                              "TREE", "POLYGON", "3A", "PARCEL", "NULL", "4A", "EMPTY"})
       g_exportEntityList.AddTail(entry);
   }
   // The kinds left in the list after the dialog.
@@ -242,7 +245,10 @@ TEST_F(ExportDialogTest, TheCutoffFallsBackToItsDefaultAndTheBoxesSetTheOptions)
     SCOPED_TRACE(c.typed);
     ui::ScriptedDriver driver;
     CUiDriverScope scope(driver);
-    driver.In(IDD_EXPORT_SHP).Type(IDC_EXPORT_SHP_OFFSET_CUTOFF, c.typed).Click(IDC_EXPORT_SHP_EXTRA_FIELDS).Click(IDOK);
+    driver.In(IDD_EXPORT_SHP)
+        .Type(IDC_EXPORT_SHP_OFFSET_CUTOFF, c.typed)
+        .Click(IDC_EXPORT_SHP_EXTRA_FIELDS)
+        .Click(IDOK);
     g_exportIncludeZ = 1;
     Dlg dialog;
     ASSERT_EQ(dialog.DoModal(), IDOK);

@@ -49,8 +49,7 @@ class ExportFixture : public DialogFixture {
       acutRelRb(block);
     } else {
       ads_point origin = {0, 0, 0};
-      MakeAll({acutBuildList(RTDXF0, "BLOCK", 2, "TAVPNO1", 70, 2, 10, origin, 0),
-               acutBuildList(RTDXF0, "ENDBLK", 0)});
+      MakeAll({acutBuildList(RTDXF0, "BLOCK", 2, "TAVPNO1", 70, 2, 10, origin, 0), acutBuildList(RTDXF0, "ENDBLK", 0)});
     }
     ads_point at = {x, y, z};
     bool attributes = number || description;
@@ -68,8 +67,8 @@ class ExportFixture : public DialogFixture {
   }
 
   void Lightweight(const std::vector<PolylineVertex>& vertices, int flags = 0, double elevation = 0.0) {
-    resbuf* list = acutBuildList(RTDXF0, "LWPOLYLINE", 90, static_cast<int>(vertices.size()), 70, flags, 38,
-                                 elevation, 0);
+    resbuf* list =
+        acutBuildList(RTDXF0, "LWPOLYLINE", 90, static_cast<int>(vertices.size()), 70, flags, 38, elevation, 0);
     resbuf* tail = list;
     while (tail->rbnext) tail = tail->rbnext;
     for (const PolylineVertex& v : vertices) {
@@ -119,10 +118,13 @@ class ExportFixture : public DialogFixture {
     }
     definition.Append();
     for (const Row& row : rows)
-      database.Execute(("INSERT INTO [" + std::string(table) + "] (" + columns + ") VALUES (" + marks + ")").c_str(), row);
+      database.Execute(("INSERT INTO [" + std::string(table) + "] (" + columns + ") VALUES (" + marks + ")").c_str(),
+                       row);
   }
 
-  int Export(int shapeType, const std::string& name) { return ExportShapefile(shapeType, PathOf(name).c_str(), selection_); }
+  int Export(int shapeType, const std::string& name) {
+    return ExportShapefile(shapeType, PathOf(name).c_str(), selection_);
+  }
 
   // GDAL's reading of the set, one fact a line (see read_with_gdal.py).
   static std::string ReadWithGdal(const std::string& shp) {
@@ -148,10 +150,10 @@ class ExportFixture : public DialogFixture {
     for (size_t start = 0; start < text.size();) {
       size_t end = text.find('\n', start);
       std::string line = text.substr(start, end - start);
-      bool dump = line.rfind("0 object", 0) == 0 || line.empty() || line.rfind("Shapefile Type", 0) == 0 || line.rfind("File Bounds", 0) == 0 ||
-                  line.rfind("         to", 0) == 0 || line.rfind("Shape:", 0) == 0 || line.rfind("  Bounds", 0) == 0 ||
-                  line.rfind("      to", 0) == 0 || line.find("(") == 0 || line.rfind("   ", 0) == 0 ||
-                  line.rfind("  +", 0) == 0;
+      bool dump = line.rfind("0 object", 0) == 0 || line.empty() || line.rfind("Shapefile Type", 0) == 0 ||
+                  line.rfind("File Bounds", 0) == 0 || line.rfind("         to", 0) == 0 ||
+                  line.rfind("Shape:", 0) == 0 || line.rfind("  Bounds", 0) == 0 || line.rfind("      to", 0) == 0 ||
+                  line.find("(") == 0 || line.rfind("   ", 0) == 0 || line.rfind("  +", 0) == 0;
       if (!dump) complaints += line + "\n";
       if (end == std::string::npos) break;
       start = end + 1;

@@ -20,8 +20,14 @@ class ExportTableTest : public ExportFixture {
 };
 
 TEST_F(ExportTableTest, LinkedPointsTakeTheirRecordsAndTheColumnsFollowTheTable) {
-  MakeTable(Db(), "TREE", {{"PT_ID", dbText}, {"GIS_KEY", dbText}, {"HEIGHT", dbDouble}, {"SPECIES", dbText},
-                           {"IMAGE_KGIS/1", dbText}, {"LABEL/NAME", dbText}, {"PLANTED", dbDate}},
+  MakeTable(Db(), "TREE",
+            {{"PT_ID", dbText},
+             {"GIS_KEY", dbText},
+             {"HEIGHT", dbDouble},
+             {"SPECIES", dbText},
+             {"IMAGE_KGIS/1", dbText},
+             {"LABEL/NAME", dbText},
+             {"PLANTED", dbDate}},
             {{"7", "TREE", 12.5, "OAK", "a.jpg", "x", COleVariant::Date(40000)},
              {"8", "TREE", 0.0, std::string(70, 'L'), COleVariant::Null(), COleVariant::Null(), COleVariant::Null()}});
   Point(1, 2, 0, "P1");
@@ -68,13 +74,21 @@ TEST_F(ExportTableTest, DrawingNumbersTooWideForTheirColumnWidenIt) {
 }
 
 TEST_F(ExportTableTest, ColumnKindsAndWidthsComeFromTheValues) {
-  MakeTable(Db(), "POLE",
-            {{"PT_ID", dbText}, {"COUNT", dbLong}, {"MIXED", dbText}, {"WORDS", dbText}, {"ZEROS", dbLong},
-             {"WIDE", dbLong}, {"BIG", dbDouble}, {"HUGE", dbText}, {"FINE", dbDouble}, {"SHORT", dbInteger},
-             {"BEYOND", dbText}},
-            {{"1", 7L, "7", "12", 0L, 123456789L, 12345678901.5, "123456789012345678901234567", 0.123456, short(3),
-              "7"},
-             {"2", 2L, "2.5", "ABC", 0L, -5L, -1.0, "1", 0.0, short(-2), "-3000000000"}});
+  MakeTable(
+      Db(), "POLE",
+      {{"PT_ID", dbText},
+       {"COUNT", dbLong},
+       {"MIXED", dbText},
+       {"WORDS", dbText},
+       {"ZEROS", dbLong},
+       {"WIDE", dbLong},
+       {"BIG", dbDouble},
+       {"HUGE", dbText},
+       {"FINE", dbDouble},
+       {"SHORT", dbInteger},
+       {"BEYOND", dbText}},
+      {{"1", 7L, "7", "12", 0L, 123456789L, 12345678901.5, "123456789012345678901234567", 0.123456, short(3), "7"},
+       {"2", 2L, "2.5", "ABC", 0L, -5L, -1.0, "1", 0.0, short(-2), "-3000000000"}});
   for (const char* key : {"1", "2"}) {
     Lightweight({{0, 0}, {1, 1}});
     LinkLast(Db(), "POLE", key);
@@ -82,8 +96,8 @@ TEST_F(ExportTableTest, ColumnKindsAndWidthsComeFromTheValues) {
   ASSERT_EQ(Export(3, "poles"), 1);
   EXPECT_EQ(Columns("poles.shp"),
             (Lines{"PT_ID String 32 0", "GIS_KEY String 50 0", "COUNT Integer 8 0", "MIXED Real 12 4",
-                   "WORDS String 50 0", "ZEROS Integer 8 0", "WIDE Integer 9 0", "BIG Real 16 4",
-                   "HUGE String 50 0", "FINE Real 12 6", "SHORT Integer 8 0", "BEYOND Real 16 4"}));
+                   "WORDS String 50 0", "ZEROS Integer 8 0", "WIDE Integer 9 0", "BIG Real 16 4", "HUGE String 50 0",
+                   "FINE Real 12 6", "SHORT Integer 8 0", "BEYOND Real 16 4"}));
   EXPECT_EQ(Value("poles.shp", 1, "BEYOND"), Lines{"-3000000000.0"});
   EXPECT_EQ(Value("poles.shp", 0, "WIDE"), Lines{"123456789"});
   EXPECT_EQ(Value("poles.shp", 0, "ZEROS"), Lines{"0"});

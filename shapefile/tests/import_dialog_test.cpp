@@ -68,13 +68,16 @@ TEST_F(ImportDialogTest, AlphanumericIdsAndAnExistingFileAreAskedAbout) {
       .Click(Dlg::IDC_SELECT_SHP)
       .AnswerFile(PathOf("roads.shp").c_str())
       .AnswerMessageBox(IDNO)
-      .AnswerMessageBox(IDOK,
-                        "Type of CRD file is not properly for process! Using this CRD some points could be lost!")
+      .AnswerMessageBox(IDOK, "Type of CRD file is not properly for process! Using this CRD some points could be lost!")
       .Click(IDCANCEL);
   Run();
   EXPECT_EQ(g_crdFileTypeText, "File type> Alphanumerical .CRD");
   // Yes replaces it, but only once an import runs: Exit leaves it.
-  driver_.In(IDD_IMPORT_SHP).Click(Dlg::IDC_SELECT_SHP).AnswerFile(PathOf("roads.shp").c_str()).AnswerMessageBox(IDYES).Click(IDCANCEL);
+  driver_.In(IDD_IMPORT_SHP)
+      .Click(Dlg::IDC_SELECT_SHP)
+      .AnswerFile(PathOf("roads.shp").c_str())
+      .AnswerMessageBox(IDYES)
+      .Click(IDCANCEL);
   Run();
   g_importCrdPath = PathOf("ROADS.CRD").c_str();
   EXPECT_EQ(Points().size(), 1u);
@@ -86,25 +89,32 @@ TEST_F(ImportDialogTest, AMissingCompanionFileIsRefused) {
   driver_.In(IDD_IMPORT_SHP)
       .Click(Dlg::IDC_SELECT_SHP)
       .AnswerFile(PathOf("roads.shp").c_str())
-      .AnswerMessageBox(IDOK, "SHP file is corrupted or SHX(DBF) files associated with it are missing!\nInvalid SHP file!")
+      .AnswerMessageBox(IDOK,
+                        "SHP file is corrupted or SHX(DBF) files associated with it are missing!\nInvalid SHP file!")
       .Click(IDCANCEL);
   Run();
 }
 
 TEST_F(ImportDialogTest, APolygonSetProposesItsLayerAndCreatesOnlyANewOne) {
   ASSERT_EQ(CreateLayer("PARCELS"), 0);
-  WriteSet("parcels", SHPT_POLYGON, {{"PT_ID", 0, 10}},
-           {{{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}}, {"P7"}}});
-  driver_.In(IDD_IMPORT_SHP).Click(Dlg::IDC_SELECT_SHP).AnswerFile(PathOf("parcels.shp").c_str()).Focus(Dlg::IDC_TABLE)
-      .Key(VK_RETURN).Click(IDOK);
+  WriteSet("parcels", SHPT_POLYGON, {{"PT_ID", 0, 10}}, {{{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}}, {"P7"}}});
+  driver_.In(IDD_IMPORT_SHP)
+      .Click(Dlg::IDC_SELECT_SHP)
+      .AnswerFile(PathOf("parcels.shp").c_str())
+      .Focus(Dlg::IDC_TABLE)
+      .Key(VK_RETURN)
+      .Click(IDOK);
   Run();
   EXPECT_EQ(g_importLayer, "PARCELS");
   EXPECT_EQ(g_importTable, "PARCELS");
   EXPECT_EQ(g_shpImportReturnList, 0) << "a polyline import returns nil";
   EXPECT_EQ(Rows(outputDb_, "PARCELS").size(), 1u);
 
-  driver_.In(IDD_IMPORT_SHP).Click(Dlg::IDC_SELECT_SHP).AnswerFile(PathOf("parcels.shp").c_str())
-      .Type(Dlg::IDC_LAYER, "A_LAYER_NAME_OF_FORTY_CHARACTERS_XXXXXXX").Click(IDOK);
+  driver_.In(IDD_IMPORT_SHP)
+      .Click(Dlg::IDC_SELECT_SHP)
+      .AnswerFile(PathOf("parcels.shp").c_str())
+      .Type(Dlg::IDC_LAYER, "A_LAYER_NAME_OF_FORTY_CHARACTERS_XXXXXXX")
+      .Click(IDOK);
   Run();
   EXPECT_EQ(g_importLayer, CString("A_LAYER_NAME_OF_FORTY_CHARACTERS_XXXXXXX").Left(31));
 }
@@ -112,7 +122,10 @@ TEST_F(ImportDialogTest, APolygonSetProposesItsLayerAndCreatesOnlyANewOne) {
 TEST_F(ImportDialogTest, WithoutATemplateNothingIsImported) {
   SetGisSettingLine(GpsIni(), SETTING_TEMPLATE_MDB, "");
   WritePoints("survey", {"1"});
-  driver_.In(IDD_IMPORT_SHP).Click(Dlg::IDC_SELECT_SHP).AnswerFile(PathOf("survey.shp").c_str()).Click(IDOK)
+  driver_.In(IDD_IMPORT_SHP)
+      .Click(Dlg::IDC_SELECT_SHP)
+      .AnswerFile(PathOf("survey.shp").c_str())
+      .Click(IDOK)
       .AnswerMessageBox(IDOK, "Please run GIS Settings!");
   Run();
   EXPECT_TRUE(Points().empty());

@@ -64,7 +64,8 @@ class ImportFixture : public DialogFixture {
     ShpHandle* shp = ShpCreate(path.c_str(), shapeType);
     DbfHandle* dbf = DbfCreate(PathOf(name + ".dbf").c_str());
     ASSERT_TRUE(shp && dbf);
-    for (const DbfField& field : fields) ASSERT_GE(DbfAddField(dbf, field.name, field.type, field.width, field.decimals), 0);
+    for (const DbfField& field : fields)
+      ASSERT_GE(DbfAddField(dbf, field.name, field.type, field.width, field.decimals), 0);
     for (size_t r = 0; r < records.size(); ++r) {
       std::vector<int32_t> starts;
       std::vector<double> x, y, z;

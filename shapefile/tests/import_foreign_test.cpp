@@ -49,13 +49,16 @@ TEST_F(ImportForeignTest, AnOgr2ogrPointSetWithUpperCaseNamesImportsWhole) {
 }
 
 TEST_F(ImportForeignTest, APyshpArcSetSkipsItsDeletedRecordAndIgnoresMeasures) {
-  const std::string script = "import shapefile\n"
-                             "w = shapefile.Writer('" + PathOf("lines") + "', shapeType=shapefile.POLYLINEZ)\n"
-                             "w.field('PT_ID', 'C', 10)\nw.field('KIND', 'C', 10)\n"
-                             "w.linez([[[0, 0, 1, 9], [3, 4, 2, 9]]]); w.record('L1', 'KERB')\n"
-                             "w.linez([[[5, 5, 1], [6, 6, 1]]]); w.record('L2', 'GONE')\n"
-                             "w.linez([[[7, 7, 3], [8, 8, 4]], [[9, 9, 5], [10, 10, 6]]]); w.record('L3', 'DITCH')\n"
-                             "w.close()\n";
+  const std::string script =
+      "import shapefile\n"
+      "w = shapefile.Writer('" +
+      PathOf("lines") +
+      "', shapeType=shapefile.POLYLINEZ)\n"
+      "w.field('PT_ID', 'C', 10)\nw.field('KIND', 'C', 10)\n"
+      "w.linez([[[0, 0, 1, 9], [3, 4, 2, 9]]]); w.record('L1', 'KERB')\n"
+      "w.linez([[[5, 5, 1], [6, 6, 1]]]); w.record('L2', 'GONE')\n"
+      "w.linez([[[7, 7, 3], [8, 8, 4]], [[9, 9, 5], [10, 10, 6]]]); w.record('L3', 'DITCH')\n"
+      "w.close()\n";
   ASSERT_EQ(std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()), 0);
   std::string table = ReadFile(PathOf("lines.dbf"));
   const size_t header = static_cast<unsigned char>(table[8]) | static_cast<unsigned char>(table[9]) << 8;

@@ -61,8 +61,8 @@ TEST_F(ImportPolylinesTest, EachPartBecomesALinkedPolylineOfTheShapeTypesKind) {
     bool closed, threeD;
     double z;
   } cases[] = {
-      {SHPT_ARC, -1, false, false, 0.0},  {SHPT_POLYGON, -1, true, false, 0.0}, {SHPT_ARC, 1, false, true, 101.25},
-      {SHPT_ARCZ, -1, false, true, 4.0},  {SHPT_POLYGONZ, 1, true, true, 4.0},
+      {SHPT_ARC, -1, false, false, 0.0}, {SHPT_POLYGON, -1, true, false, 0.0}, {SHPT_ARC, 1, false, true, 101.25},
+      {SHPT_ARCZ, -1, false, true, 4.0}, {SHPT_POLYGONZ, 1, true, true, 4.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ShapeTypeName(c.shapeType) + std::to_string(c.elevationField));
@@ -166,12 +166,23 @@ TEST(NormaliseAttributeText, NumbersAndDates) {
     int kind;
     const char* expected;
   } cases[] = {
-      {"0045", DBF_INTEGER, "45"},          {"0", DBF_INTEGER, "0"},           {"-007", DBF_INTEGER, "-7"},
-      {"0.500", DBF_DOUBLE, "0.5"},         {"0.000", DBF_DOUBLE, "0"},        {"12.500", DBF_DOUBLE, "12.5"},
-      {"3.000", DBF_DOUBLE, "3"},           {"120", DBF_DOUBLE, "120"},        {"20050315", DBF_DATE, "2005/03/15"},
-      {"03152005", DBF_DATE, "03/15/2005"}, {"031505", DBF_DATE, "03/15/05"},  {"00000000", DBF_DATE, ""},
-      {"000000", DBF_DATE, ""},             {"20051399", DBF_DATE, "20051399"}, {"20050230", DBF_DATE, "20050230"},
-      {"00870412", DBF_DATE, "1987/04/12"}, {"AB", DBF_STRING, "AB"},
+      {"0045", DBF_INTEGER, "45"},
+      {"0", DBF_INTEGER, "0"},
+      {"-007", DBF_INTEGER, "-7"},
+      {"0.500", DBF_DOUBLE, "0.5"},
+      {"0.000", DBF_DOUBLE, "0"},
+      {"12.500", DBF_DOUBLE, "12.5"},
+      {"3.000", DBF_DOUBLE, "3"},
+      {"120", DBF_DOUBLE, "120"},
+      {"20050315", DBF_DATE, "2005/03/15"},
+      {"03152005", DBF_DATE, "03/15/2005"},
+      {"031505", DBF_DATE, "03/15/05"},
+      {"00000000", DBF_DATE, ""},
+      {"000000", DBF_DATE, ""},
+      {"20051399", DBF_DATE, "20051399"},
+      {"20050230", DBF_DATE, "20050230"},
+      {"00870412", DBF_DATE, "1987/04/12"},
+      {"AB", DBF_STRING, "AB"},
   };
   for (const Case& c : cases) EXPECT_EQ(NormaliseAttributeText(c.text, c.kind), c.expected) << c.text;
 }

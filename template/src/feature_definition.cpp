@@ -21,8 +21,9 @@ bool HasComma(const CString& text) { return text.Find(',') >= 0; }
 // The stored texts of a row, each against the columns' limit.
 bool FitsTheTables(const AttributeRow& row) {
   StoredField field = StoredFieldOf(row);
-  for (const std::optional<CString>& text : {std::optional<CString>(field.fieldName), std::optional<CString>(field.prompt),
-                                            field.defaultValue, field.listValues})
+  for (const std::optional<CString>& text :
+       {std::optional<CString>(field.fieldName), std::optional<CString>(field.prompt), field.defaultValue,
+        field.listValues})
     if (text && text->GetLength() > TEMPLATE_TEXT_LIMIT) return false;
   return true;
 }

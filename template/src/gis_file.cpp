@@ -17,7 +17,8 @@ const char* TypeOfDigit(char digit) { return digit == '1' ? "Int" : digit == '2'
 std::vector<CString> SplitAtCommas(const CString& data) {
   std::vector<CString> pieces;
   int start = 0;
-  for (int comma; (comma = data.Find(',', start)) >= 0; start = comma + 1) pieces.push_back(data.Mid(start, comma - start));
+  for (int comma; (comma = data.Find(',', start)) >= 0; start = comma + 1)
+    pieces.push_back(data.Mid(start, comma - start));
   if (start < data.GetLength()) pieces.push_back(data.Mid(start));
   return pieces;
 }

@@ -226,9 +226,7 @@ BOOL CTemplateDatabaseDlg::PreTranslateMessage(MSG* msg) {
     GridGetCellType(m_hGrid, col, row, &m_cellType);
     const bool combo = m_cellType.kind == GRID_KIND_COMBO;
     switch (msg->wParam) {
-      case VK_RETURN:
-        OnEnterKey(col, row);
-        break;
+      case VK_RETURN: OnEnterKey(col, row); break;
       case VK_UP:
       case VK_DOWN: {
         const int next = msg->wParam == VK_UP ? row - 1 : row + 1;
@@ -242,8 +240,7 @@ BOOL CTemplateDatabaseDlg::PreTranslateMessage(MSG* msg) {
         if (col == COL_VALUES && combo && TrimmedText(m_hGrid, col, row).IsEmpty() && m_cellType.ItemCount() > 0)
           GridSetValue(m_hGrid, col, row, "0");
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return CIconDialog::PreTranslateMessage(msg);

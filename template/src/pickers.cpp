@@ -80,7 +80,8 @@ void CSpecialCodesDlg::OnSelchangeList() {
   if (selection < 0) return;
   CString text;
   if (m_listMode) m_list.GetText(selection, text);
-  else if (selection < static_cast<int>(SPECIAL_CODES.size())) text = SPECIAL_CODES[static_cast<size_t>(selection)].code;
+  else if (selection < static_cast<int>(SPECIAL_CODES.size()))
+    text = SPECIAL_CODES[static_cast<size_t>(selection)].code;
   m_selected.SetWindowText(text);
 }
 

@@ -132,7 +132,7 @@ void CPrintGisDlg::CreateGrid() {
   int rows = 0;
   while (rowHeight > 0 && GRID_BASE_HEIGHT + (rows + 1) * rowHeight < tree.top - TREE_GAP) ++rows;
   CWnd::FromHandle(m_hGrid)->MoveWindow(GRID_MARGIN, GRID_MARGIN, client.Width() - 2 * GRID_MARGIN,
-                                         GRID_BASE_HEIGHT + rows * rowHeight, TRUE);
+                                        GRID_BASE_HEIGHT + rows * rowHeight, TRUE);
   GridSetSwitch(m_hGrid, 0);
   for (int option : {0x16, 0x0d, 0x12}) GridSetBoolOption(m_hGrid, option, TRUE);
   GridSetColMode(m_hGrid, -1, 2);
@@ -257,7 +257,8 @@ void CPrintGisDlg::OnAppendGis() {
     }
   bool appended = false;
   for (HTREEITEM root = m_tree.GetRootItem(); root && !appended; root = m_tree.GetNextSiblingItem(root))
-    for (HTREEITEM feature = m_tree.GetChildItem(root); feature && !appended; feature = m_tree.GetNextSiblingItem(feature))
+    for (HTREEITEM feature = m_tree.GetChildItem(root); feature && !appended;
+         feature = m_tree.GetNextSiblingItem(feature))
       if (m_tree.GetItemText(feature) == m_treeText) {
         AppendBlock(feature, m_tree.GetItemText(root), true);
         appended = true;

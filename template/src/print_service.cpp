@@ -46,9 +46,7 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-bool IsPdfPath(const CString& target) {
-  return target.GetLength() > 4 && target.Right(4).CompareNoCase(".pdf") == 0;
-}
+bool IsPdfPath(const CString& target) { return target.GetLength() > 4 && target.Right(4).CompareNoCase(".pdf") == 0; }
 
 std::vector<std::string> SpoolerArgs(const PrintSheet& sheet, const CString& printer, const std::string& file) {
   std::vector<std::string> argv{"lp", "-t", sheet.jobName.str()};
@@ -68,8 +66,7 @@ std::vector<std::string> PdfWriterArgs(const CString& pdfPath, const std::string
 
 std::string PrintSheetFile(const PrintSheet& sheet) {
   std::string text = OneLine(sheet.jobName.str()) + "\n";
-  for (size_t col = 0; col < sheet.widths.size(); ++col)
-    text += (col ? "\t" : "") + std::to_string(sheet.widths[col]);
+  for (size_t col = 0; col < sheet.widths.size(); ++col) text += (col ? "\t" : "") + std::to_string(sheet.widths[col]);
   text += "\n";
   for (size_t page = 0; page < sheet.pages.size(); ++page) {
     if (page > 0) text += "\f\n";
@@ -98,7 +95,8 @@ bool PrintSheetOut(const PrintSheet& sheet, CString& error) {
   if (!base::ReplaceFileSafely(path, toPdf ? PrintSheetFile(sheet) : PrintSheetText(sheet))) {
     error = "Cannot write the print file.";
   } else {
-    const ProcessOutcome outcome = RunProcessAndWait(toPdf ? PdfWriterArgs(target, path) : SpoolerArgs(sheet, target, path));
+    const ProcessOutcome outcome =
+        RunProcessAndWait(toPdf ? PdfWriterArgs(target, path) : SpoolerArgs(sheet, target, path));
     printed = outcome.Succeeded();
     const char* what = toPdf ? "the PDF writer" : "the print spooler (lp)";
     if (!outcome.started) error.Format("Cannot start %s.", what);

@@ -19,9 +19,9 @@ struct FieldSpec {
   bool allowZeroLength;
 };
 
-constexpr FieldSpec PROMPT_FIELDS[] = {{"NO_GIS", dbLong, false},        {"GIS_NAME", dbText, false},
-                                       {"FIELD_NAME", dbText, false},    {"FIELD_PROMPT", dbText, false},
-                                       {"DEFAULT_VALUE", dbText, true},  {"LIST_VALUES", dbText, true}};
+constexpr FieldSpec PROMPT_FIELDS[] = {{"NO_GIS", dbLong, false},       {"GIS_NAME", dbText, false},
+                                       {"FIELD_NAME", dbText, false},   {"FIELD_PROMPT", dbText, false},
+                                       {"DEFAULT_VALUE", dbText, true}, {"LIST_VALUES", dbText, true}};
 constexpr FieldSpec CATEGORY_FIELDS[] = {
     {"INDEX_CAT_GIS", dbLong, false}, {"CAT_GIS_NAME", dbText, false}, {"GIS_NAME", dbText, false}};
 
@@ -57,9 +57,8 @@ bool HasFields(CDaoDatabase& db, const char* table, const FieldSpec (&fields)[N]
     def.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
     CString name = info.m_strName;
     name.MakeUpper();
-    matches += std::count_if(std::begin(fields), std::end(fields), [&](const FieldSpec& spec) {
-      return name == spec.name && info.m_nType == spec.type;
-    });
+    matches += std::count_if(std::begin(fields), std::end(fields),
+                             [&](const FieldSpec& spec) { return name == spec.name && info.m_nType == spec.type; });
   }
   def.Close();
   return matches == N;
@@ -179,9 +178,8 @@ std::vector<CString> Column(CDaoDatabase& db, const char* sql, const CString& va
 
 bool HasTemplateLayout(CDaoDatabase& templateDb) {
   std::vector<CString> tables = UserTableNames(templateDb);
-  const auto count = std::count_if(tables.begin(), tables.end(), [](const CString& name) {
-    return name == PROMPT_TABLE || name == CATEGORY_TABLE;
-  });
+  const auto count = std::count_if(tables.begin(), tables.end(),
+                                   [](const CString& name) { return name == PROMPT_TABLE || name == CATEGORY_TABLE; });
   if (count != 2) return false;
   return StartsWithFields(templateDb, StoredTableName(templateDb, PROMPT_TABLE), PROMPT_FIELDS) &&
          StartsWithFields(templateDb, StoredTableName(templateDb, CATEGORY_TABLE), CATEGORY_FIELDS);
@@ -194,8 +192,8 @@ void AddEmptyCategory(CDaoDatabase& templateDb, const CString& category) {
 std::vector<CString> DeleteFeatureRows(CDaoDatabase& templateDb, const CString& feature) {
   std::vector<CString> categories;
   InTransaction(templateDb, [&] {
-    categories = Column(templateDb, "SELECT [CAT_GIS_NAME] FROM [KGIS_CAT] WHERE [GIS_NAME] = ?", feature,
-                        "CAT_GIS_NAME");
+    categories =
+        Column(templateDb, "SELECT [CAT_GIS_NAME] FROM [KGIS_CAT] WHERE [GIS_NAME] = ?", feature, "CAT_GIS_NAME");
     const COleVariant name(feature);
     templateDb.Execute("DELETE FROM [KGIS_CAT] WHERE [GIS_NAME] = ?", {name});
     templateDb.Execute("DELETE FROM [KGIS_SMART_PROMPTING] WHERE [GIS_NAME] = ?", {name});
@@ -244,8 +242,8 @@ void RenameFeatureRows(CDaoDatabase& templateDb, const CString& oldName, const C
 void CopyFeatureRows(CDaoDatabase& templateDb, const CString& feature, const CString& copy, const CString& category) {
   InTransaction(templateDb, [&] {
     long last = 0;
-    for (const CString& index :
-         Column(templateDb, "SELECT [INDEX_CAT_GIS] FROM [KGIS_CAT] WHERE [CAT_GIS_NAME] = ?", category, "INDEX_CAT_GIS"))
+    for (const CString& index : Column(templateDb, "SELECT [INDEX_CAT_GIS] FROM [KGIS_CAT] WHERE [CAT_GIS_NAME] = ?",
+                                       category, "INDEX_CAT_GIS"))
       last = std::max(last, std::atol(index));
     AddCategoryRow(templateDb, last + 1, category, copy);
     // An empty text is copied as no value.
@@ -264,7 +262,9 @@ void CopyFeatureRows(CDaoDatabase& templateDb, const CString& feature, const CSt
 
 bool PrepareEditorTables(CDaoDatabase& templateDb) {
   std::vector<CString> tables = UserTableNames(templateDb);
-  auto has = [&tables](const char* name) { return std::find(tables.begin(), tables.end(), CString(name)) != tables.end(); };
+  auto has = [&tables](const char* name) {
+    return std::find(tables.begin(), tables.end(), CString(name)) != tables.end();
+  };
   const bool hadPrompts = has(PROMPT_TABLE);
   const bool hadCategories = has(CATEGORY_TABLE);
   if (!hadPrompts) CreateTable(templateDb, PROMPT_TABLE, PROMPT_FIELDS, true);
@@ -277,7 +277,8 @@ std::vector<CategoryRow> ReadCategoryRows(CDaoDatabase& templateDb) {
   std::vector<CategoryRow> rows;
   CDaoRecordset records(&templateDb);
   records.Open(dbOpenDynaset, "SELECT * FROM [KGIS_CAT]");
-  for (; !records.IsEOF(); records.MoveNext()) rows.push_back({Text(records, "CAT_GIS_NAME"), Text(records, "GIS_NAME")});
+  for (; !records.IsEOF(); records.MoveNext())
+    rows.push_back({Text(records, "CAT_GIS_NAME"), Text(records, "GIS_NAME")});
   records.Close();
   return rows;
 }
@@ -290,8 +291,8 @@ std::vector<StoredField> ReadFeatureFields(CDaoDatabase& templateDb, const CStri
                "WHERE [GIS_NAME] = ? ORDER BY [NO_GIS]",
                {COleVariant(feature)});
   for (; !records.IsEOF(); records.MoveNext()) {
-    fields.push_back({Text(records, "FIELD_NAME"), Text(records, "FIELD_PROMPT"), OptionalText(records, "DEFAULT_VALUE"),
-                      OptionalText(records, "LIST_VALUES")});
+    fields.push_back({Text(records, "FIELD_NAME"), Text(records, "FIELD_PROMPT"),
+                      OptionalText(records, "DEFAULT_VALUE"), OptionalText(records, "LIST_VALUES")});
   }
   records.Close();
   return fields;

@@ -101,7 +101,8 @@ std::string FeatureFileLine(const StoredField& field) {
   if (!list.IsEmpty() && !IsListItem(DecodeListValues(list), value)) list = value + "," + list;
   const char* type = markers.type == "Real" ? "2" : markers.type == "Int" ? "1" : "0";
   return (CString("|") + (markers.required ? "1" : "0") + type + "|" + markers.name + "," + field.prompt + "," + value +
-          "," + list + "\r\n").str();
+          "," + list + "\r\n")
+      .str();
 }
 
 std::string FeatureFileText(const std::vector<StoredField>& fields) {

@@ -21,24 +21,24 @@
 // The window with its shared state open to the tests.
 class TestEditor : public CTemplateDatabaseDlg {
  public:
-  using CTemplateDatabaseDlg::CTemplateDatabaseDlg;
   using CTemplateDatabaseDlg::AppendGridRow;
   using CTemplateDatabaseDlg::ClearGrid;
+  using CTemplateDatabaseDlg::CTemplateDatabaseDlg;
   using CTemplateDatabaseDlg::LoadFeatureIntoGrid;
   using CTemplateDatabaseDlg::m_curCol;
-  using CTemplateDatabaseDlg::m_pendingName;
-  using CTemplateDatabaseDlg::m_radio97;
-  using CTemplateDatabaseDlg::m_radio2000;
-  using CTemplateDatabaseDlg::m_newFeatureItem;
-  using CTemplateDatabaseDlg::OnFormat97;
-  using CTemplateDatabaseDlg::OnFormat2000;
-  using CTemplateDatabaseDlg::OnNewMdb;
-  using CTemplateDatabaseDlg::m_curRow;
   using CTemplateDatabaseDlg::m_currentCategory;
+  using CTemplateDatabaseDlg::m_curRow;
   using CTemplateDatabaseDlg::m_menu;
   using CTemplateDatabaseDlg::m_modified;
+  using CTemplateDatabaseDlg::m_newFeatureItem;
+  using CTemplateDatabaseDlg::m_pendingName;
+  using CTemplateDatabaseDlg::m_radio2000;
+  using CTemplateDatabaseDlg::m_radio97;
   using CTemplateDatabaseDlg::m_saveRejected;
   using CTemplateDatabaseDlg::m_tree;
+  using CTemplateDatabaseDlg::OnFormat2000;
+  using CTemplateDatabaseDlg::OnFormat97;
+  using CTemplateDatabaseDlg::OnNewMdb;
   using CTemplateDatabaseDlg::PromptSaveChanges;
   using CTemplateDatabaseDlg::SaveFeatureToCategory;
   using CTemplateDatabaseDlg::SelectCategory;
@@ -104,7 +104,8 @@ class EditorFixture : public PromptingFixture {
   // Column `col` of the grid's rows 1 to the row count.
   static std::vector<std::string> GridColumn(TestEditor& editor, int col) {
     std::vector<std::string> texts;
-    for (int row = 1; row <= GridGetMaxRows(editor.Grid()); ++row) texts.push_back(GridGetText(editor.Grid(), col, row).str());
+    for (int row = 1; row <= GridGetMaxRows(editor.Grid()); ++row)
+      texts.push_back(GridGetText(editor.Grid(), col, row).str());
     return texts;
   }
 
@@ -126,8 +127,9 @@ class EditorFixture : public PromptingFixture {
 
   std::vector<std::string> FeatureRows(const char* feature) {
     return Rows(templatePath_, ("SELECT [FIELD_NAME], [FIELD_PROMPT], [DEFAULT_VALUE], [LIST_VALUES] FROM "
-                                "[KGIS_SMART_PROMPTING] WHERE [GIS_NAME] = '" + std::string(feature) +
-                                "' ORDER BY [NO_GIS]").c_str());
+                                "[KGIS_SMART_PROMPTING] WHERE [GIS_NAME] = '" +
+                                std::string(feature) + "' ORDER BY [NO_GIS]")
+                                   .c_str());
   }
 
   std::vector<std::string> CategoryRows() {

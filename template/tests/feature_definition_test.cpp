@@ -122,15 +122,24 @@ TEST(SaveChecks, CodesAndTheirPrecedence) {
       {"invalid feature and no rows", "TREE.1", {}, SAVE_NO_ROWS, 1, 1},
       {"invalid name", "TREE", {Row("A.B", "a")}, SAVE_INVALID_NAME, 1, 1},
       {"comma in prompt", "TREE", {Row("A", "a,b")}, SAVE_COMMA_IN_PROMPT, 2, 1},
-      {"comma in prompt wins over invalid name", "TREE", {Row("A/B", "a"), Row("C", "c,d")}, SAVE_COMMA_IN_PROMPT, 2, 2},
+      {"comma in prompt wins over invalid name",
+       "TREE",
+       {Row("A/B", "a"), Row("C", "c,d")},
+       SAVE_COMMA_IN_PROMPT,
+       2,
+       2},
       {"comma in a default", "TREE", {Row("A", "a", "1,5")}, SAVE_COMMA_IN_LIST, 3, 1},
       {"comma in an item", "TREE", {Row("A", "a", "X", {"X", "Y,Z"})}, SAVE_COMMA_IN_LIST, 3, 1},
       {"empty default of a list", "TREE", {Row("A", "a", "", {"X"})}, SAVE_EMPTY_DEFAULT, 3, 1},
       {"an empty combo without default passes", "TREE", {Row("A", "a", "", {}, true)}, SAVE_OK, 0, 0},
       {"invalid name hides the empty default", "TREE", {Row("A.", "a", "", {"X"})}, SAVE_INVALID_NAME, 1, 1},
       {"too long", "TREE", {Row("A", "a", "", {longText.c_str(), "Y"})}, SAVE_EMPTY_DEFAULT, 3, 1},
-      {"too long list", "TREE", {Row("A", "a", "Y", {CString(std::string(200, 'y').c_str()), "Y", CString(std::string(60, 'z').c_str())})},
-       SAVE_TEXT_TOO_LONG, 1, 1},
+      {"too long list",
+       "TREE",
+       {Row("A", "a", "Y", {CString(std::string(200, 'y').c_str()), "Y", CString(std::string(60, 'z').c_str())})},
+       SAVE_TEXT_TOO_LONG,
+       1,
+       1},
       {"too long prompt", "TREE", {Row("A", longText.c_str())}, SAVE_TEXT_TOO_LONG, 1, 1},
       {"invalid feature", "TREE.1", {Row("A", "a")}, SAVE_INVALID_FEATURE, 0, 0},
       {"a row fault wins over the feature name", "TREE.1", {Row("", "a")}, SAVE_EMPTY_NAME, 1, 1},
@@ -171,8 +180,8 @@ TEST(AttributeNames, TheUpperCasedTrimmedNameIsChecked) {
     bool valid;
   };
   for (const Case& c : {Case{"  tree no #1 ", true}, Case{"A_B-$(C):D", true}, Case{std::string(63, 'x'), true},
-                        Case{std::string(64, 'x'), false}, Case{"A.B", false}, Case{"A/B", false},
-                        Case{"   ", false}, Case{"", false}, Case{"TR~EE", false}}) {
+                        Case{std::string(64, 'x'), false}, Case{"A.B", false}, Case{"A/B", false}, Case{"   ", false},
+                        Case{"", false}, Case{"TR~EE", false}}) {
     EXPECT_EQ(IsValidAttributeName(c.name.c_str()) != FALSE, c.valid) << '"' << c.name << '"';
   }
 }

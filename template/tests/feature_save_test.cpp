@@ -33,8 +33,8 @@ class FeatureSaveTest : public EditorFixture {
 
 TEST_F(FeatureSaveTest, AReplacedFeatureKeepsItsFieldOrderAndComesLastInItsCategory) {
   EditTreeAndExit(IDYES, IDOK);
-  EXPECT_EQ(FeatureRows("TREE"), (std::vector<std::string>{"~..DEPTH|Depth (m)|<null>|<null>",
-                                                          "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
+  EXPECT_EQ(FeatureRows("TREE"),
+            (std::vector<std::string>{"~..DEPTH|Depth (m)|<null>|<null>", "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
   EXPECT_EQ(CategoryRows(), (std::vector<std::string>{"1|WATER|NO_GIS", "1|TREES|OAK", "2|TREES|TREE"}));
   EXPECT_EQ(FeatureRows("OAK"), (std::vector<std::string>{"NAME|Name||"}));
   std::vector<UINT> dialogs;
@@ -45,8 +45,7 @@ TEST_F(FeatureSaveTest, AReplacedFeatureKeepsItsFieldOrderAndComesLastInItsCateg
 TEST_F(FeatureSaveTest, DecliningTheReplacementWritesNothingButNumbersTheCategory) {
   Execute(templatePath_, "UPDATE [KGIS_CAT] SET [INDEX_CAT_GIS] = 7 WHERE [CAT_GIS_NAME] = 'TREES'");
   EditTreeAndExit(IDYES, IDCANCEL);
-  EXPECT_EQ(FeatureRows("TREE"), (std::vector<std::string>{"~..DEPTH|Depth||",
-                                                          "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
+  EXPECT_EQ(FeatureRows("TREE"), (std::vector<std::string>{"~..DEPTH|Depth||", "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
   EXPECT_EQ(CategoryRows(), (std::vector<std::string>{"1|TREES|TREE", "1|WATER|NO_GIS", "2|TREES|OAK"}));
 }
 
@@ -127,6 +126,5 @@ TEST_F(FeatureSaveTest, ARefusedGridKeepsTheWindowOpenWhicheverWayItIsLeft) {
       EXPECT_EQ(result_, IDCANCEL);
     }
   }
-  EXPECT_EQ(FeatureRows("TREE"), (std::vector<std::string>{"~..DEPTH|Depth||",
-                                                          "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
+  EXPECT_EQ(FeatureRows("TREE"), (std::vector<std::string>{"~..DEPTH|Depth||", "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
 }

@@ -53,13 +53,17 @@ TEST(GisFileFormatTest, RowsWriteAsLines) {
   AttributeRow depth{"DEPTH", "Depth", "", false, {}, "Yes", "Real"};
   AttributeRow kind{"KIND", "Kind", "ASH", true, {"OAK", "PINE"}, "No", "Char"};
   AttributeRow count{"COUNT", "Count", "", false, {}, "No", "Int"};
-  EXPECT_EQ(GisFileText({depth, kind, count}), "|12|DEPTH,Depth, ,\r\n|00|KIND,Kind,ASH,ASH,OAK,PINE\r\n|01|COUNT,Count, ,\r\n");
+  EXPECT_EQ(GisFileText({depth, kind, count}),
+            "|12|DEPTH,Depth, ,\r\n|00|KIND,Kind,ASH,ASH,OAK,PINE\r\n|01|COUNT,Count, ,\r\n");
 }
 
 TEST(GisFileFormatTest, TheFeatureIsTheFileName) {
-  for (const auto& [path, name] : std::vector<std::pair<const char*, const char*>>{
-           {"/data/trees.gis", "TREES"}, {"/data/Oak.GIS", "OAK"}, {"/data/WELL", "WELL"},
-           {"/data/pipe.txt", "PIPE.TXT"}, {"C:\\gis\\hydrant.gis", "HYDRANT"}, {"/d/a.b.gis", "A.B"}})
+  for (const auto& [path, name] : std::vector<std::pair<const char*, const char*>>{{"/data/trees.gis", "TREES"},
+                                                                                   {"/data/Oak.GIS", "OAK"},
+                                                                                   {"/data/WELL", "WELL"},
+                                                                                   {"/data/pipe.txt", "PIPE.TXT"},
+                                                                                   {"C:\\gis\\hydrant.gis", "HYDRANT"},
+                                                                                   {"/d/a.b.gis", "A.B"}})
     EXPECT_EQ(GisFeatureName(path), name) << path;
 }
 
@@ -149,9 +153,10 @@ TEST_F(GisFileTest, AnExportedFeatureImportsAsItWas) {
   });
   EXPECT_EQ(editor_.ErrorText(), "");
   ASSERT_EQ(editor_.FileDialogs().size(), 1u);
-  EXPECT_EQ(ReadFile(path),
-            "|12|DEPTH,Depth, ,\r\n|01|COUNT,Count, ,\r\n|10|NOTE,Note, ,\r\n|00|KIND,Kind of tree,PINE,OAK,PINE,ELM\r\n"
-            "|10|SIZE,Size,ASH,ASH,BIG,SMALL\r\n|00|NORTHING,Northing,$EQN=$NOR,$EQN=$NOR\r\n");
+  EXPECT_EQ(
+      ReadFile(path),
+      "|12|DEPTH,Depth, ,\r\n|01|COUNT,Count, ,\r\n|10|NOTE,Note, ,\r\n|00|KIND,Kind of tree,PINE,OAK,PINE,ELM\r\n"
+      "|10|SIZE,Size,ASH,ASH,BIG,SMALL\r\n|00|NORTHING,Northing,$EQN=$NOR,$EQN=$NOR\r\n");
   editor_ = PromptingDriver();
   std::vector<std::string> imported;
   CString feature;

@@ -59,7 +59,11 @@ TEST_F(GridEditingTest, StandardRowsCompleteThemselves) {
   const std::vector<Case> cases = {
       {"an abbreviation typed in lower case", [](TestEditor& e) { Type(e, 1, 1, "rod_height"); },
        "ROD_HEIGHT|Rod_height|$EQN=$HGT|Char|list:$EQN=$HGT; fixed"},
-      {"a code typed in lower case", [](TestEditor& e) { Type(e, 1, 1, "X"); Type(e, 3, 1, "$eqn=$lat"); },
+      {"a code typed in lower case",
+       [](TestEditor& e) {
+         Type(e, 1, 1, "X");
+         Type(e, 3, 1, "$eqn=$lat");
+       },
        "LATITUDE|Latitude|$EQN=$LAT|Char|list:$EQN=$LAT; fixed"},
       {"leaving the list cell of ROD_HEIGHT",
        [](TestEditor& e) {
@@ -68,9 +72,17 @@ TEST_F(GridEditingTest, StandardRowsCompleteThemselves) {
          EXPECT_EQ(gridinput::ClickCell(e, Dlg::IDC_GRID, 1, 1), "");
        },
        "ROD_HEIGHT|Rod_Height|$EQN=$HGT|Char|list:$EQN=$HGT; fixed"},
-      {"a standard row renamed", [](TestEditor& e) { Type(e, 1, 1, "EASTING"); Type(e, 1, 1, "DEPTH"); },
+      {"a standard row renamed",
+       [](TestEditor& e) {
+         Type(e, 1, 1, "EASTING");
+         Type(e, 1, 1, "DEPTH");
+       },
        "DEPTH|Easting||Char|"},
-      {"a value typed into an empty list cell", [](TestEditor& e) { Type(e, 1, 1, "KIND"); Type(e, 3, 1, " oak "); },
+      {"a value typed into an empty list cell",
+       [](TestEditor& e) {
+         Type(e, 1, 1, "KIND");
+         Type(e, 3, 1, " oak ");
+       },
        "KIND||oak|Char|list:oak; fixed"},
   };
   for (const Case& c : cases) {
@@ -148,7 +160,10 @@ TEST_F(GridEditingTest, InsertPutsAFreshRowAtTheActiveRow) {
 }
 
 TEST_F(GridEditingTest, EditListValuesSwapsOneSpecialCodeForAnother) {
-  editor_.Click(CListValuesDlg::IDC_SET_SPECIAL_CODE).Select(CSpecialCodesDlg::IDC_LIST, "VRMS").Click(IDOK).Click(IDOK);
+  editor_.Click(CListValuesDlg::IDC_SET_SPECIAL_CODE)
+      .Select(CSpecialCodesDlg::IDC_LIST, "VRMS")
+      .Click(IDOK)
+      .Click(IDOK);
   editor_.Click(IDCANCEL);
   std::string chosen, cancelled;
   RunEditor([&](TestEditor& editor) {

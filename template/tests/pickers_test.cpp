@@ -54,8 +54,8 @@ TEST_F(PickersTest, TheListValuesButtonsFollowTheSelection) {
   SetList({"A", "B", "C"});
   List dialog;
   Run(dialog, [](CDialog& d) {
-    for (const Case& c : {Case{0, false, true, true, true}, Case{1, true, true, true, true},
-                          Case{2, true, false, true, true}}) {
+    for (const Case& c :
+         {Case{0, false, true, true, true}, Case{1, true, true, true, true}, Case{2, true, false, true, true}}) {
       EXPECT_EQ(userinput::SelectItem(d, List::IDC_LIST, c.select), "");
       EXPECT_EQ(d.GetDlgItem(List::IDC_MOVE_UP)->IsWindowEnabled() != FALSE, c.up) << c.select;
       EXPECT_EQ(d.GetDlgItem(List::IDC_MOVE_DOWN)->IsWindowEnabled() != FALSE, c.down) << c.select;
@@ -158,21 +158,27 @@ TEST_F(PickersTest, TheSpecialCodesPickerPreselectsClearsAndChoosesOnlyByItsButt
       {"the current code", FALSE, "$EQN=$HGT", 9, "$EQN=$HGT", ok, "$EQN=$HGT"},
       {"no current code", FALSE, "", 0, "", ok, ""},
       {"a code of no entry", FALSE, "$EQN=$XYZ", -1, "$EQN=$XYZ", ok, "$EQN=$XYZ"},
-      {"a click then OK", FALSE, "", 0, "", [](CDialog& d) {
+      {"a click then OK", FALSE, "", 0, "",
+       [](CDialog& d) {
          EXPECT_EQ(userinput::SelectItem(d, Codes::IDC_LIST, 4), "");
          EXPECT_EQ(userinput::Click(d, IDOK), "");
-       }, "$EQN=$DAT"},
-      {"Clear then OK", FALSE, "$EQN=$NOR", 0, "$EQN=$NOR", [](CDialog& d) {
+       },
+       "$EQN=$DAT"},
+      {"Clear then OK", FALSE, "$EQN=$NOR", 0, "$EQN=$NOR",
+       [](CDialog& d) {
          EXPECT_EQ(userinput::Click(d, Codes::IDC_CLEAR), "");
          EXPECT_EQ(Selection(d, Codes::IDC_LIST), -1);
          EXPECT_EQ(userinput::Click(d, IDOK), "");
-       }, ""},
-      {"Enter in the list", FALSE, "$EQN=$NOR", 0, "$EQN=$NOR", [](CDialog& d) {
+       },
+       ""},
+      {"Enter in the list", FALSE, "$EQN=$NOR", 0, "$EQN=$NOR",
+       [](CDialog& d) {
          EXPECT_EQ(userinput::Focus(d, Codes::IDC_LIST), "");
          EXPECT_EQ(userinput::PressKey(d, VK_RETURN), "");
          EXPECT_FALSE(d.IsModalEnded());
          EXPECT_EQ(userinput::Click(d, IDCANCEL), "");
-       }, "unchanged"},
+       },
+       "unchanged"},
       {"a category", TRUE, "WATER", 1, "WATER", ok, "WATER"},
       {"no category to start", TRUE, "", 0, "TREES", ok, "TREES"},
   };

@@ -14,11 +14,8 @@ TEST(PrintRanges, CutThePreviewIntoChunksOf35RowsWithoutOverlap) {
     int rows;
     std::vector<PrintRange> ranges;
   };
-  for (const Case& c : std::vector<Case>{{0, {}},
-                                         {34, {{1, 34}}},
-                                         {35, {{1, 35}}},
-                                         {36, {{1, 35}, {36, 36}}},
-                                         {71, {{1, 35}, {36, 70}, {71, 71}}}})
+  for (const Case& c : std::vector<Case>{
+           {0, {}}, {34, {{1, 34}}}, {35, {{1, 35}}}, {36, {{1, 35}, {36, 36}}}, {71, {{1, 35}, {36, 70}, {71, 71}}}})
     EXPECT_EQ(PrintRanges(c.rows), c.ranges) << c.rows;
 }
 
@@ -97,19 +94,21 @@ TEST_F(PrintPreviewTest, TheTreeHoldsCategoriesFeaturesAndFieldRows) {
     }
     dialog.EndDialog(IDCANCEL);
   });
-  EXPECT_EQ(tree, (Lines{"TREES", "  OAK", "    NAME,Name,,", "  TREE", "    ~..DEPTH,Depth,,", "    KIND,Kind of tree,PINE,OAK,PINE,ELM",
-                         "  TREE", "    ~..DEPTH,Depth,,", "    KIND,Kind of tree,PINE,OAK,PINE,ELM", "WATER"}));
+  EXPECT_EQ(tree, (Lines{"TREES", "  OAK", "    NAME,Name,,", "  TREE", "    ~..DEPTH,Depth,,",
+                         "    KIND,Kind of tree,PINE,OAK,PINE,ELM", "  TREE", "    ~..DEPTH,Depth,,",
+                         "    KIND,Kind of tree,PINE,OAK,PINE,ELM", "WATER"}));
 }
 
 TEST_F(PrintPreviewTest, AppendsRemovesAndSwitchesDetails) {
   RunPrint([&](TestPrintDlg& dialog) {
     EXPECT_EQ(userinput::Click(dialog, CPrintGisDlg::IDC_APPEND_ALL), "");
-    EXPECT_EQ(Preview(dialog), (Lines{"GIS NAME:|OAK|CAT.-TREES", "GIS NAME:|TREE|CAT.-TREES", "GIS NAME:|TREE|CAT.-TREES"}));
+    EXPECT_EQ(Preview(dialog),
+              (Lines{"GIS NAME:|OAK|CAT.-TREES", "GIS NAME:|TREE|CAT.-TREES", "GIS NAME:|TREE|CAT.-TREES"}));
 
     EXPECT_EQ(userinput::Click(dialog, CPrintGisDlg::IDC_DETAILS), "");
     const Lines oak{"GIS NAME:|OAK|CAT.-TREES+", "FIELD:|NAME|", "PROMPT:|Name|"};
-    const Lines tree{"GIS NAME:|TREE|CAT.-TREES+", "FIELD:|DEPTH|", "PROMPT:|Depth|", "FIELD:|KIND|", "PROMPT:|Kind of tree|",
-                     "VALUES:|OAK|", "|PINE|#", "|ELM|"};
+    const Lines tree{"GIS NAME:|TREE|CAT.-TREES+", "FIELD:|DEPTH|", "PROMPT:|Depth|", "FIELD:|KIND|",
+                     "PROMPT:|Kind of tree|",      "VALUES:|OAK|",  "|PINE|#",        "|ELM|"};
     Lines all = oak;
     all.insert(all.end(), tree.begin(), tree.end());
     Lines twice = all;
@@ -140,8 +139,8 @@ TEST_F(PrintPreviewTest, AppendsRemovesAndSwitchesDetails) {
 TEST_F(PrintPreviewTest, PrintsThePreviewThroughTheSpooler) {
   // A spooler that keeps what it was given.
   const std::string lp = PathOf("lp");
-  std::ofstream(lp) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << PathOf("lp.args") << "'\nfor last; do :; done\ncp \"$last\" '"
-                    << PathOf("lp.out") << "'\n";
+  std::ofstream(lp) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << PathOf("lp.args")
+                    << "'\nfor last; do :; done\ncp \"$last\" '" << PathOf("lp.out") << "'\n";
   fs::permissions(lp, fs::perms::owner_all);
   const std::string path = std::getenv("PATH");
   setenv("PATH", (folder_ + ":" + path).c_str(), 1);
@@ -158,7 +157,10 @@ TEST_F(PrintPreviewTest, PrintsThePreviewThroughTheSpooler) {
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 1);  // 43 rows: two pages
   EXPECT_EQ(printed.find("GIS NAME:"), 0u);
   EXPECT_NE(printed.find("R49"), std::string::npos);
-  EXPECT_EQ(ReadFile(PathOf("lp.args")).substr(0, 60).find("-t\nPrint GIS Definitions from Template MDB...\n-d\noffice\n--\n"), 0u);
+  EXPECT_EQ(ReadFile(PathOf("lp.args"))
+                .substr(0, 60)
+                .find("-t\nPrint GIS Definitions from Template MDB...\n-d\noffice\n--\n"),
+            0u);
 }
 
 TEST_F(PrintPreviewTest, AFailedPrintIsReported) {
@@ -211,7 +213,10 @@ TEST_F(PrintPreviewTest, WritesThePreviewAsAPdfFile) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   // The first page as a picture, kept for a look.
   fs::create_directories(GEOATT_PRINT_SHOT_DIR);
-  EXPECT_EQ(std::system(("/usr/bin/pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" GEOATT_PRINT_SHOT_DIR "/definitions'").c_str()), 0);
+  EXPECT_EQ(
+      std::system(
+          ("/usr/bin/pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" GEOATT_PRINT_SHOT_DIR "/definitions'").c_str()),
+      0);
 }
 
 TEST_F(PrintPreviewTest, PrintsOnlyFromThePrintButtonAndWidensTheLastColumn) {

@@ -20,8 +20,8 @@ class SavePromptTest : public EditorFixture {};
 TEST_F(SavePromptTest, TheOutcomesOfTheSavePrompt) {
   struct Case {
     const char* what;
-    bool categories;      // the sample template's tree, else none
-    const char* row;      // the typed attribute; "" types only a blank type cell
+    bool categories;  // the sample template's tree, else none
+    const char* row;  // the typed attribute; "" types only a blank type cell
     std::function<void(PromptingDriver&)> answers;
     BOOL result;
     BOOL modifiedAfter;
@@ -33,20 +33,43 @@ TEST_F(SavePromptTest, TheOutcomesOfTheSavePrompt) {
       "Features!";
   const std::vector<Case> cases = {
       {"nothing named asks nothing", true, "", [](PromptingDriver&) {}, TRUE, FALSE, {}, {}},
-      {"No keeps nothing", true, "NAME", [](PromptingDriver& d) { d.AnswerMessageBox(IDNO); }, TRUE, FALSE,
-       {"Save Changes?"}, {}},
-      {"no category stops the caller", false, "NAME",
+      {"No keeps nothing",
+       true,
+       "NAME",
+       [](PromptingDriver& d) { d.AnswerMessageBox(IDNO); },
+       TRUE,
+       FALSE,
+       {"Save Changes?"},
+       {}},
+      {"no category stops the caller",
+       false,
+       "NAME",
        [](PromptingDriver& d) { d.AnswerMessageBox(IDYES).Type(CNameInputDlg::IDC_NAME_EDIT, "new").Click(IDOK); },
-       FALSE, TRUE, {"Save Changes?", noCategory}, {}},
-      {"a cancelled picker saves nothing", true, "NAME",
-       [](PromptingDriver& d) { d.AnswerMessageBox(IDYES).Type(CNameInputDlg::IDC_NAME_EDIT, "new").Click(IDOK).Click(IDCANCEL); },
-       TRUE, FALSE, {"Save Changes?"}, {}},
-      {"the picked category takes the feature", true, "NAME",
+       FALSE,
+       TRUE,
+       {"Save Changes?", noCategory},
+       {}},
+      {"a cancelled picker saves nothing",
+       true,
+       "NAME",
+       [](PromptingDriver& d) {
+         d.AnswerMessageBox(IDYES).Type(CNameInputDlg::IDC_NAME_EDIT, "new").Click(IDOK).Click(IDCANCEL);
+       },
+       TRUE,
+       FALSE,
+       {"Save Changes?"},
+       {}},
+      {"the picked category takes the feature",
+       true,
+       "NAME",
        [](PromptingDriver& d) {
          d.AnswerMessageBox(IDYES).Type(CNameInputDlg::IDC_NAME_EDIT, "new").Click(IDOK);
          d.Select(CSpecialCodesDlg::IDC_LIST, "WATER").Click(IDOK);
        },
-       TRUE, FALSE, {"Save Changes?"}, {"NAME|Name|<null>|<null>"}},
+       TRUE,
+       FALSE,
+       {"Save Changes?"},
+       {"NAME|Name|<null>|<null>"}},
   };
   for (const Case& c : cases) {
     if (c.categories) MakeSampleTemplate();

@@ -27,7 +27,11 @@ class TableFeatureTest : public EditorFixture {
                               .c_str()),
               0);
     MakeTable(outputPath_, "Parcels",
-              {{"PT_ID", dbText}, {"GIS_KEY", dbText}, {"NORTHING", dbDouble}, {"OWNER", dbText}, {"ROOMS", dbLong},
+              {{"PT_ID", dbText},
+               {"GIS_KEY", dbText},
+               {"NORTHING", dbDouble},
+               {"OWNER", dbText},
+               {"ROOMS", dbLong},
                {"BUILT", dbDate}});
     MakeTable(outputPath_, "NUMBERED", {{"PT_ID", dbLong}, {"NAME", dbText}});
     MakeTable(outputPath_, "DATES", {{"WHEN", dbDate}});
@@ -65,8 +69,9 @@ TEST_F(TableFeatureTest, TheSixFieldTableGivesItsStandardAndUsableFields) {
   EXPECT_EQ(rows, (std::vector<std::string>{"NORTHING|Northing|$EQN=$NOR|No|Char|", "OWNER|OWNER||No|Char|",
                                             "ROOMS|ROOMS||No|Int|", "|||No|Char|"}));
   EXPECT_EQ(feature, "PARCELS");
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                "Process done!\nNumber fields from    TABLE : 6\nNumber fields  used in the new Feature : 3"}));
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{
+                "Process done!\nNumber fields from    TABLE : 6\nNumber fields  used in the new Feature : 3"}));
   ASSERT_EQ(editor_.Dialogs().size(), 1u);
   EXPECT_EQ(editor_.Dialogs()[0].caption, "Create New Feature Using Output Database Table");
 }

@@ -40,7 +40,8 @@ TEST_F(TemplateCommandsStoreTest, TheLayoutCheckComparesTheFirstFieldsByPosition
        prompts + "); CREATE TABLE kgis_cat (INDEX_CAT_GIS INTEGER, CAT_GIS_NAME TEXT, GIS_NAME TEXT);", true},
       {"the prompt fields in another order",
        "CREATE TABLE KGIS_SMART_PROMPTING (NO_GIS INTEGER, FIELD_NAME TEXT, GIS_NAME TEXT, FIELD_PROMPT TEXT, "
-       "DEFAULT_VALUE TEXT, LIST_VALUES TEXT);" + categories,
+       "DEFAULT_VALUE TEXT, LIST_VALUES TEXT);" +
+           categories,
        false},
       {"a field name in another case",
        prompts + "); CREATE TABLE KGIS_CAT (INDEX_CAT_GIS INTEGER, Cat_Gis_Name TEXT, GIS_NAME TEXT);", false},
@@ -106,8 +107,8 @@ TEST_F(TemplateCommandsStoreTest, RenamesAndCopiesTakeNamesAsData) {
   EXPECT_EQ(CategoryRows(), (std::vector<std::string>{"1|" + odd.str() + "|" + odd.str(), "1|WATER|NO_GIS",
                                                       "2|" + odd.str() + "|OAK", "2|WATER|COPY"}));
   EXPECT_EQ(Rows(templatePath_, "SELECT GIS_NAME FROM KGIS_LINKS"), (std::vector<std::string>{odd.str()}));
-  EXPECT_EQ(FeatureRows("COPY"), (std::vector<std::string>{"~..DEPTH|Depth|<null>|<null>",
-                                                          "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
+  EXPECT_EQ(FeatureRows("COPY"),
+            (std::vector<std::string>{"~..DEPTH|Depth|<null>|<null>", "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
 }
 
 TEST_F(TemplateCommandsStoreTest, ACopyComesAfterTheLargestIndexAndKeepsNulls) {
@@ -125,7 +126,9 @@ TEST_F(TemplateCommandsStoreTest, ACopyComesAfterTheLargestIndexAndKeepsNulls) {
     AddField("TREE", "KIND", "Kind", "PINE", "OAK,PINE");
     OnTemplate([&](CDaoDatabase& db) { CopyFeatureRows(db, "TREE", "PALM", c.category); });
     EXPECT_EQ(Rows(templatePath_, ("SELECT [INDEX_CAT_GIS] FROM [KGIS_CAT] WHERE [GIS_NAME] = 'PALM' AND "
-                                   "[CAT_GIS_NAME] = '" + std::string(c.category) + "'").c_str()),
+                                   "[CAT_GIS_NAME] = '" +
+                                   std::string(c.category) + "'")
+                                      .c_str()),
               (std::vector<std::string>{std::to_string(c.expectedIndex)}))
         << c.category;
     EXPECT_EQ(FeatureRows("PALM"), (std::vector<std::string>{"A|a|<null>|<null>", "KIND|Kind|PINE|OAK,PINE"}));

@@ -147,7 +147,8 @@ TEST_F(TemplateCommandsTest, CategoryNewAddsOneEmptyCategoryOnce) {
   EXPECT_EQ(editor_.ErrorText(), "");
   EXPECT_EQ(selected, "WATER");
   EXPECT_EQ(tree, (std::vector<std::string>{"ROADS", "TREES", "TREES/OAK", "TREES/TREE", "WATER"}));
-  EXPECT_EQ(CategoryRows(), (std::vector<std::string>{"1|TREES|TREE", "1|WATER|NO_GIS", "2|TREES|OAK", "1|ROADS|NO_GIS"}));
+  EXPECT_EQ(CategoryRows(),
+            (std::vector<std::string>{"1|TREES|TREE", "1|WATER|NO_GIS", "2|TREES|OAK", "1|ROADS|NO_GIS"}));
 }
 
 TEST_F(TemplateCommandsTest, CategoryDeleteAsksForAFullCategoryAndKeepsSharedFeatures) {
@@ -188,7 +189,8 @@ TEST_F(TemplateCommandsTest, RenamingToAnotherCategoryMergesThem) {
   });
   EXPECT_EQ(editor_.ErrorText(), "");
   EXPECT_EQ(tree, (std::vector<std::string>{"TREES", "TREES/GORSE", "TREES/OAK", "TREES/TREE", "WATER"}));
-  EXPECT_EQ(CategoryRows(), (std::vector<std::string>{"1|TREES|TREE", "1|WATER|NO_GIS", "2|TREES|OAK", "1|TREES|GORSE"}));
+  EXPECT_EQ(CategoryRows(),
+            (std::vector<std::string>{"1|TREES|TREE", "1|WATER|NO_GIS", "2|TREES|OAK", "1|TREES|GORSE"}));
 }
 
 TEST_F(TemplateCommandsTest, SearchesWrapAroundOnRequest) {
@@ -204,22 +206,42 @@ TEST_F(TemplateCommandsTest, SearchesWrapAroundOnRequest) {
   const char* categoryEnd = "The routine has finished searching the Category List.\nStart from the beginning?";
   const char* featureEnd = "The routine has finished searching the Feature List.\nStart from the beginning?";
   const std::vector<Case> cases = {
-      {"a feature's own category matches", "Category/Search", "TREES/OAK",
-       [](PromptingDriver& d) { d.Type(CNameInputDlg::IDC_NAME_EDIT, "tr*").Click(IDOK); }, "TREES", {}},
-      {"the last category wraps to itself", "Category/Search", "WATER",
+      {"a feature's own category matches",
+       "Category/Search",
+       "TREES/OAK",
+       [](PromptingDriver& d) { d.Type(CNameInputDlg::IDC_NAME_EDIT, "tr*").Click(IDOK); },
+       "TREES",
+       {}},
+      {"the last category wraps to itself",
+       "Category/Search",
+       "WATER",
        [](PromptingDriver& d) { d.Type(CNameInputDlg::IDC_NAME_EDIT, "W?TER").Click(IDOK).AnswerMessageBox(IDYES); },
-       "WATER", {categoryEnd}},
-      {"No keeps the selection", "Category/Search", "WATER",
+       "WATER",
+       {categoryEnd}},
+      {"No keeps the selection",
+       "Category/Search",
+       "WATER",
        [](PromptingDriver& d) { d.Type(CNameInputDlg::IDC_NAME_EDIT, "TREES").Click(IDOK).AnswerMessageBox(IDNO); },
-       "WATER", {categoryEnd}},
-      {"the next feature", "Feature/Search", "TREES",
-       [](PromptingDriver& d) { d.Type(CNameInputDlg::IDC_NAME_EDIT, "*E*").Click(IDOK); }, "TREE", {}},
-      {"the last feature wraps to itself", "Feature/Search", "TREES/TREE",
+       "WATER",
+       {categoryEnd}},
+      {"the next feature",
+       "Feature/Search",
+       "TREES",
+       [](PromptingDriver& d) { d.Type(CNameInputDlg::IDC_NAME_EDIT, "*E*").Click(IDOK); },
+       "TREE",
+       {}},
+      {"the last feature wraps to itself",
+       "Feature/Search",
+       "TREES/TREE",
        [](PromptingDriver& d) { d.Type(CNameInputDlg::IDC_NAME_EDIT, "T*").Click(IDOK).AnswerMessageBox(IDYES); },
-       "TREE", {featureEnd}},
-      {"nothing matches", "Feature/Search", "TREES/OAK",
+       "TREE",
+       {featureEnd}},
+      {"nothing matches",
+       "Feature/Search",
+       "TREES/OAK",
        [](PromptingDriver& d) { d.Type(CNameInputDlg::IDC_NAME_EDIT, "X*").Click(IDOK).AnswerMessageBox(IDYES); },
-       "OAK", {featureEnd, "No Feature found!"}},
+       "OAK",
+       {featureEnd, "No Feature found!"}},
   };
   for (const Case& c : cases) {
     c.answers(editor_);
@@ -319,14 +341,15 @@ TEST_F(TemplateCommandsTest, RenameAndSaveAsRefuseTakenNames) {
     Exit(editor);
   });
   EXPECT_EQ(editor_.ErrorText(), "");
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"No Selected Feature found!\nPlease select a feature from the list!",
-                                                      "Cannot rename Feature.\nFeature already exist!",
-                                                      "Cannot save Feature.\nFeature name already exist!"}));
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"No Selected Feature found!\nPlease select a feature from the list!",
+                                      "Cannot rename Feature.\nFeature already exist!",
+                                      "Cannot save Feature.\nFeature name already exist!"}));
   EXPECT_EQ(tree, (std::vector<std::string>{"TREES", "TREES/ELM", "TREES/OAK", "WATER", "WATER/BIRCH"}));
   EXPECT_EQ(CategoryRows(),
             (std::vector<std::string>{"1|TREES|ELM", "1|WATER|NO_GIS", "2|TREES|OAK", "2|WATER|BIRCH"}));
-  EXPECT_EQ(FeatureRows("BIRCH"), (std::vector<std::string>{"~..DEPTH|Depth|<null>|<null>",
-                                                           "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
+  EXPECT_EQ(FeatureRows("BIRCH"),
+            (std::vector<std::string>{"~..DEPTH|Depth|<null>|<null>", "KIND|Kind of tree|PINE|OAK,PINE,ELM"}));
   EXPECT_EQ(FeatureRows("ELM").size(), 2u);
 }
 

@@ -42,7 +42,8 @@ TEST_F(TemplateEditorTest, TheWindowOpensOnTheTreeWithAnEmptyDisabledGrid) {
   EXPECT_FALSE(gridEnabled);
   EXPECT_FALSE(editEnabled);
   EXPECT_EQ(rows, 1);
-  EXPECT_EQ(headers, (std::vector<std::string>{"ATTRIBUTE (Abbr.)", "ATTRIBUTE (Full name)", "LIST VALUES", "REQ.", "TYPE"}));
+  EXPECT_EQ(headers,
+            (std::vector<std::string>{"ATTRIBUTE (Abbr.)", "ATTRIBUTE (Full name)", "LIST VALUES", "REQ.", "TYPE"}));
   EXPECT_TRUE(MessageTexts().empty());
 }
 
@@ -61,7 +62,8 @@ TEST_F(TemplateEditorTest, TheMenuEnablesItsCommandsAndFindsItsMnemonics) {
     EXPECT_EQ(bar->GetMenuItemCount(), 4);
     CMenu* templateMenu = bar->GetSubMenu(0);
     editor.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(templateMenu), 0);
-    for (UINT id : {32784u, 32785u, 32786u, Dlg::ID_TEMPLATE_EXIT}) states.push_back(bar->GetMenuState(id, MF_BYCOMMAND));
+    for (UINT id : {32784u, 32785u, 32786u, Dlg::ID_TEMPLATE_EXIT})
+      states.push_back(bar->GetMenuState(id, MF_BYCOMMAND));
     exitKey = editor.SendMessage(WM_MENUCHAR, 'x', reinterpret_cast<LPARAM>(templateMenu->m_hMenu));
     unknownKey = editor.SendMessage(WM_MENUCHAR, 'q', reinterpret_cast<LPARAM>(templateMenu->m_hMenu));
     UINT toolbar = 0;
@@ -123,8 +125,10 @@ TEST_F(TemplateEditorTest, TheRowButtonsFollowTheCell) {
     bool up, down, remove, insert, list;
   };
   // Three data rows and the empty row 4.
-  const std::vector<Case> cases = {{1, 1, false, true, true, true, false}, {3, 2, true, true, true, true, true},
-                                   {2, 3, true, false, true, true, false}, {3, 4, false, false, false, false, false}};
+  const std::vector<Case> cases = {{1, 1, false, true, true, true, false},
+                                   {3, 2, true, true, true, true, true},
+                                   {2, 3, true, false, true, true, false},
+                                   {3, 4, false, false, false, false, false}};
   MakeSampleTemplate();
   AddField("TREE", "NOTE", "Note");
   RunEditor([&](TestEditor& editor) {

@@ -92,10 +92,15 @@ TEST_F(TemplateTablesTest, TheCheckOfATemplateWhoseTablesAnotherProgramChanged) 
 TEST_F(TemplateTablesTest, AMissingCategoryTableIsMadeAndAFeatureWithoutOneStaysOutOfTheTree) {
   path_ = PathOf("prompts_only.mdb");
   MakeTable(path_, "KGIS_SMART_PROMPTING",
-            {{"NO_GIS", dbLong}, {"GIS_NAME", dbText}, {"FIELD_NAME", dbText}, {"FIELD_PROMPT", dbText},
-             {"DEFAULT_VALUE", dbText}, {"LIST_VALUES", dbText}});
-  Execute(path_, "INSERT INTO [KGIS_SMART_PROMPTING] ([NO_GIS], [GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) "
-                 "VALUES (1, 'TREE', 'DEPTH', 'Depth')");
+            {{"NO_GIS", dbLong},
+             {"GIS_NAME", dbText},
+             {"FIELD_NAME", dbText},
+             {"FIELD_PROMPT", dbText},
+             {"DEFAULT_VALUE", dbText},
+             {"LIST_VALUES", dbText}});
+  Execute(path_,
+          "INSERT INTO [KGIS_SMART_PROMPTING] ([NO_GIS], [GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) "
+          "VALUES (1, 'TREE', 'DEPTH', 'Depth')");
   WriteModuleSetting(path_.c_str(), SETTING_TEMPLATE_MDB);
   EXPECT_EQ(OpenAndReadTree(), std::vector<std::string>{});
   EXPECT_EQ(Columns(path_, "KGIS_CAT"), (std::vector<std::string>{"INDEX_CAT_GIS", "CAT_GIS_NAME", "GIS_NAME"}));

@@ -47,10 +47,15 @@ TEST(NextFieldToken, PutsEachSeparatorBackWhenTheSplitGoesOn) {
 }
 
 TEST(ExtractFileTitle, TakesTheLastComponentThenStripsItsExtension) {
-  for (const auto& [path, title] : std::vector<std::pair<const char*, const char*>>{
-           {"C:\\data\\codes.fld", "codes"}, {"codes.fld", "codes"}, {"C:\\data\\a.b.fld", "a.b"},
-           {"C:\\my.dir\\codes", "codes"}, {"/home/my.dir/codes", "codes"}, {"C:\\data\\.fld", ""},
-           {"codes", "codes"}, {"", ""}, {"/data/trees.FLD", "trees"}})
+  for (const auto& [path, title] : std::vector<std::pair<const char*, const char*>>{{"C:\\data\\codes.fld", "codes"},
+                                                                                    {"codes.fld", "codes"},
+                                                                                    {"C:\\data\\a.b.fld", "a.b"},
+                                                                                    {"C:\\my.dir\\codes", "codes"},
+                                                                                    {"/home/my.dir/codes", "codes"},
+                                                                                    {"C:\\data\\.fld", ""},
+                                                                                    {"codes", "codes"},
+                                                                                    {"", ""},
+                                                                                    {"/data/trees.FLD", "trees"}})
     EXPECT_EQ(ExtractFileTitle(path), title) << path;
 }
 
@@ -79,20 +84,25 @@ TEST(FldLineCode, ReadsTheFirstFieldOfALine) {
 }
 
 TEST(IsPlainFileName, RefusesWhatCouldLeaveTheFolder) {
-  for (const auto& [code, plain] : std::vector<std::pair<const char*, bool>>{
-           {"LOT", true}, {"LOT CORNER", true}, {"A.B", true}, {"", false}, {".", false}, {"..", false},
-           {"../ETC", false}, {"A/B", false}, {"A\\B", false}, {"ABCDEF\n", false}, {"A\tB", false}})
+  for (const auto& [code, plain] : std::vector<std::pair<const char*, bool>>{{"LOT", true},
+                                                                             {"LOT CORNER", true},
+                                                                             {"A.B", true},
+                                                                             {"", false},
+                                                                             {".", false},
+                                                                             {"..", false},
+                                                                             {"../ETC", false},
+                                                                             {"A/B", false},
+                                                                             {"A\\B", false},
+                                                                             {"ABCDEF\n", false},
+                                                                             {"A\tB", false}})
     EXPECT_EQ(IsPlainFileName(code), plain) << code;
 }
 
 TEST(FeatureFileText, WritesTheRowsWithANameAndAPrompt) {
   const std::vector<StoredField> fields{
-      {"~..DEPTH", "Depth", std::nullopt, std::nullopt},
-      {".COUNT", "Count", CString(""), CString("A,B")},
-      {"KIND", "Kind", CString("B"), CString("A,B")},
-      {"AREA", "Area", CString("AB"), CString("AB1,C")},
-      {"NOPROMPT", "", CString("X"), std::nullopt},
-      {"", "No name", std::nullopt, std::nullopt},
+      {"~..DEPTH", "Depth", std::nullopt, std::nullopt}, {".COUNT", "Count", CString(""), CString("A,B")},
+      {"KIND", "Kind", CString("B"), CString("A,B")},    {"AREA", "Area", CString("AB"), CString("AB1,C")},
+      {"NOPROMPT", "", CString("X"), std::nullopt},      {"", "No name", std::nullopt, std::nullopt},
   };
   EXPECT_EQ(FeatureFileText(fields),
             "|12|DEPTH,Depth, ,\r\n"
@@ -157,10 +167,11 @@ class UploadTest : public EditorFixture {
 TEST_F(UploadTest, DeliversEveryFeatureNamedByACodeAndCleansUp) {
   Upload(WriteFld("# codes of the crew\ntree,Tree\nwell|Well|1\nOAK,Oak\nPIPE,Pipe\ntree,again\n"));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(Delivered(), (std::map<std::string, std::string>{
-                             {"KTGIS/codes/OAK.gis", "|00|NAME,Name, ,\r\n"},
-                             {"KTGIS/codes/TREE.gis", "|12|DEPTH,Depth, ,\r\n|00|KIND,Kind of tree,PINE,OAK,PINE,ELM\r\n"},
-                             {"KTGIS/codes/WELL.gis", "|00|DEPTH,Depth, ,\r\n"}}));
+  EXPECT_EQ(Delivered(),
+            (std::map<std::string, std::string>{
+                {"KTGIS/codes/OAK.gis", "|00|NAME,Name, ,\r\n"},
+                {"KTGIS/codes/TREE.gis", "|12|DEPTH,Depth, ,\r\n|00|KIND,Kind of tree,PINE,OAK,PINE,ELM\r\n"},
+                {"KTGIS/codes/WELL.gis", "|00|DEPTH,Depth, ,\r\n"}}));
   EXPECT_FALSE(fs::exists(PathOf("tavocom.txt")));
   EXPECT_FALSE(fs::exists(PathOf("$TmpFeaDir$")));
   EXPECT_EQ(focusCell_, std::make_pair(1, 1));
@@ -186,17 +197,27 @@ TEST_F(UploadTest, ReportsEveryFailure) {
     std::vector<std::string> messages;
   };
   for (const Case& c : std::vector<Case>{
-           {"only comments and short lines", "# LOT,x\nabc\n", [] {},
+           {"only comments and short lines",
+            "# LOT,x\nabc\n",
+            [] {},
             {"No codes found in Code Definition File." + cannotRun}},
            {"no feature matches", "PIPE,Pipe\n", [] {}, {"No Features found in Template Database." + cannotRun}},
-           {"no executable folder", "OAK,Oak\n", [this] { ClearLispVariable("exedir$"); },
+           {"no executable folder",
+            "OAK,Oak\n",
+            [this] { ClearLispVariable("exedir$"); },
             {"Temporary Or Executable Folder not Found." + cannotRun}},
-           {"feature folder blocked", "OAK,Oak\n", [this] { std::ofstream(PathOf("$TmpFeaDir$")) << "a file"; },
+           {"feature folder blocked",
+            "OAK,Oak\n",
+            [this] { std::ofstream(PathOf("$TmpFeaDir$")) << "a file"; },
             {"Cannot create temporary folder." + cannotRun}},
-           {"transfer program missing", "OAK,Oak\n", [this] { SetLispText("exedir$", PathOf("none") + "/"); },
+           {"transfer program missing",
+            "OAK,Oak\n",
+            [this] { SetLispText("exedir$", PathOf("none") + "/"); },
             {"Cannot start the transfer program " + PathOf("none") +
              "/tavocom.\nThe features may not have reached the data collector."}},
-           {"transfer program fails", "OAK,Oak\n", [] { unsetenv("TAVOCOM_COLLECTOR_DIR"); },
+           {"transfer program fails",
+            "OAK,Oak\n",
+            [] { unsetenv("TAVOCOM_COLLECTOR_DIR"); },
             {"The transfer program failed (exit status 1).\nThe features may not have reached the data collector."}},
            {"database error", "OAK,Oak\n", [] {}, {"*", "Nothing was uploaded."}},
        }) {
@@ -222,7 +243,8 @@ TEST_F(UploadTest, SkipsACodeThatCannotNameAFile) {
   AddCategoryRow("WATER", "../OAK", 3);
   AddField("../OAK", "NAME", "Name");
   Upload(WriteFld("../oak,x\nOAK,Oak\n"));
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The code \"../OAK\" cannot name a file; its feature is not uploaded."});
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"The code \"../OAK\" cannot name a file; its feature is not uploaded."});
   EXPECT_EQ(Delivered().size(), 1u);
   EXPECT_FALSE(fs::exists(PathOf("OAK.gis")));
 }

@@ -99,7 +99,7 @@ bool ReadExcelTable(const std::string& path, const CString& sheet, LinkTable& ta
     for (unsigned short column = 0; column < columns; ++column) {
       FreeXL_CellValue cell{};
       cells.push_back(freexl_get_cell_value(book.get(), row, column, &cell) == FREEXL_OK ? CellText(cell)
-                                                                                          : std::nullopt);
+                                                                                         : std::nullopt);
     }
     table.rows.push_back(std::move(cells));
   }

@@ -45,12 +45,15 @@ void CTitleBlockLinksDlg::LoadBlockLinks() {
         std::optional<std::vector<CString>> fields = listTableFields(link.databasePath, link.tableName, daoAvailable);
         if (!fields) continue;
         for (const CString& field : *fields) verifiedFieldCache.insert(FieldKey(link, field));
-        auto holds = [&](const CString& name) { return std::find(fields->begin(), fields->end(), name) != fields->end(); };
+        auto holds = [&](const CString& name) {
+          return std::find(fields->begin(), fields->end(), name) != fields->end();
+        };
         if (!holds(link.keyField) || !holds(link.fieldName)) continue;
       }
       int row = -1;
       for (int r = 0; r < m_linkList.GetItemCount() && row < 0; ++r)
-        if (m_linkList.GetItemText(r, COL_BLOCK) == block && m_linkList.GetItemText(r, COL_ATTRIBUTE) == link.attributeTag)
+        if (m_linkList.GetItemText(r, COL_BLOCK) == block &&
+            m_linkList.GetItemText(r, COL_ATTRIBUTE) == link.attributeTag)
           row = r;
       if (row < 0) row = InsertLinkRow(m_linkList.GetItemCount(), block);
       m_linkList.EnsureVisible(m_linkList.GetItemCount() - 1, FALSE);

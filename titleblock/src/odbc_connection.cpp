@@ -65,7 +65,8 @@ bool ParseSelectAll(const std::string& sql, CString& table) {
       return false;
   }
   CString name = text.Mid(at).Trim();
-  if (name.GetLength() >= 2 && ((name[0] == '[' && name.Right(1) == "]") || (name[0] == '"' && name.Right(1) == "\""))) {
+  if (name.GetLength() >= 2 &&
+      ((name[0] == '[' && name.Right(1) == "]") || (name[0] == '"' && name.Right(1) == "\""))) {
     const char* close = name[0] == '[' ? "]" : "\"";
     table = name.Mid(1, name.GetLength() - 2);
     table.Replace(CString(close) + close, close);
@@ -105,7 +106,9 @@ struct COdbcConnection::FileSource {
     executed = true;
     return true;
   }
-  bool HasColumn(int column) const { return executed && column >= 1 && column <= static_cast<int>(table.columns.size()); }
+  bool HasColumn(int column) const {
+    return executed && column >= 1 && column <= static_cast<int>(table.columns.size());
+  }
 };
 
 COdbcConnection::COdbcConnection(std::string dataSource) { Connect(dataSource); }
@@ -199,7 +202,8 @@ int COdbcConnection::ExecDirect(const char* sql) {
   } else {
     ResetStatement();
     if (statement_)
-      code = SQLExecDirect(Handle(statement_), reinterpret_cast<SQLCHAR*>(const_cast<char*>(lastSql_.c_str())), SQL_NTS);
+      code =
+          SQLExecDirect(Handle(statement_), reinterpret_cast<SQLCHAR*>(const_cast<char*>(lastSql_.c_str())), SQL_NTS);
   }
   if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO) return code;
   ShowError();

@@ -33,7 +33,13 @@ std::vector<BYTE> Dword(DWORD value) {
 }
 
 const SourceKind& DbaseKind() {
-  static const SourceKind kind{DBF_DATA_SOURCE, DBF_DRIVER_NAME, "*.DBF", 533, "dBase III;", "Xbase", false,
+  static const SourceKind kind{DBF_DATA_SOURCE,
+                               DBF_DRIVER_NAME,
+                               "*.DBF",
+                               533,
+                               "dBase III;",
+                               "Xbase",
+                               false,
                                {{"CollatingSequence", REG_SZ, Text("ASCII")},
                                 {"Deleted", REG_BINARY, {1}},
                                 {"ImplicitCommitSync", REG_SZ, Text("Yes")},
@@ -45,7 +51,13 @@ const SourceKind& DbaseKind() {
 }
 
 const SourceKind& ExcelKind() {
-  static const SourceKind kind{XLS_DATA_SOURCE, XLS_DRIVER_NAME, "*.XLS", 790, "excel 5.0;", "Excel", true,
+  static const SourceKind kind{XLS_DATA_SOURCE,
+                               XLS_DRIVER_NAME,
+                               "*.XLS",
+                               790,
+                               "excel 5.0;",
+                               "Excel",
+                               true,
                                {{"FirstRowHasNames", REG_BINARY, {1}},
                                 {"ImplicitCommitSync", REG_SZ, Text("Yes")},
                                 {"MaxScanRows", REG_DWORD, Dword(1)},
@@ -69,7 +81,9 @@ class KeyChain {
     for (auto key = keys_.rbegin(); key != keys_.rend(); ++key) RegCloseKey(*key);
   }
   HKEY Last() const { return keys_.empty() ? nullptr : keys_.back(); }
-  bool Open(HKEY parent, const char* name, REGSAM access) { return Keep(RegOpenKeyExA(parent, name, 0, access, &key_)); }
+  bool Open(HKEY parent, const char* name, REGSAM access) {
+    return Keep(RegOpenKeyExA(parent, name, 0, access, &key_));
+  }
   bool Create(HKEY parent, const char* name) {
     DWORD disposition = 0;
     return Keep(RegCreateKeyExA(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_,

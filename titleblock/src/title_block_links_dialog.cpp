@@ -21,9 +21,9 @@ struct ColumnHeading {
   const char* measured;  // the heading with the blanks its first width allows for
 };
 constexpr ColumnHeading COLUMNS[] = {
-    {"Block Name", "Block Name      "},       {"Attribute Name", "Attribute Name      "},
-    {"Key Field", "Key Field      "},         {"Table Name", "Table Name      "},
-    {"Field Name", "Field Name    "},         {"Database Name", "Database Name      "},
+    {"Block Name", "Block Name      "}, {"Attribute Name", "Attribute Name      "},
+    {"Key Field", "Key Field      "},   {"Table Name", "Table Name      "},
+    {"Field Name", "Field Name    "},   {"Database Name", "Database Name      "},
 };
 
 }  // namespace
@@ -214,7 +214,9 @@ void CTitleBlockLinksDlg::OnDetachDatabase() {
   SaveDatabaseList(selected >= 0);
 }
 
-void CTitleBlockLinksDlg::OnCurrentDatabaseChanged() { m_detachButton.EnableWindow(!Text(IDC_CURRENT_DATABASE).IsEmpty()); }
+void CTitleBlockLinksDlg::OnCurrentDatabaseChanged() {
+  m_detachButton.EnableWindow(!Text(IDC_CURRENT_DATABASE).IsEmpty());
+}
 
 void CTitleBlockLinksDlg::EmptyTablesAndFields() {
   m_tableList.ResetContent();
@@ -507,11 +509,14 @@ void CTitleBlockLinksDlg::SaveBlockLinks() {
   EnsureBlockLinksFile(*path);
   CString block;
   if (!GetSelectedText(m_blockList, block)) return;
-  CString question = (m_linkList.GetItemCount() > 0 ? "Update links settings for block: " : "Erase links settings for block: ") + block;
+  CString question =
+      (m_linkList.GetItemCount() > 0 ? "Update links settings for block: " : "Erase links settings for block: ") +
+      block;
   if (MessageBox(question, "Please confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST) != IDYES) return;
   std::vector<CString> lines;
   for (const BlockLinkLine& link : Links())
     if (link.blockName == block) lines.push_back(link.Joined());
   // The user confirmed the save, so a file that cannot be rewritten is said.
-  if (!ReplaceBlockLinks(*path, block, lines)) ShowLinkError(CString("Cannot save the links settings in ") + path->c_str() + "!");
+  if (!ReplaceBlockLinks(*path, block, lines))
+    ShowLinkError(CString("Cannot save the links settings in ") + path->c_str() + "!");
 }

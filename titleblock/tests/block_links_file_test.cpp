@@ -41,7 +41,8 @@ TEST_F(BlockLinksFile, LinesSplitIntoSixFieldsWithTheRestAsThePath) {
     bool complete;
   } cases[] = {
       {"TITLE1|DWGNO|PROJECT_ID|PROJECTS|DRAWING_NO|C:\\DATA\\PROJECTS.MDB",
-       {"TITLE1", "DWGNO", "PROJECT_ID", "PROJECTS", "DRAWING_NO", "C:\\DATA\\PROJECTS.MDB"}, true},
+       {"TITLE1", "DWGNO", "PROJECT_ID", "PROJECTS", "DRAWING_NO", "C:\\DATA\\PROJECTS.MDB"},
+       true},
       {"TITLE1|DWGNO", {"TITLE1", "", "", "", "", "DWGNO"}, false},
       {"TITLE1|DWGNO|", {"TITLE1", "DWGNO", "", "", "", ""}, false},
       {"B|T|K|T1|F|/a/b|c.dbf", {"B", "T", "K", "T1", "F", "/a/b|c.dbf"}, true},
@@ -50,7 +51,7 @@ TEST_F(BlockLinksFile, LinesSplitIntoSixFieldsWithTheRestAsThePath) {
   for (const Case& c : cases) {
     BlockLinkLine link = ParseBlockLinkLine(c.line);
     std::vector<std::string> fields{link.blockName.str(), link.attributeTag.str(), link.keyField.str(),
-                                    link.tableName.str(), link.fieldName.str(), link.databasePath.str()};
+                                    link.tableName.str(), link.fieldName.str(),    link.databasePath.str()};
     EXPECT_EQ(fields, c.fields) << c.line;
     EXPECT_EQ(link.IsComplete(), c.complete) << c.line;
   }
@@ -60,15 +61,21 @@ TEST_F(BlockLinksFile, LinesSplitIntoSixFieldsWithTheRestAsThePath) {
 TEST_F(BlockLinksFile, ReadingTrimsDropsEmptyLinesAndKnowsQueryLines) {
   WriteFile(File(), "  A|T1|K|TB|F|/d.dbf  \r\n\r\n\t\nQUERY_KGIS: select 1\r\nquery_kgis:x\nB|T\n");
   std::vector<CString> lines = ReadBlockLinksFile(File());
-  EXPECT_EQ(Texts(lines), (std::vector<std::string>{"A|T1|K|TB|F|/d.dbf", "QUERY_KGIS: select 1", "query_kgis:x", "B|T"}));
+  EXPECT_EQ(Texts(lines),
+            (std::vector<std::string>{"A|T1|K|TB|F|/d.dbf", "QUERY_KGIS: select 1", "query_kgis:x", "B|T"}));
   EXPECT_TRUE(IsQueryLine(lines[1]));
   EXPECT_FALSE(IsQueryLine(lines[2])) << "the prefix is upper case";
   EXPECT_TRUE(ReadBlockLinksFile(PathOf("missing.ini")).empty());
 }
 
 TEST_F(BlockLinksFile, TheChooserTakesTagsOfUpperCaseBlockLinesWithASecondBar) {
-  std::vector<CString> lines = {"TITLE1|DWGNO|K|T|F|/p.dbf", "title1|SHEET|K|T|F|/p.dbf", "TITLE1|DATE",
-                                "TITLE1|REV|", "TITLE1||K", "QUERY_KGIS:TITLE1|Q|", "OTHER|X|"};
+  std::vector<CString> lines = {"TITLE1|DWGNO|K|T|F|/p.dbf",
+                                "title1|SHEET|K|T|F|/p.dbf",
+                                "TITLE1|DATE",
+                                "TITLE1|REV|",
+                                "TITLE1||K",
+                                "QUERY_KGIS:TITLE1|Q|",
+                                "OTHER|X|"};
   EXPECT_EQ(Texts(SavedTagsOfBlock(lines, "TITLE1")), (std::vector<std::string>{"DWGNO", "REV"}));
   EXPECT_EQ(LinkLinesOfBlock(lines, "TITLE1").size(), 4u);
   EXPECT_TRUE(SavedTagsOfBlock(lines, "NONE").empty());

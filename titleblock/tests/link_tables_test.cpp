@@ -83,7 +83,8 @@ TEST_F(LinkTables, RegisteringADbaseFileWritesItsSourceAndEngineKeys) {
   EXPECT_EQ(Value(excel, "DefaultDir"), "C:\\DATA");
   EXPECT_EQ(Value(excel, "DriverId"), "790");
   EXPECT_EQ(Value(excel + "\\Engines\\Excel", "MaxScanRows"), "1");
-  for (const char* other : {"C:\\DATA\\PROJECTS.MDB", "/data/notes.txt", "dbf"}) EXPECT_EQ(RegisterOdbcDataSource(other), 0) << other;
+  for (const char* other : {"C:\\DATA\\PROJECTS.MDB", "/data/notes.txt", "dbf"})
+    EXPECT_EQ(RegisterOdbcDataSource(other), 0) << other;
 }
 
 TEST_F(LinkTables, ADriverRegisteredWithoutTheExtensionWritesNothing) {
@@ -108,8 +109,8 @@ TEST_F(LinkTables, ADbaseTableWrittenByGdalListsItsFieldsAndLiveRecords) {
   const std::string path = PathOf("Sheets.dbf");
   ASSERT_TRUE(MakeGdalDbf(path));
   // C and D are text, N without decimals an integer, N with decimals a double.
-  EXPECT_EQ(Read(path, "SHEETS"), (std::vector<std::string>{"SHEET_NO:1 COPIES:4 SCALE:8 ISSUED:1 ", "A-101|3|0.500|20240501|",
-                                                            "Qu\u00e9bec-7||250.250||"}));
+  EXPECT_EQ(Read(path, "SHEETS"), (std::vector<std::string>{"SHEET_NO:1 COPIES:4 SCALE:8 ISSUED:1 ",
+                                                            "A-101|3|0.500|20240501|", "Qu\u00e9bec-7||250.250||"}));
   EXPECT_EQ(Read(path, "OTHER"), std::vector<std::string>{"query failed"}) << "the file's one table is its title";
   ASSERT_EQ(ui_.MessageBoxes().size(), 1u);
   EXPECT_EQ(ui_.MessageBoxes()[0].text, "The table 'OTHER' does not exist.");
@@ -120,9 +121,12 @@ TEST_F(LinkTables, EachConnectionReadsTheFileItNamesWhateverWasRegisteredLast) {
   std::filesystem::create_directories(PathOf("a"));
   std::filesystem::create_directories(PathOf("b"));
   ASSERT_TRUE(MakeGdalDbf(PathOf("a/sheets.dbf")));
-  ASSERT_TRUE(RunPython("import shapefile\n"
-                        "w = shapefile.Writer('" + PathOf("b/sheets") + "', shapeType=shapefile.NULL)\n"
-                        "w.field('OWNER', 'C', 20)\nw.null()\nw.record('Council')\nw.close()\n"));
+  ASSERT_TRUE(
+      RunPython("import shapefile\n"
+                "w = shapefile.Writer('" +
+                PathOf("b/sheets") +
+                "', shapeType=shapefile.NULL)\n"
+                "w.field('OWNER', 'C', 20)\nw.null()\nw.record('Council')\nw.close()\n"));
   ASSERT_EQ(RegisterOdbcDataSource(PathOf("a/sheets.dbf")), 1);
   COdbcConnection first(LinkFileConnectText(PathOf("a/sheets.dbf").c_str()).str());
   ASSERT_EQ(RegisterOdbcDataSource(PathOf("b/sheets.dbf")), 1);
@@ -160,12 +164,14 @@ TEST_F(LinkTables, MemoColumnsReadTheirTextFromTheMemoFile) {
     d[16] = static_cast<char>(width);
     return d;
   };
-  std::string table = header + descriptor("SHEET", 'C', 8) + descriptor("NOTES", 'M', 10) + "\r" +
-                      " A-1     " + "         1" + " A-2     " + "          " + "\x1a";
+  std::string table = header + descriptor("SHEET", 'C', 8) + descriptor("NOTES", 'M', 10) + "\r" + " A-1     " +
+                      "         1" + " A-2     " + "          " + "\x1a";
   WriteFile(PathOf("memo.dbf"), table);
   std::string memo(512, '\0');
   memo[0] = 2;
-  memo += "Revised for permit \xe0 Qu\xe9" "bec.\x1a\x1a";  // Windows-1252, the table's default
+  memo +=
+      "Revised for permit \xe0 Qu\xe9"
+      "bec.\x1a\x1a";  // Windows-1252, the table's default
   WriteFile(PathOf("MEMO.DBT"), memo);
   EXPECT_EQ(Read(PathOf("memo.dbf"), "MEMO"),
             (std::vector<std::string>{"SHEET:1 NOTES:1 ", "A-1|Revised for permit \u00e0 Qu\u00e9bec.|", "A-2||"}));
@@ -187,7 +193,8 @@ TEST_F(LinkTables, UnsupportedStatementsAndUnregisteredSourcesAreReported) {
   CString sql;
   EXPECT_TRUE(SelectAllStatement("ROADS-2024 A", sql));
   EXPECT_EQ(sql, "SELECT * FROM [ROADS-2024 A]");
-  for (const char* bad : {"", "A]; DROP TABLE B; --", "tab\tle", "\"q\""}) EXPECT_FALSE(SelectAllStatement(bad, sql)) << bad;
+  for (const char* bad : {"", "A]; DROP TABLE B; --", "tab\tle", "\"q\""})
+    EXPECT_FALSE(SelectAllStatement(bad, sql)) << bad;
   EXPECT_EQ(ui_.MessageBoxes().back().text, "Invalid table name: \"q\"");
 }
 

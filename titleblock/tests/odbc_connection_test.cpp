@@ -16,9 +16,10 @@ class OdbcConnection : public ::testing::Test {
   static void SetUpTestSuite() {
     config_ = std::filesystem::temp_directory_path() / ("titleblock_odbc_" + std::to_string(::getpid()));
     std::filesystem::create_directories(config_);
-    WriteBytes((config_ / "odbcinst.ini").string(),
-               "[SQLite3]\nDriver=" + std::string(kOdbcFolder) + "/libsqlite3odbc.so\n\n"
-               "[PostgreSQL ANSI]\nDriver=" + std::string(kOdbcFolder) + "/psqlodbca.so\n");
+    WriteBytes((config_ / "odbcinst.ini").string(), "[SQLite3]\nDriver=" + std::string(kOdbcFolder) +
+                                                        "/libsqlite3odbc.so\n\n"
+                                                        "[PostgreSQL ANSI]\nDriver=" +
+                                                        std::string(kOdbcFolder) + "/psqlodbca.so\n");
     WriteBytes((config_ / "odbc.ini").string(),
                "[TITLES]\nDriver=SQLite3\nDatabase=" + (config_ / "titles.db").string() + "\n");
     ::setenv("ODBCSYSINI", config_.c_str(), 1);
@@ -41,7 +42,8 @@ class OdbcConnection : public ::testing::Test {
     std::filesystem::remove_all(config_);
   }
   void SetUp() override {
-    if (!std::filesystem::exists(std::string(kOdbcFolder) + "/libsqlite3odbc.so")) GTEST_SKIP() << "no SQLite ODBC driver";
+    if (!std::filesystem::exists(std::string(kOdbcFolder) + "/libsqlite3odbc.so"))
+      GTEST_SKIP() << "no SQLite ODBC driver";
   }
 
   std::vector<std::string> Errors() {

@@ -26,7 +26,9 @@ class TitleBlockLinks : public TitleBlockFixture {
     CDaoDatabase db;
     db.Open(mdb_.c_str());
     for (auto [table, fields] : std::vector<std::pair<const char*, std::vector<const char*>>>{
-             {"Projects", {"PROJECT_ID", "DRAWING_NO", "CLIENT"}}, {"staff", {"ID", "NAME"}}, {"ISSUES", {"ID", "REV"}}}) {
+             {"Projects", {"PROJECT_ID", "DRAWING_NO", "CLIENT"}},
+             {"staff", {"ID", "NAME"}},
+             {"ISSUES", {"ID", "REV"}}}) {
       CDaoTableDef def(&db);
       def.Create(table);
       for (const char* field : fields) def.CreateField(field, dbText, 50, 0);
@@ -114,8 +116,8 @@ TEST_F(TitleBlockLinks, OpensWithTheBlocksAndTheDatabasesThatStillExist) {
     databases = Items(dialog, Dlg::IDC_DATABASE_LIST);
     tables = Items(dialog, Dlg::IDC_TABLE_LIST);
     current = Text(dialog, Dlg::IDC_CURRENT_DATABASE);
-    for (int id : {Dlg::IDC_SET_KEY, Dlg::IDC_ADD_LINK, Dlg::IDC_SAVE, Dlg::IDC_DETACH, Dlg::IDC_REMOVE_LINK, Dlg::IDC_UP,
-                   Dlg::IDC_DOWN, Dlg::IDC_ATTACH, Dlg::IDC_LOAD})
+    for (int id : {Dlg::IDC_SET_KEY, Dlg::IDC_ADD_LINK, Dlg::IDC_SAVE, Dlg::IDC_DETACH, Dlg::IDC_REMOVE_LINK,
+                   Dlg::IDC_UP, Dlg::IDC_DOWN, Dlg::IDC_ATTACH, Dlg::IDC_LOAD})
       enabled.push_back(Enabled(dialog, id));
     for (int id : {1066, 1069, 1094, 1095, 1096, 1063})
       readOnly = readOnly && (dialog.GetDlgItem(id)->GetStyle() & ES_READONLY);
@@ -164,8 +166,8 @@ TEST_F(TitleBlockLinks, LinksAreOnePerTagPlacedByTheirKeyAndSavedWithTheFilesPat
                                             "TITLE1|DRAWN|SHEET_NO|SHEETS|ISSUED|" + db,
                                             "TITLE1|SHEET|SHEET_NO|SHEETS|COPIES|" + db}));
   EXPECT_EQ(BlockLinks(), "OTHER|A|K|T|F|/x.dbf\r\nTITLE1|DWGNO|SHEET_NO|SHEETS|SHEET_NO|" + dbf_ +
-                              "\r\nTITLE1|DRAWN|SHEET_NO|SHEETS|ISSUED|" + dbf_ + "\r\nTITLE1|SHEET|SHEET_NO|SHEETS|COPIES|" +
-                              dbf_ + "\r\n");
+                              "\r\nTITLE1|DRAWN|SHEET_NO|SHEETS|ISSUED|" + dbf_ +
+                              "\r\nTITLE1|SHEET|SHEET_NO|SHEETS|COPIES|" + dbf_ + "\r\n");
   ASSERT_EQ(ui_.MessageBoxes().size(), 1u);
   EXPECT_EQ(ui_.MessageBoxes()[0].caption, "Please confirm");
   EXPECT_EQ(ui_.MessageBoxes()[0].flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST);
@@ -199,13 +201,13 @@ TEST_F(TitleBlockLinks, MissingValuesKeysAndTheExitButton) {
   Dlg shown;
   Run(
       [&](CDialog& dialog) {
-    userinput::Focus(dialog, Dlg::IDC_BLOCK_LIST);
-    userinput::PressKey(dialog, VK_RETURN);  // tries to add a link, nothing more
-    openAfterEnterInList = !dialog.IsModalEnded();
-    userinput::PressKey(dialog, VK_DELETE);  // no row to remove
-    userinput::Focus(dialog, IDOK);
-    userinput::PressKey(dialog, VK_RETURN);
-    openAfterEnterOnExit = !dialog.IsModalEnded();
+        userinput::Focus(dialog, Dlg::IDC_BLOCK_LIST);
+        userinput::PressKey(dialog, VK_RETURN);  // tries to add a link, nothing more
+        openAfterEnterInList = !dialog.IsModalEnded();
+        userinput::PressKey(dialog, VK_DELETE);  // no row to remove
+        userinput::Focus(dialog, IDOK);
+        userinput::PressKey(dialog, VK_RETURN);
+        openAfterEnterOnExit = !dialog.IsModalEnded();
       },
       &shown);
   EXPECT_TRUE(openAfterEnterInList);
@@ -285,8 +287,9 @@ TEST_F(TitleBlockLinks, AttachingAndDetachingKeepTheSettingAndTheLinksInStep) {
   EXPECT_TRUE(rows.empty()) << "the detached database's links go with it";
   EXPECT_EQ(ReadModuleSetting(SETTING_LINK_DATABASES), mdb_ + "|" + xls);
   ASSERT_EQ(ui_.FileDialogs().size(), 3u);
-  EXPECT_EQ(ui_.FileDialogs()[0].request.filter,
-            "Microsoft Access Databases (*.mdb)|*.mdb|Microsoft Excel Files (*.xls)|*.xls|dBASE5 Files (*.dbf)|*.dbf||");
+  EXPECT_EQ(
+      ui_.FileDialogs()[0].request.filter,
+      "Microsoft Access Databases (*.mdb)|*.mdb|Microsoft Excel Files (*.xls)|*.xls|dBASE5 Files (*.dbf)|*.dbf||");
   EXPECT_EQ(ui_.FileDialogs()[0].request.initialFolder, folder_ + "/");
 
   // Detaching the last one is kept: the next opening lists none.
@@ -311,17 +314,17 @@ TEST_F(TitleBlockLinks, LoadKeepsTheLinksThatStillHoldAndOpensEachTableOnce) {
   Attach(dbf_ + "|" + mdb_);
   const std::string m = "|" + mdb_, d = "|" + dbf_;
   WriteFile(PathOf("kgisblk.ini"), "TITLE1|DWGNO|PROJECT_ID|PROJECTS|DRAWING_NO" + m + "\r\n" +
-                                       "TITLE1|SHEET|id|staff|name" + m + "\r\n" +          // names in any case
+                                       "TITLE1|SHEET|id|staff|name" + m + "\r\n" +  // names in any case
                                        "TITLE1|DRAWN|ID|ISSUES|REV" + m + "\r\n" +
                                        "TITLE1|CLIENT|PROJECT_ID|PROJECTS|CLIENT" + m + "\r\n" +  // from the cache
-                                       "TITLE1|REV|ID|ISSUES|GONE" + m + "\r\n" +            // no such field
-                                       "TITLE1|DWGNO|SHEET_NO|SHEETS|SCALE" + d + "\r\n" +   // the later line wins
-                                       "TITLE1|REV|ID|ISSUES|REV|/elsewhere/p.mdb\r\n" +     // not attached
-                                       "TITLE1|REV|ID|NOTABLE|REV" + m + "\r\n" +            // no such table
-                                       "TITLE1|SHEET\r\n" +                                  // incomplete
-                                       "Note|TEXT|ID|ISSUES|REV" + m + "\r\n" +              // not upper case
-                                       "NOTE|TEXT|ID|ISSUES|REV" + m + "\r\n" +
-                                       "OLD|B|ID|ISSUES|REV" + m + "\r\n");                  // a tag it lost
+                                       "TITLE1|REV|ID|ISSUES|GONE" + m + "\r\n" +                 // no such field
+                                       "TITLE1|DWGNO|SHEET_NO|SHEETS|SCALE" + d + "\r\n" +        // the later line wins
+                                       "TITLE1|REV|ID|ISSUES|REV|/elsewhere/p.mdb\r\n" +          // not attached
+                                       "TITLE1|REV|ID|NOTABLE|REV" + m + "\r\n" +                 // no such table
+                                       "TITLE1|SHEET\r\n" +                                       // incomplete
+                                       "Note|TEXT|ID|ISSUES|REV" + m + "\r\n" +                   // not upper case
+                                       "NOTE|TEXT|ID|ISSUES|REV" + m + "\r\n" + "OLD|B|ID|ISSUES|REV" + m +
+                                       "\r\n");  // a tag it lost
   std::vector<std::string> offered, opened, rows, attributes;
   std::string block;
   Dlg dialog;
@@ -355,10 +358,10 @@ TEST_F(TitleBlockLinks, LoadKeepsTheLinksThatStillHoldAndOpensEachTableOnce) {
   EXPECT_EQ(block, "TITLE1");
   EXPECT_EQ(attributes, (std::vector<std::string>{"DWGNO", "SHEET", "DRAWN", "CLIENT", "REV"}));
   // The next Save drops what Load left out.
-  EXPECT_EQ(BlockLinks(), "Note|TEXT|ID|ISSUES|REV" + m + "\r\nNOTE|TEXT|ID|ISSUES|REV" + m + "\r\nOLD|B|ID|ISSUES|REV" + m +
-                              "\r\nTITLE1|DWGNO|SHEET_NO|SHEETS|SCALE" + d + "\r\nTITLE1|SHEET|ID|STAFF|NAME" + m +
-                              "\r\nTITLE1|DRAWN|ID|ISSUES|REV" + m + "\r\nTITLE1|CLIENT|PROJECT_ID|PROJECTS|CLIENT" + m +
-                              "\r\n");
+  EXPECT_EQ(BlockLinks(), "Note|TEXT|ID|ISSUES|REV" + m + "\r\nNOTE|TEXT|ID|ISSUES|REV" + m +
+                              "\r\nOLD|B|ID|ISSUES|REV" + m + "\r\nTITLE1|DWGNO|SHEET_NO|SHEETS|SCALE" + d +
+                              "\r\nTITLE1|SHEET|ID|STAFF|NAME" + m + "\r\nTITLE1|DRAWN|ID|ISSUES|REV" + m +
+                              "\r\nTITLE1|CLIENT|PROJECT_ID|PROJECTS|CLIENT" + m + "\r\n");
 }
 
 TEST_F(TitleBlockLinks, WithoutTheDatabaseEngineAccessLinksAreDropped) {
@@ -419,8 +422,8 @@ TEST_F(TitleBlockLinks, ADoubleClickedRowGoesBackIntoTheSelectorsToBeChanged) {
     Pick(dialog, Dlg::IDC_DATABASE_LIST, Upper(mdb_).c_str());
     Pick(dialog, Dlg::IDC_ATTRIBUTE_LIST, "REV");
     EXPECT_EQ(userinput::DoubleClickItem(dialog, Dlg::IDC_LINK_LIST, 0), "");
-    for (int id : {Dlg::IDC_CURRENT_BLOCK, Dlg::IDC_CURRENT_ATTRIBUTE, Dlg::IDC_CURRENT_DATABASE, Dlg::IDC_CURRENT_TABLE,
-                   Dlg::IDC_CURRENT_FIELD, Dlg::IDC_KEY_FIELD})
+    for (int id : {Dlg::IDC_CURRENT_BLOCK, Dlg::IDC_CURRENT_ATTRIBUTE, Dlg::IDC_CURRENT_DATABASE,
+                   Dlg::IDC_CURRENT_TABLE, Dlg::IDC_CURRENT_FIELD, Dlg::IDC_KEY_FIELD})
       selectors.push_back(Text(dialog, id));
     addEnabled = Enabled(dialog, Dlg::IDC_ADD_LINK);
     Pick(dialog, Dlg::IDC_FIELD_LIST, "COPIES");

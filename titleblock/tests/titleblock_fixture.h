@@ -60,9 +60,7 @@ class TitleBlockFixture : public DialogFixture {
   }
 
   // Runs a script with Debian's Python, whose modules the tests need.
-  static bool RunPython(const std::string& script) {
-    return odbc_test::Run({"/usr/bin/python3", "-c", script}) == 0;
-  }
+  static bool RunPython(const std::string& script) { return odbc_test::Run({"/usr/bin/python3", "-c", script}) == 0; }
 
   // A dBASE table written by GDAL in Windows-1252: a text, an integer, a
   // real and a date column, three records, of which the middle one is
@@ -70,13 +68,16 @@ class TitleBlockFixture : public DialogFixture {
   bool MakeGdalDbf(const std::string& path) {
     return RunPython(
         "from osgeo import ogr\n"
-        "ds = ogr.GetDriverByName('ESRI Shapefile').CreateDataSource('" + path + "')\n"
+        "ds = ogr.GetDriverByName('ESRI Shapefile').CreateDataSource('" +
+        path +
+        "')\n"
         "layer = ds.CreateLayer('t', geom_type=ogr.wkbNone, options=['ENCODING=CP1252'])\n"
         "for name, kind, width, precision in [('SHEET_NO', ogr.OFTString, 10, 0), ('COPIES', ogr.OFTInteger, 5, 0),\n"
         "    ('SCALE', ogr.OFTReal, 12, 3), ('ISSUED', ogr.OFTDate, 8, 0)]:\n"
         "    field = ogr.FieldDefn(name, kind); field.SetWidth(width); field.SetPrecision(precision)\n"
         "    layer.CreateField(field)\n"
-        "for values in [('A-101', 3, 0.5, '2024/05/01'), ('GONE', 1, 1.0, None), ('Qu\u00e9bec-7  ', None, 250.25, None)]:\n"
+        "for values in [('A-101', 3, 0.5, '2024/05/01'), ('GONE', 1, 1.0, None), ('Qu\u00e9bec-7  ', None, 250.25, "
+        "None)]:\n"
         "    feature = ogr.Feature(layer.GetLayerDefn())\n"
         "    for i, value in enumerate(values):\n"
         "        if value is not None: feature.SetField(i, value)\n"
@@ -97,7 +98,8 @@ class TitleBlockFixture : public DialogFixture {
         "sheet.write(1, 0, 'D-1'); sheet.write(1, 1, 'Site plan   '); sheet.write(1, 2, 500)\n"
         "sheet.write(1, 3, datetime.date(2024, 5, 1), dates)\n"
         "sheet.write(2, 0, 'D-2'); sheet.write(2, 2, 0.25)\n"
-        "book.save('" + path + "')\n");
+        "book.save('" +
+        path + "')\n");
   }
 
   TitleBlockDriver ui_;

@@ -80,12 +80,10 @@ bool ApplyPictureArguments(const resbuf* first, CaptureSettings& settings) {
   struct Target {
     const Quantity& quantity;
     double& value;
-  } targets[PICTURE_ARGUMENTS] = {{capture::RESOLUTION_SIDE, settings.resolutionX},
-                                  {capture::RESOLUTION_SIDE, settings.resolutionY},
-                                  {capture::ZOOM_FACTOR, settings.zoomX},
-                                  {capture::ZOOM_FACTOR, settings.zoomY},
-                                  {capture::BRIGHTNESS, settings.brightness},
-                                  {capture::CONTRAST, settings.contrast}};
+  } targets[PICTURE_ARGUMENTS] = {
+      {capture::RESOLUTION_SIDE, settings.resolutionX}, {capture::RESOLUTION_SIDE, settings.resolutionY},
+      {capture::ZOOM_FACTOR, settings.zoomX},           {capture::ZOOM_FACTOR, settings.zoomY},
+      {capture::BRIGHTNESS, settings.brightness},       {capture::CONTRAST, settings.contrast}};
   const resbuf* item = first;
   for (Target& target : targets) {
     const char* text = item->resval.rstring;

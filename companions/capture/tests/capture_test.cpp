@@ -27,7 +27,7 @@ std::uint32_t Grey(int level) { return 0xFF000000u | level * 0x010101u; }
 // A reply of (kf:capture 3 n) as the dialog reads it.
 struct Reply {
   char kind = 0;
-  int current = -1;               // kind '2': the index of the current value
+  int current = -1;                 // kind '2': the index of the current value
   std::vector<std::string> values;  // kind '2': the values; kind '3': min, max, step, current
 };
 
@@ -60,8 +60,8 @@ class CaptureTest : public CaptureModuleFixture {
   std::string File(const char* name) const { return (folder_ / name).string(); }
 
   // A picture of one colour, with a centre square of another when asked.
-  std::string MakeFixture(const char* name, int width, int height, std::uint32_t colour,
-                          std::uint32_t centre = 0, int centreSize = 0) {
+  std::string MakeFixture(const char* name, int width, int height, std::uint32_t colour, std::uint32_t centre = 0,
+                          int centreSize = 0) {
     PixelImage pixels{width, height, std::vector<std::uint32_t>(static_cast<size_t>(width) * height, colour)};
     for (int y = (height - centreSize) / 2; y < (height + centreSize) / 2; ++y)
       for (int x = (width - centreSize) / 2; x < (width + centreSize) / 2; ++x) pixels.pixels[y * width + x] = centre;
@@ -144,7 +144,6 @@ class CaptureTest : public CaptureModuleFixture {
     std::sort(names.begin(), names.end());
     return names;
   }
-
 };
 
 TEST_F(CaptureTest, PictureFromTheSourceAtTheResolution) {
@@ -171,7 +170,7 @@ TEST_F(CaptureTest, BrightnessAndContrastChangeThePixels) {
     const char* contrast;
     int level;
   } cases[] = {
-      {"50", "50", 100}, {"75", "50", 228}, {"0", "50", 0},   {"100", "50", 255},
+      {"50", "50", 100}, {"75", "50", 228}, {"0", "50", 0},      {"100", "50", 255},
       {"50", "100", 72}, {"50", "0", 128},  {"60.5", "50", 154},
   };
   std::string target = File("shot.bmp");
@@ -256,14 +255,17 @@ TEST_F(CaptureTest, WrongArgumentsGiveAMessageAndNil) {
     const char* message;
   } cases[] = {
       {"too few", acutBuildList(RTSTR, "kf:capture", RTSHORT, 1, RTSTR, "640", 0), "kf:capture expects"},
-      {"not texts", acutBuildList(RTSTR, "kf:capture", RTSHORT, 1, RTSHORT, 640, RTSHORT, 480, RTSTR, "NULL", RTSTR,
-                                  "NULL", RTSTR, "NULL", RTSTR, "NULL", 0),
+      {"not texts",
+       acutBuildList(RTSTR, "kf:capture", RTSHORT, 1, RTSHORT, 640, RTSHORT, 480, RTSTR, "NULL", RTSTR, "NULL", RTSTR,
+                     "NULL", RTSTR, "NULL", 0),
        "kf:capture expects"},
-      {"out of range", acutBuildList(RTSTR, "kf:capture", RTSHORT, 1, RTSTR, "NULL", RTSTR, "NULL", RTSTR, "NULL",
-                                     RTSTR, "NULL", RTSTR, "101", RTSTR, "NULL", 0),
+      {"out of range",
+       acutBuildList(RTSTR, "kf:capture", RTSHORT, 1, RTSTR, "NULL", RTSTR, "NULL", RTSTR, "NULL", RTSTR, "NULL", RTSTR,
+                     "101", RTSTR, "NULL", 0),
        "brightness value \"101\""},
-      {"fractional size", acutBuildList(RTSTR, "kf:capture", RTSHORT, 1, RTSTR, "640.5", RTSTR, "480", RTSTR, "NULL",
-                                        RTSTR, "NULL", RTSTR, "NULL", RTSTR, "NULL", 0),
+      {"fractional size",
+       acutBuildList(RTSTR, "kf:capture", RTSHORT, 1, RTSTR, "640.5", RTSTR, "480", RTSTR, "NULL", RTSTR, "NULL", RTSTR,
+                     "NULL", RTSTR, "NULL", 0),
        "resolution value \"640.5\" is not a whole number"},
       {"no operation", acutBuildList(RTSTR, "kf:capture", 0), "kf:capture expects"},
       {"unknown operation", acutBuildList(RTSTR, "kf:capture", RTSHORT, 9, 0), "kf:capture expects"},

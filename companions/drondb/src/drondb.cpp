@@ -128,8 +128,8 @@ Store* StoreOf(const resbuf* item) {
 }
 
 void ReturnPoint(const Point& point) {
-  resbuf* list = acutBuildList(RTSHORT, DONE, RTSTR, point.id.c_str(), RTREAL, point.northing, RTREAL,
-                               point.easting, RTREAL, point.elevation, RTSTR, point.description.c_str(), 0);
+  resbuf* list = acutBuildList(RTSHORT, DONE, RTSTR, point.id.c_str(), RTREAL, point.northing, RTREAL, point.easting,
+                               RTREAL, point.elevation, RTSTR, point.description.c_str(), 0);
   acedRetList(list);
   acutRelRb(list);
 }
@@ -185,7 +185,8 @@ int CreatePointFile(const std::string& path, const char* kind, long idWidth, lon
   if (stat(path.c_str(), &info) == 0 && LockFile(path, &fd) == IN_USE) return IN_USE;
   if (fd >= 0) close(fd);
   std::string bytes;
-  if (BuildEmptyPointFile(kind, idWidth, descriptionWidth, &bytes) && base::ReplaceFileSafely(path, bytes)) return CREATED;
+  if (BuildEmptyPointFile(kind, idWidth, descriptionWidth, &bytes) && base::ReplaceFileSafely(path, bytes))
+    return CREATED;
   return IO_FAILURE;
 }
 
@@ -198,11 +199,13 @@ bool ReadPoint(Statement& query, Point* point) {
 // The point with `id` (direction 0), or the nearest at or beyond it.
 bool FindPoint(Store& store, const std::string& id, int direction, Point* point) {
   const char* sql =
-      direction > 0   ? "SELECT id, northing, easting, elevation, description FROM points WHERE id >= ?1 COLLATE POINT_ID "
-                        "ORDER BY id COLLATE POINT_ID LIMIT 1"
-      : direction < 0 ? "SELECT id, northing, easting, elevation, description FROM points WHERE id <= ?1 COLLATE POINT_ID "
-                        "ORDER BY id COLLATE POINT_ID DESC LIMIT 1"
-                      : "SELECT id, northing, easting, elevation, description FROM points WHERE id = ?1 COLLATE POINT_ID";
+      direction > 0
+          ? "SELECT id, northing, easting, elevation, description FROM points WHERE id >= ?1 COLLATE POINT_ID "
+            "ORDER BY id COLLATE POINT_ID LIMIT 1"
+      : direction < 0
+          ? "SELECT id, northing, easting, elevation, description FROM points WHERE id <= ?1 COLLATE POINT_ID "
+            "ORDER BY id COLLATE POINT_ID DESC LIMIT 1"
+          : "SELECT id, northing, easting, elevation, description FROM points WHERE id = ?1 COLLATE POINT_ID";
   Statement query(store.db, sql);
   query.Bind(1, id);
   return ReadPoint(query, point);
@@ -210,8 +213,10 @@ bool FindPoint(Store& store, const std::string& id, int direction, Point* point)
 
 // The identifier after (step > 0) or before `id`.
 bool Neighbour(Store& store, const std::string& id, int step, std::string* next) {
-  Statement query(store.db, step > 0 ? "SELECT id FROM points WHERE id > ?1 COLLATE POINT_ID ORDER BY id COLLATE POINT_ID LIMIT 1"
-                                     : "SELECT id FROM points WHERE id < ?1 COLLATE POINT_ID ORDER BY id COLLATE POINT_ID DESC LIMIT 1");
+  Statement query(
+      store.db, step > 0
+                    ? "SELECT id FROM points WHERE id > ?1 COLLATE POINT_ID ORDER BY id COLLATE POINT_ID LIMIT 1"
+                    : "SELECT id FROM points WHERE id < ?1 COLLATE POINT_ID ORDER BY id COLLATE POINT_ID DESC LIMIT 1");
   query.Bind(1, id);
   if (query.Step() != SQLITE_ROW) return false;
   *next = query.Text(0);

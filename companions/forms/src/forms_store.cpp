@@ -48,8 +48,8 @@ std::vector<FormDefinition> ReadDefinitions(CDaoDatabase& database) {
   CDaoRecordset records(&database);
   records.Open(dbOpenSnapshot, sql);
   for (; !records.IsEOF(); records.MoveNext())
-    definitions.push_back({records.GetFieldValue(0).ToText(), records.GetFieldValue(1).ToText(),
-                           records.GetFieldValue(2).ToText()});
+    definitions.push_back(
+        {records.GetFieldValue(0).ToText(), records.GetFieldValue(1).ToText(), records.GetFieldValue(2).ToText()});
   records.Close();
   return definitions;
 }

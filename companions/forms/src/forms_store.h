@@ -28,7 +28,7 @@ std::vector<std::string> ListFormNames(const std::string& outputDatabase);
 struct FormView {
   bool formFound = false;
   bool recordFound = false;
-  std::string formName;   // as defined
+  std::string formName;  // as defined
   std::string tableName;
   std::vector<std::pair<std::string, std::string>> fields;  // name, value text
 };

@@ -56,9 +56,7 @@ bool WriteGroups(const std::string& file, const Groups& groups) {
   return base::ReplaceFileSafely(file, text);
 }
 
-bool IsValidName(const std::string& name) {
-  return !name.empty() && name.find_first_of(",[]=\n") == std::string::npos;
-}
+bool IsValidName(const std::string& name) { return !name.empty() && name.find_first_of(",[]=\n") == std::string::npos; }
 
 std::string Expand(const std::string& range, const Groups& groups, int depth);
 
@@ -66,7 +64,8 @@ std::string ExpandItem(const std::string& item, const Groups& groups, int depth)
   if (base::UpperAscii(item).compare(0, 5, "GROUP") != 0) return item;
   std::vector<std::string> parts;
   if (item.size() > 5 && item[5] == '[') {
-    std::string name = base::UpperAscii(Trim(item.substr(6, item.find(']') == std::string::npos ? std::string::npos : item.find(']') - 6)));
+    std::string name = base::UpperAscii(
+        Trim(item.substr(6, item.find(']') == std::string::npos ? std::string::npos : item.find(']') - 6)));
     auto group = groups.find(name);
     if (group == groups.end()) {
       acutPrintf("\nUnknown point group: %s", name.c_str());
@@ -133,7 +132,7 @@ void PointGroupManager(const resbuf* args) {
     WriteGroups(file, groups) ? acedRetT() : acedRetNil();
   } else if (strcasecmp(command.c_str(), "DeleteGroup") == 0 && rest && rest->restype == RTSTR) {
     bool erased = groups.erase(base::UpperAscii(Trim(rest->resval.rstring))) > 0;
-    erased && WriteGroups(file, groups) ? acedRetT() : acedRetNil();
+    erased&& WriteGroups(file, groups) ? acedRetT() : acedRetNil();
   } else if (strcasecmp(command.c_str(), "ListGroups") == 0) {
     resbuf* names = nullptr;
     resbuf** tail = &names;

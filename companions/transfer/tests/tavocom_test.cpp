@@ -70,8 +70,9 @@ TEST_F(TavocomTest, DeliversEachListedFileUnderItsRemotePath) {
 TEST_F(TavocomTest, FailsWithoutACollectorFolderOrBatch) {
   EXPECT_EQ(Run("", (folder_ / "no-such-folder").string()), 1);
   EXPECT_EQ(Run("", ""), 1);
-  int status = std::system(("TAVOCOM_COLLECTOR_DIR=/tmp '" TAVOCOM_PATH "' /s /batch '" + (folder_ / "none.txt").string() +
-                            "' 2>/dev/null").c_str());
+  int status = std::system(
+      ("TAVOCOM_COLLECTOR_DIR=/tmp '" TAVOCOM_PATH "' /s /batch '" + (folder_ / "none.txt").string() + "' 2>/dev/null")
+          .c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
   status = std::system("'" TAVOCOM_PATH "' /s 2>/dev/null");
   EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -101,5 +101,4 @@ void IncrementPointId(char* id, int step);
 int RemoveAllCoordPoints(CCoordFileHandle* handle);
 // The number removed, or -1 when the points could not all be carried over (the
 // store is then left as it was).
-int RemoveCoordPoints(CCoordFile* store, const char* range, const char* descriptionPattern,
-                      CCoordFileHandle* handle);
+int RemoveCoordPoints(CCoordFile* store, const char* range, const char* descriptionPattern, CCoordFileHandle* handle);

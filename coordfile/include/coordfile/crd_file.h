@@ -76,5 +76,5 @@ class CCrdFile : public CCoordFile {
   bool unsorted_ = false;
   long sortedCount_ = 0;
   std::unordered_map<std::string, long> appended_;  // identifier -> record, beyond sortedCount_
-  std::string pendingKey_;  // found while unsorted: its position once sorted
+  std::string pendingKey_;                          // found while unsorted: its position once sorted
 };

@@ -21,8 +21,8 @@ extern int g_autoWrapError;
 
 // One late-bound call; 0 on success. While g_autoWrapError is set the call is
 // skipped and reports failure.
-int DRAutoWrap(int kind, arx::automation::Variant* result, const arx::automation::ObjectPtr& object,
-               const char* name, const std::vector<arx::automation::Variant>& args = {});
+int DRAutoWrap(int kind, arx::automation::Variant* result, const arx::automation::ObjectPtr& object, const char* name,
+               const std::vector<arx::automation::Variant>& args = {});
 
 arx::automation::ObjectPtr GetAutoItem(const arx::automation::ObjectPtr& collection, long index);
 arx::automation::ObjectPtr GetAutoObject(const arx::automation::ObjectPtr& object, const char* name);

@@ -12,7 +12,7 @@
 
 // The open file pair and what its header record says.
 struct IsamFileDescriptor {
-  std::string name;            // file name without extension, upper case
+  std::string name;  // file name without extension, upper case
   std::string folder;
   std::string dataExtension;   // ".crd" or ".kgc"
   std::string indexExtension;  // ".idx" or ".kgi"

@@ -10,8 +10,8 @@ struct resbuf;
 
 // What tells the two kinds of point-database file apart.
 struct PointDbKind {
-  const char* suffix;       // "zak" or "ldd", in the function names
-  const char* extension;    // "zak" or "mdb"
+  const char* suffix;     // "zak" or "ldd", in the function names
+  const char* extension;  // "zak" or "mdb"
   int extensionError;
   int noModuleError;
   int notWrittenError;
@@ -19,11 +19,11 @@ struct PointDbKind {
   int descriptionSize;
   const char* maxIdText;
   const char* removeAllHighId;
-  int idCut;                // characters of an identifier written, 0 = all
-  int descriptionCut;       // characters of a description written, 0 = all
+  int idCut;           // characters of an identifier written, 0 = all
+  int descriptionCut;  // characters of a description written, 0 = all
   bool alertWhenMissing;
-  bool sendsWidths;         // the open call carries identifier and description widths
-  bool sendsNumber;         // a written point carries its identifier's number
+  bool sendsWidths;  // the open call carries identifier and description widths
+  bool sendsNumber;  // a written point carries its identifier's number
   int (*mapResult)(int moduleResult);
   int (*validateId)(const char* id);
 };

@@ -96,8 +96,8 @@ HRESULT InvokeWithOneArgument(IDispatch* object, DISPID member, VARIANT* argumen
   DISPPARAMS parameters{argument, nullptr, 1, 0};
   EXCEPINFO exception{};
   UINT argumentError = 0;
-  HRESULT hr = object->Invoke(member, IID_NULL, GetUserDefaultLCID(), DISPATCH_METHOD, &parameters, &value,
-                              &exception, &argumentError);
+  HRESULT hr = object->Invoke(member, IID_NULL, GetUserDefaultLCID(), DISPATCH_METHOD, &parameters, &value, &exception,
+                              &argumentError);
   FreeExceptionTexts(exception);
   if (SUCCEEDED(hr) && result) VariantCopy(result, &value);
   VariantClear(&value);

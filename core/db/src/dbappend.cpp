@@ -67,7 +67,8 @@ long LongOf(const CString& text) {
 
 COleVariant ValueFor(short type, const CString& text) {
   switch (type) {
-    case dbInteger: return COleVariant(static_cast<long>(std::atoi(text)));  // the field refuses what a short cannot hold
+    case dbInteger:
+      return COleVariant(static_cast<long>(std::atoi(text)));  // the field refuses what a short cannot hold
     case dbLong: return COleVariant(LongOf(text));
     case dbSingle: return COleVariant(static_cast<float>(std::atof(text)));
     case dbDouble: return COleVariant(std::atof(text));

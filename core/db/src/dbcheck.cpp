@@ -16,7 +16,8 @@ namespace {
 
 const char* const TEMPLATE_PROMPT_TABLE = "KGIS_SMART_PROMPTING";
 const char* const TEMPLATE_CATEGORY_TABLE = "KGIS_CAT";
-const char* const PROMPT_COLUMNS[] = {"NO_GIS", "GIS_NAME", "FIELD_NAME", "FIELD_PROMPT", "DEFAULT_VALUE", "LIST_VALUES"};
+const char* const PROMPT_COLUMNS[] = {"NO_GIS",       "GIS_NAME",      "FIELD_NAME",
+                                      "FIELD_PROMPT", "DEFAULT_VALUE", "LIST_VALUES"};
 const char* const CATEGORY_COLUMNS[] = {"INDEX_CAT_GIS", "CAT_GIS_NAME", "GIS_NAME"};
 
 // Closes the database and ends the engine's runtime on every way out.
@@ -55,8 +56,7 @@ bool NewMdbVersion(const CString& path, char digit, int& versionOption) {
   }
   if (path.IsEmpty()) return false;
   std::error_code error;
-  if (GetFolderOfPath(path).GetLength() == path.GetLength() ||
-      std::filesystem::is_directory(path.str(), error)) {
+  if (GetFolderOfPath(path).GetLength() == path.GetLength() || std::filesystem::is_directory(path.str(), error)) {
     acutPrintf("\n%s names a folder, not a database file.", path.GetString());
     return false;
   }
@@ -92,9 +92,9 @@ void CreateTemplateTables(CDaoDatabase& database) {
   CDaoTableDef prompts(&database);
   prompts.Create(TEMPLATE_PROMPT_TABLE);
   prompts.CreateField("NO_GIS", dbLong, 4, dbFixedField | dbAutoIncrField | dbUpdatableField);
-  for (const auto& [name, zeroLength] : {std::pair{"GIS_NAME", false}, std::pair{"FIELD_NAME", false},
-                                         std::pair{"FIELD_PROMPT", false}, std::pair{"DEFAULT_VALUE", true},
-                                         std::pair{"LIST_VALUES", true}}) {
+  for (const auto& [name, zeroLength] :
+       {std::pair{"GIS_NAME", false}, std::pair{"FIELD_NAME", false}, std::pair{"FIELD_PROMPT", false},
+        std::pair{"DEFAULT_VALUE", true}, std::pair{"LIST_VALUES", true}}) {
     CDaoFieldInfo info = TextField(name, zeroLength);
     prompts.CreateField(info);
   }
@@ -138,7 +138,8 @@ BOOL IsDaoEngineInstalled(const CString& version) {
   BOOL installed = FALSE;
   if (RegOpenKeyExA(key, "CLSID", 0, KEY_READ, &classKey) == ERROR_SUCCESS) {
     DWORD type = 0;
-    installed = RegQueryValueExA(classKey, nullptr, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS && type == REG_SZ;
+    installed =
+        RegQueryValueExA(classKey, nullptr, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS && type == REG_SZ;
     RegCloseKey(classKey);
   }
   RegCloseKey(key);

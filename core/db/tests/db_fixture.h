@@ -21,9 +21,7 @@ using test_support::BoxRecorder;
 // the box recorder, for as long as the scope lives.
 class DbTestScope {
  public:
-  explicit DbTestScope(const std::string& registryFile) {
-    ::setenv("GEOATT_REGISTRY_FILE", registryFile.c_str(), 1);
-  }
+  explicit DbTestScope(const std::string& registryFile) { ::setenv("GEOATT_REGISTRY_FILE", registryFile.c_str(), 1); }
   ~DbTestScope() {
     driver_.reset();
     ::unsetenv("GEOATT_REGISTRY_FILE");

@@ -64,20 +64,16 @@ class AppendRecord : public DbFixture {
 };
 
 TEST_F(AppendRecord, GroupsAppendOneRecordEachWithConvertedValues) {
-  double result = Append(acutBuildList(
-      RTSTR, path_.c_str(),
-      RTSHORT, 1, RTSTR, "  poles ", RTSTR, " pt_id ", RTSTR, " 7 ", RTSTR, "HEIGHT", RTSTR, "12.5m", RTSTR, "COUNT",
-      RTSTR, "42abc", RTSTR, "SMALL", RTSTR, "x9", RTSTR, "RATIO", RTSTR, "0.25", RTSTR, "NOTE", RTSTR, "",
-      RTSTR, "WHEN", RTSTR, "1/2/2003", RTSTR, "MISSING", RTSTR, "x",
-      RTSHORT, 1, RTSTR, "POLES", RTSTR, "PT_ID", RTSTR, "8",
-      RTSHORT, 1, RTSTR, "TREES", RTSTR, "PT_ID", RTSTR, "T1",
-      RTSHORT, 1, RTSTR, "NO_SUCH_TABLE", RTSTR, "PT_ID", RTSTR, "9",
-      RTSHORT, 1, RTSTR, "POLES", RTSTR, "COUNT", RTSTR, "99999999999", 0));
+  double result =
+      Append(acutBuildList(RTSTR, path_.c_str(), RTSHORT, 1, RTSTR, "  poles ", RTSTR, " pt_id ", RTSTR, " 7 ", RTSTR,
+                           "HEIGHT", RTSTR, "12.5m", RTSTR, "COUNT", RTSTR, "42abc", RTSTR, "SMALL", RTSTR, "x9", RTSTR,
+                           "RATIO", RTSTR, "0.25", RTSTR, "NOTE", RTSTR, "", RTSTR, "WHEN", RTSTR, "1/2/2003", RTSTR,
+                           "MISSING", RTSTR, "x", RTSHORT, 1, RTSTR, "POLES", RTSTR, "PT_ID", RTSTR, "8", RTSHORT, 1,
+                           RTSTR, "TREES", RTSTR, "PT_ID", RTSTR, "T1", RTSHORT, 1, RTSTR, "NO_SUCH_TABLE", RTSTR,
+                           "PT_ID", RTSTR, "9", RTSHORT, 1, RTSTR, "POLES", RTSTR, "COUNT", RTSTR, "99999999999", 0));
   EXPECT_DOUBLE_EQ(result, 1.0);
-  EXPECT_EQ(Rows("POLES"), (std::vector<std::string>{
-                               "PT_ID= 7 |HEIGHT=12.5|COUNT=42|SMALL=0|RATIO=0.25|NOTE=none",
-                               "PT_ID=8|NOTE=none",
-                               "COUNT=2147483647|NOTE=none"}));
+  EXPECT_EQ(Rows("POLES"), (std::vector<std::string>{"PT_ID= 7 |HEIGHT=12.5|COUNT=42|SMALL=0|RATIO=0.25|NOTE=none",
+                                                     "PT_ID=8|NOTE=none", "COUNT=2147483647|NOTE=none"}));
   EXPECT_EQ(Rows("TREES"), std::vector<std::string>{"PT_ID=T1"});
 }
 
@@ -98,9 +94,8 @@ TEST_F(AppendRecord, ArgumentsDecideTheResult) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(Append(c.args), c.expected) << c.name;
   EXPECT_TRUE(Rows("POLES").empty());
 
-  EXPECT_DOUBLE_EQ(Append(acutBuildList(RTSTR, path_.c_str(), RTSHORT, 1, RTSTR, "POLES", RTSHORT, 2, RTSTR, "TREES",
-                                        0)),
-                   1.0);
+  EXPECT_DOUBLE_EQ(
+      Append(acutBuildList(RTSTR, path_.c_str(), RTSHORT, 1, RTSTR, "POLES", RTSHORT, 2, RTSTR, "TREES", 0)), 1.0);
   EXPECT_EQ(Rows("POLES"), std::vector<std::string>{"NOTE=none"});
   EXPECT_EQ(Rows("TREES"), std::vector<std::string>{""});
 
@@ -120,16 +115,14 @@ TEST_F(AppendRecord, ARefusedValueIsReportedAndEarlierRecordsStay) {
   EXPECT_EQ(Rows("TREES"), std::vector<std::string>{"PT_ID=A"});
 
   // A number an Integer field cannot hold is refused, not wrapped around.
-  EXPECT_DOUBLE_EQ(Append(acutBuildList(RTSTR, path_.c_str(), RTSHORT, 1, RTSTR, "POLES", RTSTR, "SMALL", RTSTR, "40000",
-                                        0)),
-                   -4.0);
+  EXPECT_DOUBLE_EQ(
+      Append(acutBuildList(RTSTR, path_.c_str(), RTSHORT, 1, RTSTR, "POLES", RTSTR, "SMALL", RTSTR, "40000", 0)), -4.0);
   EXPECT_TRUE(HasErrorBoxContaining("SMALL"));
   EXPECT_TRUE(Rows("POLES").empty());
 
   RemoveDaoEngine();
-  EXPECT_DOUBLE_EQ(Append(acutBuildList(RTSTR, path_.c_str(), RTSHORT, 1, RTSTR, "TREES", RTSTR, "PT_ID", RTSTR, "B",
-                                        0)),
-                   0.0);
+  EXPECT_DOUBLE_EQ(
+      Append(acutBuildList(RTSTR, path_.c_str(), RTSHORT, 1, RTSTR, "TREES", RTSTR, "PT_ID", RTSTR, "B", 0)), 0.0);
   EXPECT_NE(arx::Transcript().find("\nPlease install DAO 3.6..."), std::string::npos);
 }
 

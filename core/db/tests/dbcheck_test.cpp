@@ -40,8 +40,8 @@ TEST_F(DbCheck, CreateMdbFileTakesTheFormatDigitAndKeepsThePathAsGiven) {
   EXPECT_EQ(ErrorBoxCount(), 0u);
   EXPECT_FALSE(std::filesystem::exists(PathOf("wrong-digit")));
   EXPECT_FALSE(std::filesystem::exists(PathOf("my.data/.mdb")));
-  EXPECT_EQ(arx::Transcript(), "\n" + PathOf("my.data") + " names a folder, not a database file.\n" + PathOf("my.data/") +
-                                   " names a folder, not a database file.");
+  EXPECT_EQ(arx::Transcript(), "\n" + PathOf("my.data") + " names a folder, not a database file.\n" +
+                                   PathOf("my.data/") + " names a folder, not a database file.");
 }
 
 TEST_F(DbCheck, AnExistingFileIsReportedAndLeftAlone) {
@@ -146,8 +146,12 @@ TEST_F(DbCheck, UserTablesAreNeitherTheEnginesNorAttached) {
     const char* name;
     const char* connect;
     BOOL expected;
-  } cases[] = {{"POLES", "", TRUE},          {"MSysObjects", "", FALSE}, {"msysx", "", FALSE},
-               {"~TMP1", "", FALSE},          {"~tmpA", "", FALSE},       {"MSY", "", TRUE},
+  } cases[] = {{"POLES", "", TRUE},
+               {"MSysObjects", "", FALSE},
+               {"msysx", "", FALSE},
+               {"~TMP1", "", FALSE},
+               {"~tmpA", "", FALSE},
+               {"MSY", "", TRUE},
                {"LINKED", ";DATABASE=x.mdb", FALSE}};
   for (const Case& c : cases) {
     CDaoTableDefInfo info;
@@ -185,8 +189,8 @@ TEST_F(DbCheck, FeaturesAreFoundWithoutRegardToCase) {
     std::string templatePath;
     const char* feature;
     int expected;
-  } cases[] = {{path, "pole", 1},  {path, "POLE", 1},     {path, "o'neil", 1}, {path, "TREE", 0},
-               {path, "POLE'", 0}, {PathOf("plain.mdb"), "POLE", -2}};
+  } cases[] = {{path, "pole", 1}, {path, "POLE", 1},  {path, "o'neil", 1},
+               {path, "TREE", 0}, {path, "POLE'", 0}, {PathOf("plain.mdb"), "POLE", -2}};
   for (const Case& c : cases) {
     SetText(SmartPromptArgs.templatePath, c.templatePath);
     SetText(SmartPromptArgs.pointDescription, c.feature);

@@ -54,7 +54,8 @@ TEST_F(OdbcNames, TheCompleteConnectStringAndOwnerAreRememberedWithoutThePasswor
   SetLispString("~SURVEY;UID=jane", "JANE");
   EXPECT_EQ(QualifyOdbcTableName("POLES", &db), "JANE.POLES");
   CDaoTableDefInfo info;
-  for (auto [name, expected] : {std::pair{"JANE.POLES", TRUE}, std::pair{"dbo.poles", FALSE}, std::pair{"POLES", FALSE}}) {
+  for (auto [name, expected] :
+       {std::pair{"JANE.POLES", TRUE}, std::pair{"dbo.poles", FALSE}, std::pair{"POLES", FALSE}}) {
     CString table = name;
     EXPECT_EQ(IsUserTableOfOwner(table, info, &db), expected) << name;
   }
@@ -80,7 +81,7 @@ TEST_F(OdbcNames, WithoutAnOwnerNoTableIsFilteredOrQualified) {
     const char* name;
     const char* connect;
     BOOL expected;
-  } cases[] = {{"JANE.POLES", "", TRUE}, {"DBO.POLES", "", TRUE},   {"MSysObjects", "", FALSE},
+  } cases[] = {{"JANE.POLES", "", TRUE}, {"DBO.POLES", "", TRUE},    {"MSysObjects", "", FALSE},
                {"~TMP1", "", FALSE},     {"sys.msysdata", "", TRUE}, {"LINKED", ";DATABASE=a.mdb", FALSE}};
   for (const Case& c : cases) {
     CString name = c.name;
@@ -100,12 +101,8 @@ TEST(TableNames, SameTableNameIgnoresTheOwnerOfTheDefinition) {
     const char* definition;
     const char* table;
     BOOL expected;
-  } cases[] = {{"JANE.POLES", "POLES", TRUE},
-               {"POLES", "POLES", TRUE},
-               {"JANE.POLES", "JANE.POLES", TRUE},
-               {"POLES", "poles", FALSE},
-               {"A.B.POLES", "POLES", TRUE},
-               {"POLES", "JANE.POLES", FALSE}};
+  } cases[] = {{"JANE.POLES", "POLES", TRUE}, {"POLES", "POLES", TRUE},     {"JANE.POLES", "JANE.POLES", TRUE},
+               {"POLES", "poles", FALSE},     {"A.B.POLES", "POLES", TRUE}, {"POLES", "JANE.POLES", FALSE}};
   for (const Case& c : cases) EXPECT_EQ(IsSameTableName(c.definition, c.table), c.expected) << c.definition;
 }
 

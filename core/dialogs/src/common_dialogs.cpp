@@ -40,8 +40,9 @@ BOOL CNameInputDlg::OnInitDialog() {
   if (m_useInitialText == 1) m_nameEdit.SetWindowText(m_initialText);
   if (m_mode == NAME_INPUT_VALUE) {
     // Values keep the case they are typed in.
-    ::SetWindowLong(m_nameEdit.m_hWnd, GWL_STYLE,
-                    static_cast<LONG>(static_cast<DWORD>(::GetWindowLong(m_nameEdit.m_hWnd, GWL_STYLE)) & ~ES_UPPERCASE));
+    ::SetWindowLong(
+        m_nameEdit.m_hWnd, GWL_STYLE,
+        static_cast<LONG>(static_cast<DWORD>(::GetWindowLong(m_nameEdit.m_hWnd, GWL_STYLE)) & ~ES_UPPERCASE));
   }
   return TRUE;
 }

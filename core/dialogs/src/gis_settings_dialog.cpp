@@ -37,7 +37,8 @@ GisSettingsValues ReadGisSettingsValues(const std::string& path) {
     CString text(line.text);
     text.TrimRight();
     if (StartsWith(text.str(), GPS_KEY_TEMPLATE)) values.templatePath = text.Mid(CString(GPS_KEY_TEMPLATE).GetLength());
-    else if (StartsWith(text.str(), GPS_KEY_OUTPUT)) values.outputDatabase = text.Mid(CString(GPS_KEY_OUTPUT).GetLength());
+    else if (StartsWith(text.str(), GPS_KEY_OUTPUT))
+      values.outputDatabase = text.Mid(CString(GPS_KEY_OUTPUT).GetLength());
     else if (!StartsWith(text.str(), GPS_KEY_OBJECT_DATA)) continue;
     ++seen;
   }

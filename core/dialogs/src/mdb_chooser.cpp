@@ -101,8 +101,8 @@ bool CNewOrExistingMdbDlg::HasFocus(int controlId) const {
 
 void CNewOrExistingMdbDlg::OnOK() {
   if (!HasFocus(IDOK)) return;
-  CFileDialog dialog(TRUE, MDB_DEFAULT_EXTENSION, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, OPEN_FILTER,
-                     nullptr, FILE_DIALOG_STRUCT_SIZE);
+  CFileDialog dialog(TRUE, MDB_DEFAULT_EXTENSION, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, OPEN_FILTER, nullptr,
+                     FILE_DIALOG_STRUCT_SIZE);
   const CString startFolder = ModeFolder();
   dialog.m_ofn.lpstrInitialDir = startFolder;
   if (dialog.DoModal() == IDOK && !dialog.GetPathName().IsEmpty()) {

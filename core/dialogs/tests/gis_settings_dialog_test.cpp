@@ -30,14 +30,13 @@ TEST_F(GisSettingsDialogTest, ExitAgainstTheCloseBoxAgainstEnterInAnEditBox) {
     std::function<void(ui::ScriptedDriver&)> script;
     std::string expectedObjectData;
   } cases[] = {
-      {"Exit rewrites a 1 as 0", "is_objdata=1\n",
-       [](ui::ScriptedDriver& d) { d.In(IDD_GIS_SETTINGS).Click(IDOK); }, "is_objdata=0\n"},
-      {"the close box keeps the 1", "is_objdata=1\n",
-       [](ui::ScriptedDriver& d) { d.In(IDD_GIS_SETTINGS).Close(); }, "is_objdata=1\n"},
-      {"the close box appends the missing key", "",
-       [](ui::ScriptedDriver& d) { d.In(IDD_GIS_SETTINGS).Close(); }, "is_objdata=0\n"},
-      {"Exit leaves a missing key missing", "",
-       [](ui::ScriptedDriver& d) { d.In(IDD_GIS_SETTINGS).Click(IDOK); }, ""},
+      {"Exit rewrites a 1 as 0", "is_objdata=1\n", [](ui::ScriptedDriver& d) { d.In(IDD_GIS_SETTINGS).Click(IDOK); },
+       "is_objdata=0\n"},
+      {"the close box keeps the 1", "is_objdata=1\n", [](ui::ScriptedDriver& d) { d.In(IDD_GIS_SETTINGS).Close(); },
+       "is_objdata=1\n"},
+      {"the close box appends the missing key", "", [](ui::ScriptedDriver& d) { d.In(IDD_GIS_SETTINGS).Close(); },
+       "is_objdata=0\n"},
+      {"Exit leaves a missing key missing", "", [](ui::ScriptedDriver& d) { d.In(IDD_GIS_SETTINGS).Click(IDOK); }, ""},
       {"Enter in an edit box does not close; Exit then does", "is_objdata=1\n",
        [](ui::ScriptedDriver& d) {
          d.In(IDD_GIS_SETTINGS).Focus(IDC_GIS_SETTINGS_OUTPUT_PATH).Key(VK_RETURN).Key(VK_RETURN).Click(IDOK);
@@ -50,7 +49,8 @@ TEST_F(GisSettingsDialogTest, ExitAgainstTheCloseBoxAgainstEnterInAnEditBox) {
     CUiDriverScope scope(driver);
     Touch(PathOf("tpl.mdb"));
     Touch(PathOf("out.mdb"));
-    const std::string keys = "is_database=\ngisoutfile=" + PathOf("out.mdb") + "\ngismdbfile=" + PathOf("tpl.mdb") + "\n";
+    const std::string keys =
+        "is_database=\ngisoutfile=" + PathOf("out.mdb") + "\ngismdbfile=" + PathOf("tpl.mdb") + "\n";
     WriteFile(GpsIni(), c.objectDataLine.empty() ? keys : keys.substr(0, 13) + c.objectDataLine + keys.substr(13));
     c.script(driver);
     GisSettingsCommand();
@@ -119,8 +119,8 @@ TEST_F(GisSettingsDialogTest, BrowsingRunsTheChooserAndTheChoiceIsSaved) {
       .In(IDD_NEW_OR_EXISTING_MDB)
       .Click(IDC_MDB_CHOOSER_NEW_ACCESS_97)
       .AnswerFile(PathOf("new.mdb").c_str())
-      .AnswerMessageBox(IDOK,
-                        "New template database is empty!\nPlease use <Define Template Database> command to create GIS prompts!")
+      .AnswerMessageBox(
+          IDOK, "New template database is empty!\nPlease use <Define Template Database> command to create GIS prompts!")
       .In(IDD_GIS_SETTINGS)
       .Click(IDOK);
   RunCommand();

@@ -59,7 +59,7 @@ TEST_F(MdbChooserTest, StartFolders) {
   struct Case {
     const char* label;
     int mode;
-    const char* startFolder;  // g_chooserStartFolder
+    const char* startFolder;   // g_chooserStartFolder
     const char* callerFolder;  // set in the mode's folder member before DoModal
     std::string expected;
   } cases[] = {
@@ -135,7 +135,8 @@ TEST_F(MdbChooserTest, NewOnlyHidesExistingMovesTheNewButtonsUpAndSetsTheCaption
   EXPECT_EQ(Run(chooser), IDOK);
   EXPECT_FALSE(chooser.existingVisible);
   EXPECT_EQ(driver_.Dialogs()[0].caption, "Select New File");
-  for (auto [placed, original] : {std::pair{chooser.placed97, chooser.template97}, std::pair{chooser.placed2000, chooser.template2000}}) {
+  for (auto [placed, original] :
+       {std::pair{chooser.placed97, chooser.template97}, std::pair{chooser.placed2000, chooser.template2000}}) {
     EXPECT_EQ(placed.top, original.top - original.Height());
     EXPECT_EQ(placed.left, original.left);
     EXPECT_EQ(placed.Width(), original.Width());
@@ -176,7 +177,7 @@ TEST_F(MdbChooserTest, AFailedCreationKeepsTheOldFile) {
   EXPECT_EQ(ReadFile(PathOf("old.mdb")), "old content");
   EXPECT_TRUE(chooser.m_resultPath.IsEmpty());
   EXPECT_EQ(chooser.m_newFormat, MDB_NEW_FORMAT_ACCESS_2000);  // set once the file dialog was confirmed
-  EXPECT_EQ(FilesIn(folder_), before);                           // no temporary file is left
+  EXPECT_EQ(FilesIn(folder_), before);                         // no temporary file is left
 }
 
 TEST_F(MdbChooserTest, TheCloseBoxCancelsAndIsRemembered) {

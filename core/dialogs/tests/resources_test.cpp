@@ -15,15 +15,19 @@ TEST(ModuleResources, EveryScriptReadsAndTheDialogsAreThere) {
     const char* caption;
     int width, height;
   } dialogs[] = {
-      {IDD_GIS_SETTINGS, "GIS Settings", 400, 90}, {IDD_NEW_OR_EXISTING_MDB, "New or Existing File", 140, 81},
-      {IDD_ALERT, "Alert", 220, 63},               {IDD_INFORMATION, "Information", 148, 47},
-      {IDD_NAME_INPUT, "", 231, 38},               {IDD_SMART_PROMPTING, "GIS Smart Prompting", 400, 260},
+      {IDD_GIS_SETTINGS, "GIS Settings", 400, 90},
+      {IDD_NEW_OR_EXISTING_MDB, "New or Existing File", 140, 81},
+      {IDD_ALERT, "Alert", 220, 63},
+      {IDD_INFORMATION, "Information", 148, 47},
+      {IDD_NAME_INPUT, "", 231, 38},
+      {IDD_SMART_PROMPTING, "GIS Smart Prompting", 400, 260},
       {IDD_CAPTURE_SETTINGS, "Settings", 416, 183},
       {IDD_TEMPLATE_DATABASE, "Define Template Database", 437, 262},
       {IDD_EXPORT_SHP, "Export [] Entities to SHP File", 370, 175},
       {IDD_CREATE_LINKS, "Create GIS Links", 360, 231},
       {IDD_DATABASE_UTILITIES, "Database File Utilities", 437, 199},
-      {IDD_TITLE_BLOCK_LINKS, "Link Information Stored in Database Fields to Title Block/Note Block Attributes in Drawing", 420, 287},
+      {IDD_TITLE_BLOCK_LINKS,
+       "Link Information Stored in Database Fields to Title Block/Note Block Attributes in Drawing", 420, 287},
   };
   for (const auto& expected : dialogs) {
     const DialogTemplate* dialog = resources.FindDialog(expected.id);

@@ -22,9 +22,7 @@ constexpr int REDRAW_UNHIGHLIGHT = 4;
 
 const char* const CYCLE_PROMPT = "\nPress N for next selection or Enter to accept current: ";
 
-resbuf* PolylineFilter() {
-  return acutBuildList(-4, "<or", RTDXF0, "POLYLINE", RTDXF0, "LWPOLYLINE", -4, "or>", 0);
-}
+resbuf* PolylineFilter() { return acutBuildList(-4, "<or", RTDXF0, "POLYLINE", RTDXF0, "LWPOLYLINE", -4, "or>", 0); }
 
 // Half the side of the pick box: the APERTURE system variable, in drawing units.
 double PickBoxHalfSize() {
@@ -138,8 +136,7 @@ int ChooseCandidate(const ads_name candidates) {
 void PixelToUcsPoint(int pixelX, int pixelY, ads_point point) {
   ads_point world = {0.0, 0.0, 0.0};
   int window = acedGetWinNum(pixelX, pixelY);
-  if (acedCoordFromPixelToWorld(window, pixelX, pixelY, world) != RTNORM ||
-      acdbWcs2Ucs(world, point, false) != RTNORM)
+  if (acedCoordFromPixelToWorld(window, pixelX, pixelY, world) != RTNORM || acdbWcs2Ucs(world, point, false) != RTNORM)
     point[0] = point[1] = point[2] = 0.0;
 }
 

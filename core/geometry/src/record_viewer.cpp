@@ -92,9 +92,7 @@ bool ReadLinkTexts(const resbuf* data, CString texts[GIS_LINK_TEXT_COUNT]) {
 
 // An output database is usable when it is a connect string of a data source
 // or names an existing file.
-bool IsUsableOutputDatabase(const CString& output) {
-  return IsOdbcConnectText(output) || FileExists(output);
-}
+bool IsUsableOutputDatabase(const CString& output) { return IsOdbcConnectText(output) || FileExists(output); }
 
 void ReadDatabaseSettings(CString& templatePath, CString& outputDatabase) {
   templatePath.Empty();
@@ -125,8 +123,8 @@ void FillPromptArgs(const ads_name entity, const EntityData& data, const CString
   args.easting = atPoint ? at->resval.rpoint[0] : 0.0;
   args.northing = atPoint ? at->resval.rpoint[1] : 0.0;
   args.elevation = atPoint ? at->resval.rpoint[2] : 0.0;
-  for (double* value : {&args.latitude, &args.longitude, &args.rawElevation, &args.rodHeight, &args.horizontalRms,
-                        &args.verticalRms})
+  for (double* value :
+       {&args.latitude, &args.longitude, &args.rawElevation, &args.rodHeight, &args.horizontalRms, &args.verticalRms})
     *value = 0.0;
   for (int* given : {&args.latitudeGiven, &args.longitudeGiven, &args.rawElevationGiven, &args.rodHeightGiven,
                      &args.horizontalRmsGiven, &args.verticalRmsGiven})
@@ -147,8 +145,7 @@ bool LinkedRecordTexts(CString texts[GIS_LINK_TEXT_COUNT]) {
 
 // The texts of an object without a link: the databases of the GIS settings
 // (asked for once when missing), the current feature and the point number.
-bool NewRecordTexts(const char* pointNumber, const RecordViewerCommands& commands,
-                    CString texts[GIS_LINK_TEXT_COUNT]) {
+bool NewRecordTexts(const char* pointNumber, const RecordViewerCommands& commands, CString texts[GIS_LINK_TEXT_COUNT]) {
   CString& templatePath = texts[LINK_TEMPLATE];
   CString& outputDatabase = texts[LINK_OUTPUT_DATABASE];
   ReadDatabaseSettings(templatePath, outputDatabase);

@@ -85,8 +85,8 @@ void AppendArcChords(const Vertex& p, const Vertex& q, std::vector<Vertex>& out)
   for (double k = step; k < length; k += step) {
     double t = k / length;
     double angle = start + t * sweep;
-    out.push_back({centre[0] + radius * std::cos(angle), centre[1] + radius * std::sin(angle), p.z + t * (q.z - p.z),
-                   0.0});
+    out.push_back(
+        {centre[0] + radius * std::cos(angle), centre[1] + radius * std::sin(angle), p.z + t * (q.z - p.z), 0.0});
   }
 }
 

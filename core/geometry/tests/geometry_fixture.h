@@ -48,9 +48,7 @@ inline ::testing::AssertionResult LinksAreConsistent(const VertexNode* list) {
 // Result-buffer lists built item by item, for entities of any shape.
 class GroupList {
  public:
-  explicit GroupList(const char* type) {
-    Text(0, type);
-  }
+  explicit GroupList(const char* type) { Text(0, type); }
   ~GroupList() { acutRelRb(head_); }
   GroupList& Text(int code, const std::string& text) {
     resbuf* rb = Append(code);
@@ -100,8 +98,8 @@ class DrawingFixture : public ::testing::Test {
   }
 
   // A lightweight polyline; `elevation` NaN leaves out group 38.
-  static void MakeLightweight(const std::vector<Vertex>& vertices, int flags, ads_name entity,
-                              double elevation = 0.0, const char* layer = "0") {
+  static void MakeLightweight(const std::vector<Vertex>& vertices, int flags, ads_name entity, double elevation = 0.0,
+                              const char* layer = "0") {
     GroupList list("LWPOLYLINE");
     list.Text(8, layer).Short(70, flags);
     if (elevation == elevation) list.Real(38, elevation);

@@ -117,9 +117,11 @@ TEST_F(PolygonPick, WhatCountsAsAClosedPolygon) {
   const double quarter = std::tan(std::numbers::pi / 8);
   MakeLightweight({{60, 0, 0, 1}, {70, 0, 0, quarter}, {65, 5, 0, quarter}}, POLYLINE_CLOSED, ringOfArcs);
   MakeHeavy({{80, 0, 0, 1}, {90, 0, 0, quarter}, {85, 5, 0, quarter}}, POLYLINE_CLOSED, heavyArcs);
-  std::vector<std::pair<std::string, const long*>> names = {
-      {"open", open}, {"nearlyClosed", nearlyClosed}, {"spatial", spatial}, {"ringOfArcs", ringOfArcs},
-      {"heavyArcs", heavyArcs}};
+  std::vector<std::pair<std::string, const long*>> names = {{"open", open},
+                                                            {"nearlyClosed", nearlyClosed},
+                                                            {"spatial", spatial},
+                                                            {"ringOfArcs", ringOfArcs},
+                                                            {"heavyArcs", heavyArcs}};
   EXPECT_EQ(Pick(5, 5, names), "cancel");
   EXPECT_EQ(Pick(25, 5, names), "nearlyClosed");
   EXPECT_EQ(Pick(45, 5, names), "cancel");

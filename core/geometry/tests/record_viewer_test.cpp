@@ -55,8 +55,8 @@ class RecordViewer : public DrawingFixture {
     acutRelRb(usrdir);
     templatePath_ = Touch("template.mdb");
     outputPath_ = Touch("output.mdb");
-    std::ofstream(folder_ + "/gps.ini") << "is_database=\ngisoutfile=" << outputPath_ << "\ngismdbfile=" << templatePath_
-                                        << "\n";
+    std::ofstream(folder_ + "/gps.ini") << "is_database=\ngisoutfile=" << outputPath_
+                                        << "\ngismdbfile=" << templatePath_ << "\n";
     SetGisSetting(SETTING_CURRENT_FEATURE, "TREE");
     g_lspDir = "/modules/";
     g_prompted.clear();
@@ -90,8 +90,8 @@ class RecordViewer : public DrawingFixture {
     ASSERT_EQ(end.Make(), RTNORM);
   }
 
-  static void MakePointBlock(double x, double y, double z, const char* number, ads_name entity,
-                             const char* layer = "0", double textHeight = 2.0) {
+  static void MakePointBlock(double x, double y, double z, const char* number, ads_name entity, const char* layer = "0",
+                             double textHeight = 2.0) {
     GroupList insert("INSERT");
     insert.Text(8, layer).Text(2, "TAVPNO1").Point(10, x, y, z).Short(66, 1);
     ASSERT_EQ(insert.Make(), RTNORM);
@@ -155,8 +155,7 @@ TEST_F(RecordViewer, SelectedPointBlockWithoutALinkIsPromptedWithItsNumber) {
 TEST_F(RecordViewer, LinkedObjectIsPromptedOnItsLinkedRecord) {
   ads_name polygon;
   MakeLightweight({{0, 0}, {10, 0}, {10, 10}}, POLYLINE_CLOSED, polygon, 7.0);
-  ASSERT_EQ(WriteGisXData(polygon, templatePath_.c_str(), outputPath_.c_str(), " oak tree ", "pt_id ", " a7"),
-            RTNORM);
+  ASSERT_EQ(WriteGisXData(polygon, templatePath_.c_str(), outputPath_.c_str(), " oak tree ", "pt_id ", " a7"), RTNORM);
   Run({HandleOf(polygon), ""});
   ASSERT_EQ(g_prompted.size(), 1u);
   const Prompted& p = g_prompted[0];
@@ -266,11 +265,14 @@ TEST_F(RecordViewer, NumberFindsTheVisiblePointBlockAndZoomsToIt) {
 TEST_F(RecordViewer, OtherTextsAskAgainAndEscapeEnds) {
   Run({"whatever", "N", "P", "S", "N", "Pick", "Select"});  // the last prompt has no answer: a cancel
   EXPECT_TRUE(g_prompted.empty());
-  std::vector<std::string> expected = {
-      "\nSelect object (Number/Pick/<Select>): ", "\nSelect object (Number/Pick/<Select>): ",
-      "\nType point number (Pick/Select/<Number>): ", "\nPick a point inside polygon (Select/Number/<Pick>): ",
-      "\nSelect object (Number/Pick/<Select>): ", "\nType point number (Pick/Select/<Number>): ",
-      "\nPick a point inside polygon (Select/Number/<Pick>): ", "\nSelect object (Number/Pick/<Select>): "};
+  std::vector<std::string> expected = {"\nSelect object (Number/Pick/<Select>): ",
+                                       "\nSelect object (Number/Pick/<Select>): ",
+                                       "\nType point number (Pick/Select/<Number>): ",
+                                       "\nPick a point inside polygon (Select/Number/<Pick>): ",
+                                       "\nSelect object (Number/Pick/<Select>): ",
+                                       "\nType point number (Pick/Select/<Number>): ",
+                                       "\nPick a point inside polygon (Select/Number/<Pick>): ",
+                                       "\nSelect object (Number/Pick/<Select>): "};
   EXPECT_EQ(input_.Prompts(), expected);
 }
 

@@ -132,20 +132,20 @@ TEST_P(Orientation, JudgedAtTheLowestVertex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rings, Orientation,
-    ::testing::Values(
-        OrientationCase{"SquareCounterClockwise", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, -1},
-        OrientationCase{"SquareClockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}, 1},
-        // The lowest vertex is the head, not repeated: the last vertex precedes it.
-        OrientationCase{"UnrepeatedHead", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, -1},
-        OrientationCase{"UnrepeatedHeadClockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1},
-        OrientationCase{"LowestInTheMiddle", {{5, 5}, {0, 5}, {2, -1}, {6, 0}, {5, 5}}, -1},
-        // A doubled vertex at the lowest point is skipped towards the next.
-        OrientationCase{"DoubledLowest", {{0, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, -1},
-        // A spike down to the lowest point: its neighbours lie straight above
-        // one another, so the answer comes from the cleaned ring.
-        OrientationCase{"SpikeAtTheBottom", {{0, 2}, {1, 2}, {1, 3}, {0, 3}, {0, 2}, {0, 0}, {0, 2}}, -1},
-        OrientationCase{"SpikeAtTheBottomClockwise", {{0, 2}, {0, 0}, {0, 2}, {0, 3}, {1, 3}, {1, 2}, {0, 2}}, 1},
-        OrientationCase{"OneVertex", {{0, 0}}, 0}),
+    ::testing::Values(OrientationCase{"SquareCounterClockwise", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, -1},
+                      OrientationCase{"SquareClockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}, 1},
+                      // The lowest vertex is the head, not repeated: the last vertex precedes it.
+                      OrientationCase{"UnrepeatedHead", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, -1},
+                      OrientationCase{"UnrepeatedHeadClockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1},
+                      OrientationCase{"LowestInTheMiddle", {{5, 5}, {0, 5}, {2, -1}, {6, 0}, {5, 5}}, -1},
+                      // A doubled vertex at the lowest point is skipped towards the next.
+                      OrientationCase{"DoubledLowest", {{0, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, -1},
+                      // A spike down to the lowest point: its neighbours lie straight above
+                      // one another, so the answer comes from the cleaned ring.
+                      OrientationCase{"SpikeAtTheBottom", {{0, 2}, {1, 2}, {1, 3}, {0, 3}, {0, 2}, {0, 0}, {0, 2}}, -1},
+                      OrientationCase{
+                          "SpikeAtTheBottomClockwise", {{0, 2}, {0, 0}, {0, 2}, {0, 3}, {1, 3}, {1, 2}, {0, 2}}, 1},
+                      OrientationCase{"OneVertex", {{0, 0}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RingOrientation, DegenerateRings) {
@@ -168,8 +168,7 @@ TEST(ReverseRing, BulgesMoveToTheOtherEndNegated) {
 
   ring = MakeRing({{0, 0, 0.25}, {2, 0, -1}, {2, 2, 0.75}, {0, 0, 0.9}});
   reversed = ReverseRing(ring);
-  EXPECT_EQ(Contents(reversed),
-            (std::vector<std::vector<double>>{{0, 0, -0.75}, {2, 2, 1}, {2, 0, -0.25}, {0, 0, 0}}))
+  EXPECT_EQ(Contents(reversed), (std::vector<std::vector<double>>{{0, 0, -0.75}, {2, 2, 1}, {2, 0, -0.25}, {0, 0, 0}}))
       << "the last vertex's bulge belongs to no segment and is dropped";
   RingVertex* back = ReverseRing(reversed);
   EXPECT_EQ(Contents(back), (std::vector<std::vector<double>>{{0, 0, 0.25}, {2, 0, -1}, {2, 2, 0.75}, {0, 0, 0}}));
@@ -204,23 +203,18 @@ TEST_P(Clean, RemovesZeroLengthSegmentsAndSpikes) {
 INSTANTIATE_TEST_SUITE_P(
     Rings, Clean,
     ::testing::Values(
-        CleanCase{"NothingToClean",
-                  {{0, 0}, {1, 0}, {1, 1}, {0, 0}},
-                  {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}},
+        CleanCase{"NothingToClean", {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}},
         CleanCase{"DuplicatedVertexGoes", {{0, 0}, {1, 0}, {1, 0}, {1, 1}}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
         CleanCase{"TripledVertexGoes", {{0, 0}, {1, 0}, {1, 0}, {1, 1e-7}, {1, 1}}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
-        CleanCase{"ArcOfTheDuplicatePassesBack",
-                  {{0, 0}, {1, 0}, {1, 0, 0.5}, {1, 1}},
-                  {{0, 0, 0}, {1, 0, 0.5}, {1, 1, 0}}},
+        CleanCase{
+            "ArcOfTheDuplicatePassesBack", {{0, 0}, {1, 0}, {1, 0, 0.5}, {1, 1}}, {{0, 0, 0}, {1, 0, 0.5}, {1, 1, 0}}},
         CleanCase{"ArcOfAZeroLengthSegmentIsDropped",
                   {{0, 0}, {1, 0, 0.5}, {1, 0}, {1, 1}},
                   {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
         CleanCase{"CoincidentVerticesThatBothCarryArcsStay",
                   {{0, 0}, {1, 0, 0.5}, {1, 0, 0.3}, {1, 1}},
                   {{0, 0, 0}, {1, 0, 0.5}, {1, 0, 0.3}, {1, 1, 0}}},
-        CleanCase{"StraightSpikeGoes",
-                  {{0, 0}, {1, 0}, {5, 5}, {1, 0}, {1, 1}},
-                  {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
+        CleanCase{"StraightSpikeGoes", {{0, 0}, {1, 0}, {5, 5}, {1, 0}, {1, 1}}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
         CleanCase{"ArcSpikeRunBackGoes",
                   {{0, 0}, {1, 0, 0.4}, {5, 5, -0.4}, {1, 0, 0.2}, {1, 1}},
                   {{0, 0, 0}, {1, 0, 0.2}, {1, 1, 0}}},

@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArcCase{"QuarterCircleRising", {10, 0, 0, std::tan(std::numbers::pi / 8)}, {0, 10, 6}, {0, 0}, 10, 0},
         // More than half a circle: the centre lies on the far side of the chord.
         ArcCase{"ThreeQuarterCircle", {10, 0, 0, std::tan(3 * std::numbers::pi / 8)}, {0, -10}, {0, 0}, 10, 0},
-        ArcCase{"ThreeQuarterCircleClockwise", {0, -10, 0, -std::tan(3 * std::numbers::pi / 8)}, {10, 0}, {0, 0}, 10, 1}),
+        ArcCase{
+            "ThreeQuarterCircleClockwise", {0, -10, 0, -std::tan(3 * std::numbers::pi / 8)}, {10, 0}, {0, 0}, 10, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DensifyBulges, NegativeBulgeGivesTheMirrorOfThePositiveArc) {
@@ -185,7 +186,8 @@ TEST(DensifyBulges, ACircleOfTwoHalvesEnclosesItsArea) {
   struct Case {
     double tolerance;
     double relativeError;
-  } cases[] = {{0.0, 1e-4}, {0.0001, 3e-3}, {0.1, 0.1}};  // each chord may cut off up to about the root of the tolerance
+  } cases[] = {
+      {0.0, 1e-4}, {0.0001, 3e-3}, {0.1, 0.1}};  // each chord may cut off up to about the root of the tolerance
   for (const Case& c : cases) {
     VertexNode* list = MakeVertexList({{0, 0, 0, 1}, {10, 0, 0, 1}, {0, 0}});
     ASSERT_EQ(DensifyBulges(list, c.tolerance), 1);
@@ -222,18 +224,17 @@ TEST_P(Thin, RemovesTheMiddleOfStraightRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Thin,
-    ::testing::Values(
-        ThinCase{"CollinearRunShrinksToItsEnds", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, 1e-9, {0, 4}},
-        ThinCase{"ZeroToleranceKeepsEverything", {{0, 0}, {1, 0}, {2, 0}}, 0.0, {0, 1, 2}},
-        ThinCase{"CornerStays", {{0, 0}, {1, 0}, {1, 1}}, 0.01, {0, 1, 1}},
-        // Offset 0.1 from the chord: squared 0.01, not below the tolerance 0.01.
-        ThinCase{"OffsetEqualToToleranceStays", {{0, 0}, {1, 0.1}, {2, 0}}, 0.01, {0, 1, 2}},
-        ThinCase{"OffsetBelowToleranceGoes", {{0, 0}, {1, 0.1}, {2, 0}}, 0.0101, {0, 2}},
-        ThinCase{"HeightCountsToo", {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}}, 0.5, {0, 1, 2}},
-        ThinCase{"BulgedPredecessorProtects", {{0, 0, 0, 0.5}, {1, 0}, {2, 0}}, 1.0, {0, 1, 2}},
-        ThinCase{"BulgedMiddleProtects", {{0, 0}, {1, 0, 0, 0.5}, {2, 0}}, 1.0, {0, 1, 2}},
-        ThinCase{"CoincidentNeighboursNeverThin", {{0, 0}, {1, 0}, {0, 0}}, 100.0, {0, 1, 0}},
-        ThinCase{"TwoVerticesStay", {{0, 0}, {1, 0}}, 100.0, {0, 1}}),
+    ::testing::Values(ThinCase{"CollinearRunShrinksToItsEnds", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, 1e-9, {0, 4}},
+                      ThinCase{"ZeroToleranceKeepsEverything", {{0, 0}, {1, 0}, {2, 0}}, 0.0, {0, 1, 2}},
+                      ThinCase{"CornerStays", {{0, 0}, {1, 0}, {1, 1}}, 0.01, {0, 1, 1}},
+                      // Offset 0.1 from the chord: squared 0.01, not below the tolerance 0.01.
+                      ThinCase{"OffsetEqualToToleranceStays", {{0, 0}, {1, 0.1}, {2, 0}}, 0.01, {0, 1, 2}},
+                      ThinCase{"OffsetBelowToleranceGoes", {{0, 0}, {1, 0.1}, {2, 0}}, 0.0101, {0, 2}},
+                      ThinCase{"HeightCountsToo", {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}}, 0.5, {0, 1, 2}},
+                      ThinCase{"BulgedPredecessorProtects", {{0, 0, 0, 0.5}, {1, 0}, {2, 0}}, 1.0, {0, 1, 2}},
+                      ThinCase{"BulgedMiddleProtects", {{0, 0}, {1, 0, 0, 0.5}, {2, 0}}, 1.0, {0, 1, 2}},
+                      ThinCase{"CoincidentNeighboursNeverThin", {{0, 0}, {1, 0}, {0, 0}}, 100.0, {0, 1, 0}},
+                      ThinCase{"TwoVerticesStay", {{0, 0}, {1, 0}}, 100.0, {0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- area and inside test --------------------------------------------------------------

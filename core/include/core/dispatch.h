@@ -34,13 +34,13 @@ enum GisOperation : int {
 constexpr int GIS_OPERATION_COUNT = 21;
 
 // Values of g_lispResultCode; any other value is returned as an integer.
-constexpr int LISP_RESULT_INT = -300;               // g_lispIntResult
-constexpr int LISP_RESULT_REAL = -200;              // g_lispRealResult
-constexpr int LISP_RESULT_LIST_DONE = -100;         // the operation returned its list or nil
-constexpr int LISP_RESULT_ENAME = -2;               // g_lispEnameResult
+constexpr int LISP_RESULT_INT = -300;        // g_lispIntResult
+constexpr int LISP_RESULT_REAL = -200;       // g_lispRealResult
+constexpr int LISP_RESULT_LIST_DONE = -100;  // the operation returned its list or nil
+constexpr int LISP_RESULT_ENAME = -2;        // g_lispEnameResult
 constexpr int LISP_RESULT_NIL = -3;
-constexpr int LISP_RESULT_STRING_DONE = -4;         // a string or nil was returned
-constexpr int LISP_RESULT_AUTOMATION_DONE = -5;     // operation 12 returned its string
+constexpr int LISP_RESULT_STRING_DONE = -4;      // a string or nil was returned
+constexpr int LISP_RESULT_AUTOMATION_DONE = -5;  // operation 12 returned its string
 constexpr int LISP_RESULT_FAILED = 0;
 constexpr int LISP_RESULT_DONE = 1;
 
@@ -60,7 +60,7 @@ struct SmartPromptArguments {
   char* templatePath = nullptr;
   char* outputDatabase = nullptr;  // an MDB path or an ODBC connect string "ODBC;..."
   char* keyField = nullptr;
-  char* keyValue = nullptr;        // "#AUTO#" asks for a generated key
+  char* keyValue = nullptr;          // "#AUTO#" asks for a generated key
   char* pointDescription = nullptr;  // names the feature
   char* instrument = nullptr;
   double northing = 0.0;
@@ -92,16 +92,16 @@ char* MallocCopyOrNull(const CString& text);
 // Releases a host-allocated text and sets it to null.
 void ReleaseMallocText(char*& text);
 
-extern CString g_lspDir;             // the LISP variable lspdir$, read at the start of every call
-extern char* g_shpBasePath;          // text of operations 9 and 10; released at the end of every call
-extern int g_shpGeometryFields;      // cleared at the start of every call; the export dialog sets it
-extern ads_name g_selectionSet;      // selection of operations 4, 6 and 17
-extern ads_name g_auditSelectionSet; // selection of operation 8
-extern resbuf* g_shpImportList;      // result list of operation 11
-extern int g_shpImportReturnList;    // 1: operation 11 returns g_shpImportList
-extern CString g_chooserStartFolder; // operation 14's start folder
-extern char* g_chosenMdbPath;        // operation 14's result; released at the end of every call
-extern char* g_formsArgument;        // forms request left by the prompting dialog
-extern int g_accessVersion;          // 0 no Access, 1 Access 97, 2 Access 2000
-extern char* g_automationResult;     // text result of the last automation call
-extern CStringList g_pickList;       // texts a caller hands to a dialog; emptied after it
+extern CString g_lspDir;              // the LISP variable lspdir$, read at the start of every call
+extern char* g_shpBasePath;           // text of operations 9 and 10; released at the end of every call
+extern int g_shpGeometryFields;       // cleared at the start of every call; the export dialog sets it
+extern ads_name g_selectionSet;       // selection of operations 4, 6 and 17
+extern ads_name g_auditSelectionSet;  // selection of operation 8
+extern resbuf* g_shpImportList;       // result list of operation 11
+extern int g_shpImportReturnList;     // 1: operation 11 returns g_shpImportList
+extern CString g_chooserStartFolder;  // operation 14's start folder
+extern char* g_chosenMdbPath;         // operation 14's result; released at the end of every call
+extern char* g_formsArgument;         // forms request left by the prompting dialog
+extern int g_accessVersion;           // 0 no Access, 1 Access 97, 2 Access 2000
+extern char* g_automationResult;      // text result of the last automation call
+extern CStringList g_pickList;        // texts a caller hands to a dialog; emptied after it

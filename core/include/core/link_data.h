@@ -14,8 +14,8 @@ constexpr int GIS_LINK_TEXT_COUNT = 5;
 // fewer are replaced whole by the eight items, so every value is stored.
 // RTNORM when the data were set; RTERROR when the entity cannot be found or
 // the host refuses the change.
-int WriteGisXData(const ads_name entity, const char* templatePath, const char* outputDatabase,
-                  const char* featureName, const char* keyField, const char* keyValue);
+int WriteGisXData(const ads_name entity, const char* templatePath, const char* outputDatabase, const char* featureName,
+                  const char* keyField, const char* keyValue);
 
 // The link data to set: `existing` (the entity's data under the application,
 // or null, taken over) with its five texts replaced, or the eight items new.

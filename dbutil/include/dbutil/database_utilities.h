@@ -30,13 +30,13 @@ class CDatabaseFileUtilitiesDlg : public CIconDialog {
   int EnsureKeyColumns(const CString& databasePath, const CString& tableName);
 
   std::unique_ptr<CDaoDatabase> m_database;  // opened and closed around each piece of work
-  CString m_databaseFolder;   // start folder of the database file dialogs
+  CString m_databaseFolder;                  // start folder of the database file dialogs
   PreviewMode m_previewMode = PREVIEW_TABLE;
   BOOL m_tableMissing = FALSE;
-  CString m_rangeLabel;       // the label of the feature last put into the tree
+  CString m_rangeLabel;  // the label of the feature last put into the tree
   HTREEITEM m_selectedTreeItem = nullptr;
-  CString m_noteFolder;       // start folder of the import file dialogs
-  CString m_databasePath;     // what the grid is handed
+  CString m_noteFolder;    // start folder of the import file dialogs
+  CString m_databasePath;  // what the grid is handed
   CString m_tableName;
   int m_featureView = 0;
 

@@ -86,8 +86,9 @@ TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
   }
   WriteModuleSetting(output.c_str(), SETTING_UTILITIES_MDB);
   const std::string note = PathOf("job.vtt");
-  WriteFile(note, "PT_ID:1 GIS_FILE:road.gis\nWidth,5\nPT_ID:2 GIS_FILE:road.gis\nSurface,gravel\n"
-                  "PT_ID:7 GIS_FILE:hydrant.gis\nCEP:0.010 SEP:0.020 FIXED\n");
+  WriteFile(note,
+            "PT_ID:1 GIS_FILE:road.gis\nWidth,5\nPT_ID:2 GIS_FILE:road.gis\nSurface,gravel\n"
+            "PT_ID:7 GIS_FILE:hydrant.gis\nCEP:0.010 SEP:0.020 FIXED\n");
   bool shown = false;
   qt_->SetShownHook([&](QWidget& window, CDialog& dialog) {
     shown = true;
@@ -98,7 +99,8 @@ TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
     ASSERT_EQ(tables->count(), 3);
     EXPECT_EQ(tables->item(0)->text(), "CATCH BASIN");
     EXPECT_TRUE(tables->item(0)->isSelected());
-    for (int row = 0; row < tables->count(); ++row) ExpectRowsShown(*tables, tables->model()->index(row, 0), "table row");
+    for (int row = 0; row < tables->count(); ++row)
+      ExpectRowsShown(*tables, tables->model()->index(row, 0), "table row");
     EXPECT_EQ(Control<QLineEdit>(window, IDC_UTILITIES_CURRENT_TABLE)->text(), "CATCH BASIN");
     auto* importNote = Control<QPushButton>(window, IDC_UTILITIES_IMPORT_NOTE);
     ASSERT_NE(CWnd::GetFocus(), nullptr);
@@ -113,7 +115,8 @@ TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
     // A person who moves the focus with the keyboard sees where it is.
     window.setAttribute(Qt::WA_KeyboardFocusChange);
     auto* importCollector = Control<QPushButton>(window, IDC_UTILITIES_IMPORT_COLLECTOR);
-    const QRect collectorRect = importCollector->geometry().translated(importCollector->parentWidget()->mapTo(&window, QPoint()));
+    const QRect collectorRect =
+        importCollector->geometry().translated(importCollector->parentWidget()->mapTo(&window, QPoint()));
     const QImage before = window.grab().toImage().copy(collectorRect);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDC_UTILITIES_IMPORT_COLLECTOR);

@@ -12,9 +12,7 @@ namespace lisp {
 
 namespace {
 
-Value EntityOrNil(int status, const ads_name name) {
-  return status == RTNORM ? Value::Entity(name) : Value();
-}
+Value EntityOrNil(int status, const ads_name name) { return status == RTNORM ? Value::Entity(name) : Value(); }
 
 Value EntityList(resbuf* chain) {
   OwnedChain owner(chain);
@@ -133,7 +131,7 @@ void ParseSelection(const Args& args, SelectionRequest& request) {
 Value Ssget(Evaluator&, const Args& args) {
   SelectionRequest request;
   ParseSelection(args, request);
-  const void* pt1 = request.pointList ? static_cast<const void*>(request.pointList->get())
+  const void* pt1 = request.pointList        ? static_cast<const void*>(request.pointList->get())
                     : request.pointCount > 0 ? static_cast<const void*>(request.first)
                                              : nullptr;
   const void* pt2 = request.pointCount > 1 ? request.second : nullptr;

@@ -89,10 +89,8 @@ Value Initget(Evaluator&, const Args& args) {
   int bits = 0;
   std::string keywords;
   for (const Value& arg : args) {
-    if (arg.IsInt())
-      bits = arg.AsInt();
-    else
-      keywords = StringArg(arg);
+    if (arg.IsInt()) bits = arg.AsInt();
+    else keywords = StringArg(arg);
   }
   acedInitGet(bits, keywords.empty() ? nullptr : keywords.c_str());
   return Value();

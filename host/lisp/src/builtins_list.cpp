@@ -63,9 +63,7 @@ Value Nth(Evaluator&, const Args& args) {
   return index < 0 ? Value() : cell->Car();
 }
 
-Value Length(Evaluator&, const Args& args) {
-  return Value::Int(static_cast<int32_t>(ProperItems(args[0]).size()));
-}
+Value Length(Evaluator&, const Args& args) { return Value::Int(static_cast<int32_t>(ProperItems(args[0]).size())); }
 
 Value Assoc(Evaluator&, const Args& args) {
   ListArg(args[1]);
@@ -116,9 +114,7 @@ Value Mapcar(Evaluator& evaluator, const Args& args) {
   return Value::List(results);
 }
 
-Value Apply(Evaluator& evaluator, const Args& args) {
-  return evaluator.Apply(args[0], ProperItems(args[1]));
-}
+Value Apply(Evaluator& evaluator, const Args& args) { return evaluator.Apply(args[0], ProperItems(args[1])); }
 
 Value Null(Evaluator&, const Args& args) { return Value::Bool(args[0].IsNil()); }
 Value Atom(Evaluator&, const Args& args) { return Value::Bool(!args[0].IsCons()); }

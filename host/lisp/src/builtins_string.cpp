@@ -89,9 +89,7 @@ Value Atoi(Evaluator&, const Args& args) {
   return Value::Int(static_cast<int32_t>(value));
 }
 
-Value Atof(Evaluator&, const Args& args) {
-  return Value::Real(std::strtod(StringArg(args[0]).c_str(), nullptr));
-}
+Value Atof(Evaluator&, const Args& args) { return Value::Real(std::strtod(StringArg(args[0]).c_str(), nullptr)); }
 
 // A system variable's integer value, or the fallback when it has none.
 int IntVariable(const char* name, int fallback) {

@@ -106,8 +106,7 @@ Evaluator::~Evaluator() {
 
 Value Evaluator::Eval(const Value& form) {
   DepthGuard guard(depth_);
-  if (g_interruptRequested.load(std::memory_order_relaxed) && TakeInterrupt())
-    throw LispError("Function cancelled");
+  if (g_interruptRequested.load(std::memory_order_relaxed) && TakeInterrupt()) throw LispError("Function cancelled");
   switch (form.kind()) {
     case Kind::Symbol:
       if (form.IsSymbol("t") || form.IsQuiet()) return form;
@@ -138,8 +137,7 @@ Value Evaluator::EvalText(std::string_view text) {
 
 Args Evaluator::EvalArgs(const Value& argForms) {
   Args args;
-  for (const Value* cell = &argForms; cell->IsCons(); cell = &cell->Cdr())
-    args.push_back(Eval(cell->Car()));
+  for (const Value* cell = &argForms; cell->IsCons(); cell = &cell->Cdr()) args.push_back(Eval(cell->Car()));
   return args;
 }
 
@@ -236,18 +234,14 @@ Value Evaluator::GetVariable(const std::string& name) {
   OwnedChain stored;
   if (acedGetSym(name.c_str(), stored.receive()) == RTNORM) value = ResultFromResbuf(stored.get());
   if (value.IsNil()) {
-    if (auto local = localOnlyValues_.find(name); local != localOnlyValues_.end())
-      value = local->second;
-    else if (auto constant = Constants().find(name); constant != Constants().end())
-      value = constant->second;
+    if (auto local = localOnlyValues_.find(name); local != localOnlyValues_.end()) value = local->second;
+    else if (auto constant = Constants().find(name); constant != Constants().end()) value = constant->second;
   }
   variables_[name] = {value, false};
   return value;
 }
 
-void Evaluator::SetVariable(const std::string& name, const Value& value) {
-  variables_[name] = {value, true};
-}
+void Evaluator::SetVariable(const std::string& name, const Value& value) { variables_[name] = {value, true}; }
 
 void Evaluator::SyncVariables() {
   for (const auto& [name, variable] : variables_) {
@@ -256,10 +250,8 @@ void Evaluator::SyncVariables() {
     OwnedChain stored(ToResbuf(storable ? variable.value : Value(), PointForm::RealsOnly));
     // Without a document there is nowhere to keep the value; it is dropped.
     acedPutSym(name.c_str(), stored.get());
-    if (storable)
-      localOnlyValues_.erase(name);
-    else
-      localOnlyValues_[name] = variable.value;
+    if (storable) localOnlyValues_.erase(name);
+    else localOnlyValues_[name] = variable.value;
   }
   variables_.clear();
 }

@@ -16,9 +16,7 @@ constexpr int MAX_NESTING = 1000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-bool EndsAtom(char c) {
-  return c == '\0' || IsBlank(c) || c == '(' || c == ')' || c == '\'' || c == '"' || c == ';';
-}
+bool EndsAtom(char c) { return c == '\0' || IsBlank(c) || c == '(' || c == ')' || c == '\'' || c == '"' || c == ';'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -59,8 +57,7 @@ std::optional<Value> ParseNumber(std::string_view token) {
   if (LooksLikeInteger(token)) {
     errno = 0;
     long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (errno == 0 && value >= std::numeric_limits<int32_t>::min() &&
-        value <= std::numeric_limits<int32_t>::max())
+    if (errno == 0 && value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
       return Value::Int(static_cast<int32_t>(value));
     return Value::Real(std::strtod(text.c_str(), nullptr));
   }
@@ -187,8 +184,7 @@ Value Reader::ReadString() {
       default:
         if (escaped >= '0' && escaped <= '7') {
           int code = escaped - '0';
-          for (int digits = 1; digits < 3 && Peek() >= '0' && Peek() <= '7'; ++digits)
-            code = code * 8 + (Take() - '0');
+          for (int digits = 1; digits < 3 && Peek() >= '0' && Peek() <= '7'; ++digits) code = code * 8 + (Take() - '0');
           text += static_cast<char>(code & 0xff);
         } else {
           text += escaped;  // \\, \" and any other character stand for themselves

@@ -92,10 +92,8 @@ void AppendValue(const Value& value, PointForm points, int depth, ChainBuilder& 
   switch (value.kind()) {
     case Kind::Nil: chain.Add(RTNIL); return;
     case Kind::Int:
-      if (FitsShort(value.AsInt()))
-        chain.Add(RTSHORT)->resval.rint = static_cast<short>(value.AsInt());
-      else
-        chain.Add(RTLONG)->resval.rlong = value.AsInt();
+      if (FitsShort(value.AsInt())) chain.Add(RTSHORT)->resval.rint = static_cast<short>(value.AsInt());
+      else chain.Add(RTLONG)->resval.rlong = value.AsInt();
       return;
     case Kind::Real: chain.Add(RTREAL)->resval.rreal = value.AsReal(); return;
     case Kind::String: chain.AddString(RTSTR, value.AsString()); return;
@@ -162,14 +160,17 @@ Value ReadValue(const resbuf*& cursor, int depth) {
   switch (rb->restype) {
     case RTSHORT: return Value::Int(rb->resval.rint);
     case RTLONG: return Value::Int(IntFromLong(rb->resval.rlong));
-    case RTREAL: case RTANG: case RTORINT: return Value::Real(rb->resval.rreal);
+    case RTREAL:
+    case RTANG:
+    case RTORINT: return Value::Real(rb->resval.rreal);
     case RTSTR: return Value::String(rb->resval.rstring ? rb->resval.rstring : "");
     case RTPOINT: return PointValue(rb, 2);
     case RT3DPOINT: return PointValue(rb, 3);
     case RTENAME: return Value::Entity(rb->resval.rlname);
     case RTPICKS: return Value::Selection(rb->resval.rlname);
     case RTT: return Value::True();
-    case RTNIL: case RTNONE: return Value();
+    case RTNIL:
+    case RTNONE: return Value();
     case RTVOID: return Value::Quiet();
     case RTLB: return ReadList(cursor, depth);
     default: break;
@@ -200,8 +201,7 @@ Value GroupValue(const resbuf* rb) {
     case ResbufValueKind::Point: return Value::Cons(code, PointValue(rb, 3));
     case ResbufValueKind::Short: return Value::Cons(code, Value::Int(rb->resval.rint));
     case ResbufValueKind::Long: return Value::Cons(code, Value::Int(IntFromLong(rb->resval.rlong)));
-    case ResbufValueKind::String:
-      return Value::Cons(code, Value::String(rb->resval.rstring ? rb->resval.rstring : ""));
+    case ResbufValueKind::String: return Value::Cons(code, Value::String(rb->resval.rstring ? rb->resval.rstring : ""));
     case ResbufValueKind::Name: return Value::Cons(code, Value::Entity(rb->resval.rlname));
     case ResbufValueKind::Binary: return Value::Cons(code, Value::String(HexText(rb->resval.rbinary)));
     case ResbufValueKind::None: break;
@@ -229,9 +229,7 @@ Value XDataValue(const resbuf* rb) {
   return Value::Cons(Value::Int(X_DATA_START), Value::List(applications));
 }
 
-[[noreturn]] void ThrowBadGroup(const Value& group) {
-  throw LispError("bad DXF group: " + ToPrin1(group));
-}
+[[noreturn]] void ThrowBadGroup(const Value& group) { throw LispError("bad DXF group: " + ToPrin1(group)); }
 
 void AppendGroup(const Value& group, ChainBuilder& chain) {
   if (!group.IsCons() || !group.Car().IsInt()) ThrowBadGroup(group);
@@ -349,10 +347,8 @@ resbuf* ToDxfChain(const Value& list) {
   if (!list.IsList()) ThrowBadArgumentType("listp", list);
   ChainBuilder chain;
   for (const Value& group : list.Items()) {
-    if (group.IsCons() && group.Car().IsInt() && group.Car().AsInt() == X_DATA_START)
-      AppendXData(group.Cdr(), chain);
-    else
-      AppendGroup(group, chain);
+    if (group.IsCons() && group.Car().IsInt() && group.Car().AsInt() == X_DATA_START) AppendXData(group.Cdr(), chain);
+    else AppendGroup(group, chain);
   }
   return chain.Release();
 }

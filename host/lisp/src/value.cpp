@@ -41,9 +41,7 @@ Value Value::Selection(const long name[2]) { return Value(Data(SelectionSet{{nam
 Value Value::Func(FunctionPtr function) { return Value(Data(std::move(function))); }
 Value Value::FileHandle(FilePtr file) { return Value(Data(std::move(file))); }
 
-bool Value::IsSymbol(std::string_view name) const {
-  return IsSymbol() && AsSymbol().name == name;
-}
+bool Value::IsSymbol(std::string_view name) const { return IsSymbol() && AsSymbol().name == name; }
 
 const Value& Value::Car() const { return IsCons() ? std::get<ConsPtr>(data_)->car : NIL_VALUE; }
 const Value& Value::Cdr() const { return IsCons() ? std::get<ConsPtr>(data_)->cdr : NIL_VALUE; }
@@ -88,11 +86,9 @@ bool Eq(const Value& a, const Value& b) {
     case Kind::String: return a.AsString() == b.AsString();
     case Kind::Symbol: return a.AsSymbol().name == b.AsSymbol().name;
     case Kind::Cons: return &a.Car() == &b.Car();
-    case Kind::Entity:
-      return a.AsEntity().id[0] == b.AsEntity().id[0] && a.AsEntity().id[1] == b.AsEntity().id[1];
+    case Kind::Entity: return a.AsEntity().id[0] == b.AsEntity().id[0] && a.AsEntity().id[1] == b.AsEntity().id[1];
     case Kind::Selection:
-      return a.AsSelection().id[0] == b.AsSelection().id[0] &&
-             a.AsSelection().id[1] == b.AsSelection().id[1];
+      return a.AsSelection().id[0] == b.AsSelection().id[0] && a.AsSelection().id[1] == b.AsSelection().id[1];
     case Kind::Function: return a.AsFunction() == b.AsFunction();
     case Kind::File: return a.AsFile() == b.AsFile();
   }

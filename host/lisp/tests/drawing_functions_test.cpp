@@ -10,9 +10,10 @@ class DrawingFunctionsTest : public LispTest {
  protected:
   void SetUp() override {
     LispTest::SetUp();
-    Eval("(entmake '((0 . \"LINE\") (8 . \"0\") (10 0.0 0.0 0.0) (11 10.0 0.0 0.0)))"
-         "(entmake '((0 . \"TEXT\") (8 . \"LABELS\") (10 5.0 5.0 0.0) (40 . 1.0) (1 . \"POND\")))"
-         "(entmake '((0 . \"TEXT\") (8 . \"LABELS\") (10 9.0 9.0 0.0) (40 . 1.0) (1 . \"TREE\")))");
+    Eval(
+        "(entmake '((0 . \"LINE\") (8 . \"0\") (10 0.0 0.0 0.0) (11 10.0 0.0 0.0)))"
+        "(entmake '((0 . \"TEXT\") (8 . \"LABELS\") (10 5.0 5.0 0.0) (40 . 1.0) (1 . \"POND\")))"
+        "(entmake '((0 . \"TEXT\") (8 . \"LABELS\") (10 9.0 9.0 0.0) (40 . 1.0) (1 . \"TREE\")))");
   }
 };
 
@@ -28,12 +29,14 @@ TEST_F(DrawingFunctionsTest, WalksAndReadsEntities) {
 }
 
 TEST_F(DrawingFunctionsTest, ModifiesEntitiesAndTheirExtendedData) {
-  Eval("(setq ed (entget (entlast)))"
-       "(entmod (subst (cons 1 \"OAK\") (assoc 1 ed) ed))");
+  Eval(
+      "(setq ed (entget (entlast)))"
+      "(entmod (subst (cons 1 \"OAK\") (assoc 1 ed) ed))");
   EXPECT_EQ(Eval("(cdr (assoc 1 (entget (entlast))))"), "\"OAK\"");
   EXPECT_EQ(Eval("(regapp \"KGIS_GIS_2000\")"), "\"KGIS_GIS_2000\"");
-  Eval("(entmod (append (entget (entlast))"
-       " '((-3 (\"KGIS_GIS_2000\" (1002 . \"{\") (1000 . \"tree.mdb\") (1070 . 7) (1002 . \"}\"))))))");
+  Eval(
+      "(entmod (append (entget (entlast))"
+      " '((-3 (\"KGIS_GIS_2000\" (1002 . \"{\") (1000 . \"tree.mdb\") (1070 . 7) (1002 . \"}\"))))))");
   EXPECT_EQ(Eval("(cdr (assoc -3 (entget (entlast) '(\"KGIS_GIS_2000\"))))"),
             "((\"KGIS_GIS_2000\" (1002 . \"{\") (1000 . \"tree.mdb\") (1070 . 7) (1002 . \"}\")))");
   EXPECT_EQ(Eval("(assoc -3 (entget (entlast)))"), "nil");

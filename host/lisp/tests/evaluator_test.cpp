@@ -270,7 +270,8 @@ TEST_F(EvaluatorTest, WritesAndReadsTextFiles) {
   EXPECT_EQ(Eval("(type f)"), "FILE");
   Eval("(write-line \"PT_ID:1\" f) (write-line \"second\" f) (close f)");
   EXPECT_EQ(Eval("(setq f (open " + quoted + " \"a\")) (write-line \"third\" f) (close f)"), "nil");
-  EXPECT_EQ(Eval("(setq f (open " + quoted + " \"r\") lines nil)"
+  EXPECT_EQ(Eval("(setq f (open " + quoted +
+                 " \"r\") lines nil)"
                  "(while (setq line (read-line f)) (setq lines (cons line lines)))"
                  "(close f) (reverse lines)"),
             "(\"PT_ID:1\" \"second\" \"third\")");

@@ -26,15 +26,18 @@ std::string DescribeArgs(const resbuf* rb) {
     switch (rb->restype) {
       case RTSHORT: text += "SHORT " + std::to_string(rb->resval.rint); break;
       case RTLONG: text += "LONG " + std::to_string(rb->resval.rlong); break;
-      case RTREAL: std::snprintf(buffer, sizeof buffer, "REAL %g", rb->resval.rreal); text += buffer; break;
+      case RTREAL:
+        std::snprintf(buffer, sizeof buffer, "REAL %g", rb->resval.rreal);
+        text += buffer;
+        break;
       case RTSTR: text += std::string("STR \"") + rb->resval.rstring + "\""; break;
       case RTPOINT:
         std::snprintf(buffer, sizeof buffer, "POINT %g %g", rb->resval.rpoint[0], rb->resval.rpoint[1]);
         text += buffer;
         break;
       case RT3DPOINT:
-        std::snprintf(buffer, sizeof buffer, "3DPOINT %g %g %g", rb->resval.rpoint[0],
-                      rb->resval.rpoint[1], rb->resval.rpoint[2]);
+        std::snprintf(buffer, sizeof buffer, "3DPOINT %g %g %g", rb->resval.rpoint[0], rb->resval.rpoint[1],
+                      rb->resval.rpoint[2]);
         text += buffer;
         break;
       case RTENAME: text += "ENAME"; break;

@@ -12,10 +12,10 @@
 
 // Results of CheckConvertedLink.
 constexpr int LINK_SOUND = 0;
-constexpr int LINK_TEMPLATE_MISSING = 1;    // "010"
-constexpr int LINK_OUTPUT_MISSING = 2;      // "100"
-constexpr int LINK_TABLE_MISSING = 3;       // "110"
-constexpr int LINK_DATABASES_MISSING = 4;   // "000"
+constexpr int LINK_TEMPLATE_MISSING = 1;   // "010"
+constexpr int LINK_OUTPUT_MISSING = 2;     // "100"
+constexpr int LINK_TABLE_MISSING = 3;      // "110"
+constexpr int LINK_DATABASES_MISSING = 4;  // "000"
 
 // The group being shown and what the dialog asked for.
 extern CString g_auditTemplate;
@@ -86,7 +86,7 @@ class CAuditLinksDlg : public CIconDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
-  void OnOK() override;  // Fix
+  void OnOK() override;      // Fix
   void OnCancel() override;  // Quit
   void OnClose();
   void OnSelectTemplate();

@@ -62,11 +62,11 @@ class CCreateLinksDlg : public CIconDialog {
   int m_secondKeyIsAttribute = 0;  // set on OK
   int m_choiceMade = 0;            // 1 once OK stored a complete choice
   CString m_firstKeyTag;
-  CString m_secondKey;             // an attribute tag or a table
+  CString m_secondKey;  // an attribute tag or a table
   CString m_blockName;
   CString m_outputDatabase;
   CString m_templateDatabase;
-  int m_secondKeySource = 0;       // 0 none, 1 attribute list, 2 table list
+  int m_secondKeySource = 0;  // 0 none, 1 attribute list, 2 table list
 
   CEdit m_templateEdit;
   CEdit m_outputEdit;

@@ -77,7 +77,8 @@ class LinksDialogsQtTest : public LinksFixture {
     ASSERT_EQ(list->count(), static_cast<int>(rows.size())) << list->objectName().toStdString();
     for (int i = 0; i < list->count(); ++i) {
       EXPECT_EQ(list->item(i)->text().toStdString(), rows[static_cast<size_t>(i)]);
-      EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i)))) << rows[static_cast<size_t>(i)];
+      EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i))))
+          << rows[static_cast<size_t>(i)];
     }
   }
 

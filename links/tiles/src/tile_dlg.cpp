@@ -12,7 +12,8 @@ namespace {
 
 constexpr DWORD WS_EX_CLIENTEDGE = 0x0200;
 constexpr DWORD DIALOG_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK;
-constexpr DWORD RESIZABLE_DIALOG_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | DS_3DLOOK;
+constexpr DWORD RESIZABLE_DIALOG_STYLE =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | DS_3DLOOK;
 constexpr UINT TILE_DIALOG_ICON = 129;
 constexpr UINT PEN_INPUT_MESSAGE = 0x0386;
 constexpr WPARAM PEN_INPUT_KEYBOARD = 23;
@@ -175,7 +176,8 @@ void CTileDlg::SetText(int id, const std::string& text) {
   if (old == text.c_str()) return;
   control->SetWindowText(text.c_str());
   if (control->Model()->kind == ControlKind::Edit) {
-    SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), EN_CHANGE), reinterpret_cast<LPARAM>(control->m_hWnd));
+    SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), EN_CHANGE),
+                reinterpret_cast<LPARAM>(control->m_hWnd));
   }
 }
 
@@ -286,8 +288,8 @@ void CTileDlg::SizeDialogClient(int width, int height) {
   GetWindowRect(&window);
   CRect client;
   GetClientRect(&client);
-  MoveWindow(window.left, window.top, width + window.Width() - client.Width(), height + window.Height() - client.Height(),
-             FALSE);
+  MoveWindow(window.left, window.top, width + window.Width() - client.Width(),
+             height + window.Height() - client.Height(), FALSE);
 }
 
 // Over the owner when it is a window of ours; the host's frame is not.

@@ -91,7 +91,8 @@ bool CTileEngine::AddButton(const char* key, int width, const char* label, TileA
   const int index = AppendTile(key, TILE_BUTTON, width, true);
   if (index < 0) return false;
   Tile(index).value = KeyText(label);
-  const bool created = CreateTileWindow(index, TileControl::Button, charHeight * 3 / 2, Tile(index).value, "Bad button");
+  const bool created =
+      CreateTileWindow(index, TileControl::Button, charHeight * 3 / 2, Tile(index).value, "Bad button");
   RegisterMnemonic(index, Tile(index).value);
   if (action) {
     Tile(index).action = std::move(action);
@@ -353,8 +354,8 @@ void CTileEngine::StartDialog() {
 // ---- what the dialog's handlers report ---------------------------------------------------------------
 
 bool CTileEngine::OnTileCommand(std::uint32_t command, std::intptr_t parameter) {
-  const int index = command <= static_cast<std::uint32_t>(LAST_TILE_CONTROL_ID) ? FindTileById(static_cast<int>(command))
-                                                                                : -1;
+  const int index =
+      command <= static_cast<std::uint32_t>(LAST_TILE_CONTROL_ID) ? FindTileById(static_cast<int>(command)) : -1;
   if (index < 0) return false;
   TileRecord& tile = Tile(index);
   if (tile.type == TILE_TOGGLE && HasWindow(index)) tile.value = host_.IsChecked(tile.controlId) ? "1" : "0";

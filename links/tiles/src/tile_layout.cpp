@@ -225,10 +225,11 @@ int CTileEngine::LayoutFramedGroup(int index, int& x, int y, int& rowHeight, int
 void CTileEngine::PlaceControlTile(int index, int& x, int y, int& rowHeight, IPropertyList* row) {
   const TileRecord& tile = Tile(index);
   const int id = tile.controlId;
-  const bool takesValue = tile.type == TILE_BUTTON || tile.type == TILE_TEXT || tile.type == TILE_EDIT_POPUP_LIST ||
-                          tile.type == TILE_EDIT;
+  const bool takesValue =
+      tile.type == TILE_BUTTON || tile.type == TILE_TEXT || tile.type == TILE_EDIT_POPUP_LIST || tile.type == TILE_EDIT;
   if (takesValue && !tile.value.empty()) host_.SetText(id, tile.value);
-  if ((tile.type == TILE_TOGGLE || tile.type == TILE_RADIO_BUTTON) && !tile.label.empty()) host_.SetText(id, tile.label);
+  if ((tile.type == TILE_TOGGLE || tile.type == TILE_RADIO_BUTTON) && !tile.label.empty())
+    host_.SetText(id, tile.label);
 
   const int height = host_.GetControlRect(id).Height();
   rowHeight = std::max(rowHeight, height);

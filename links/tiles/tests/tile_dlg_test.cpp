@@ -105,11 +105,10 @@ TEST_F(TileDlgTest, TheWindowIsLaidOutInTheDialogFontsUnitsAndFitted) {
     int id;
     CRect rect;
   } cases[] = {
-      {2022, CRect(4, 4, 76, 17)},      // 12 letters
-      {TABLE, CRect(80, 4, 200, 56)},   // 4 lines high
-      {KEY, CRect(80, 60, 200, 73)},
-      {HANDLES, CRect(204, 60, 349, 73)},
-      {OK, CRect(77, 77, 137, 96)},     // the spacers share the row's free width
+      {2022, CRect(4, 4, 76, 17)},     // 12 letters
+      {TABLE, CRect(80, 4, 200, 56)},  // 4 lines high
+      {KEY, CRect(80, 60, 200, 73)},     {HANDLES, CRect(204, 60, 349, 73)},
+      {OK, CRect(77, 77, 137, 96)},  // the spacers share the row's free width
       {CANCEL, CRect(214, 77, 274, 96)},
   };
   for (const Case& c : cases) {
@@ -191,7 +190,9 @@ TEST_F(TileDlgTest, ResizingTheWindowMovesTheTilesThatFollowItsEdge) {
   const int height = link.dialog.lastHeight;
   link.dialog.SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
   EXPECT_EQ(link.dialog.GetDlgItem(CANCEL)->Model()->rect, CRect(214, 77, 274, 96));
-  link.dialog.SendMessage(WM_SIZE, SIZE_RESTORED, static_cast<LPARAM>(MAKEWPARAM(static_cast<unsigned>(width + 30), static_cast<unsigned>(height))));
+  link.dialog.SendMessage(
+      WM_SIZE, SIZE_RESTORED,
+      static_cast<LPARAM>(MAKEWPARAM(static_cast<unsigned>(width + 30), static_cast<unsigned>(height))));
   EXPECT_EQ(link.dialog.GetDlgItem(CANCEL)->Model()->rect, CRect(244, 77, 304, 96));
   EXPECT_EQ(link.dialog.GetDlgItem(OK)->Model()->rect, CRect(77, 77, 137, 96));
   EXPECT_EQ(link.dialog.lastWidth, width + 30);

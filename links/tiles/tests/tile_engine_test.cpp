@@ -93,7 +93,8 @@ TEST_F(TileEngineTest, AControlThatCannotBeMadeIsAlertedAndStaysCounted) {
 TEST_F(TileEngineTest, TheTablesRefuseATileBeyondTheirLimits) {
   for (int i = 0; i < 150; ++i) ASSERT_TRUE(engine.AddText(("t" + std::to_string(i)).c_str(), 1, 0));
   EXPECT_FALSE(engine.AddButton("one_too_many", 10, "&X"));
-  EXPECT_EQ(host.alerts, (std::vector<std::string>{"Tile one_too_many is not added: a dialog holds at most 150 controls"}));
+  EXPECT_EQ(host.alerts,
+            (std::vector<std::string>{"Tile one_too_many is not added: a dialog holds at most 150 controls"}));
   EXPECT_EQ(host.controls.count(2172), 0u);
   EXPECT_EQ(engine.FindTile("one_too_many", true), -1);
   EXPECT_TRUE(engine.Mnemonics().empty());
@@ -126,16 +127,11 @@ TEST_F(TileEngineTest, ValuesShowInTheirWindowsAndReadBack) {
     bool checked;
     std::set<int> selected;
   } cases[] = {
-      {"text", "Hello", "Hello", false, {}},
-      {"button", "Stop", "Stop", false, {}},
-      {"edit", "P10", "P10", false, {}},
-      {"frame", "Layers", "Layers", false, {}},
-      {"toggle", "1", "Tidy", true, {}},
-      {"toggle", "0", "Tidy", false, {}},
-      {"list", "2", "", false, {2}},
-      {"multi", "3", "", false, {3}},
-      {"multi", "1", "", false, {1, 3}},
-      {"multi", "-3", "", false, {1}},
+      {"text", "Hello", "Hello", false, {}}, {"button", "Stop", "Stop", false, {}},
+      {"edit", "P10", "P10", false, {}},     {"frame", "Layers", "Layers", false, {}},
+      {"toggle", "1", "Tidy", true, {}},     {"toggle", "0", "Tidy", false, {}},
+      {"list", "2", "", false, {2}},         {"multi", "3", "", false, {3}},
+      {"multi", "1", "", false, {1, 3}},     {"multi", "-3", "", false, {1}},
   };
   for (const Case& c : cases) {
     engine.SetTileValue(c.key, c.value);

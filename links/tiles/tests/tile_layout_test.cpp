@@ -85,8 +85,7 @@ TEST_F(TileLayoutTest, TwoGroupsSideBySideThenARowOfButtons) {
     const char* key;
     TileRect rect;
   } cases[] = {
-      {"a", {4, 4, 64, 17}},
-      {"b", {4, 21, 64, 34}},
+      {"a", {4, 4, 64, 17}},       {"b", {4, 21, 64, 34}},
       {"frame", {68, 4, 169, 38}},  // an average width inside it, the inner top below the label
       {"tidy", {74, 17, 159, 30}},  // 25 + 10 x 6
       {"ok", {4, 59, 64, 78}},      // below the taller of the two groups

@@ -17,9 +17,7 @@ std::vector<resbuf*>& LentLists() {
   return *lists;
 }
 
-bool IsLent(const resbuf* list) {
-  return std::find(LentLists().begin(), LentLists().end(), list) != LentLists().end();
-}
+bool IsLent(const resbuf* list) { return std::find(LentLists().begin(), LentLists().end(), list) != LentLists().end(); }
 }  // namespace
 
 namespace arx {
@@ -71,23 +69,32 @@ char* acad_strdup(const char* text) {
 
 ResbufValueKind acutValueKind(int code) {
   switch (code) {
-    case RTREAL: case RTANG: case RTORINT: return ResbufValueKind::Real;
-    case RTPOINT: case RT3DPOINT: return ResbufValueKind::Point;
+    case RTREAL:
+    case RTANG:
+    case RTORINT: return ResbufValueKind::Real;
+    case RTPOINT:
+    case RT3DPOINT: return ResbufValueKind::Point;
     case RTSHORT: return ResbufValueKind::Short;
     case RTLONG: return ResbufValueKind::Long;
     case RTSTR: return ResbufValueKind::String;
-    case RTENAME: case RTPICKS: return ResbufValueKind::Name;
-    case RTNONE: case RTVOID: case RTLB: case RTLE: case RTDOTE: case RTNIL: case RTT:
-    case RTDXF0: case RTRESBUF: return ResbufValueKind::None;
+    case RTENAME:
+    case RTPICKS: return ResbufValueKind::Name;
+    case RTNONE:
+    case RTVOID:
+    case RTLB:
+    case RTLE:
+    case RTDOTE:
+    case RTNIL:
+    case RTT:
+    case RTDXF0:
+    case RTRESBUF: return ResbufValueKind::None;
     default: break;
   }
   // DXF group codes
-  if (code == -1 || code == -2 || code == -5 || (code >= 330 && code <= 369))
-    return ResbufValueKind::Name;
+  if (code == -1 || code == -2 || code == -5 || (code >= 330 && code <= 369)) return ResbufValueKind::Name;
   if (code == -4) return ResbufValueKind::String;  // filter operators
-  if ((code >= 0 && code <= 9) || code == 100 || code == 102 || code == 105 ||
-      (code >= 300 && code <= 309) || (code >= 390 && code <= 399) ||
-      (code >= 410 && code <= 419) || (code >= 430 && code <= 439) ||
+  if ((code >= 0 && code <= 9) || code == 100 || code == 102 || code == 105 || (code >= 300 && code <= 309) ||
+      (code >= 390 && code <= 399) || (code >= 410 && code <= 419) || (code >= 430 && code <= 439) ||
       (code >= 470 && code <= 481) || code == 999 || (code >= 1000 && code <= 1009))
     return code == 1004 ? ResbufValueKind::Binary : ResbufValueKind::String;
   if ((code >= 10 && code <= 37) || (code >= 210 && code <= 239) || (code >= 1010 && code <= 1039))
@@ -99,8 +106,7 @@ ResbufValueKind acutValueKind(int code) {
   if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
       (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1070))
     return ResbufValueKind::Short;
-  if ((code >= 90 && code <= 99) || (code >= 420 && code <= 429) || (code >= 440 && code <= 459) ||
-      code == 1071)
+  if ((code >= 90 && code <= 99) || (code >= 420 && code <= 429) || (code >= 440 && code <= 459) || code == 1071)
     return ResbufValueKind::Long;
   if (code >= 280 && code <= 299) return ResbufValueKind::Short;
   if (code >= 160 && code <= 169) return ResbufValueKind::Long;

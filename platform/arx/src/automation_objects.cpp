@@ -213,12 +213,9 @@ Status Object::callMethod(const std::string& name, const std::vector<Variant>& a
   return method(*this, args, result);
 }
 
-Document* DocumentBoundObject::document() const {
-  return IsOpenDocument(document_) ? document_ : nullptr;
-}
+Document* DocumentBoundObject::document() const { return IsOpenDocument(document_) ? document_ : nullptr; }
 
-void AddProperty(const std::string& className, const std::string& name, PropertyGetter get,
-                 PropertySetter put) {
+void AddProperty(const std::string& className, const std::string& name, PropertyGetter get, PropertySetter put) {
   Member& member = Classes()[className][detail::ToLower(name)];
   member.get = std::move(get);
   member.put = std::move(put);

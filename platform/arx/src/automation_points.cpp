@@ -201,8 +201,8 @@ bool InsertPointBlock(const ads_point at) {
   };
   return make(acutBuildList(RTDXF0, "INSERT", 2, kPointBlockName, 10, at, 66, 1, 0)) &&
          make(acutBuildList(RTDXF0, "ATTRIB", 10, at, 40, kAttributeHeight, 1, "", 2, kPointNameTag, 70, 0, 0)) &&
-         make(acutBuildList(RTDXF0, "ATTRIB", 10, below, 40, kAttributeHeight, 1, "", 2, kPointDescriptionTag, 70,
-                            0, 0)) &&
+         make(acutBuildList(RTDXF0, "ATTRIB", 10, below, 40, kAttributeHeight, 1, "", 2, kPointDescriptionTag, 70, 0,
+                            0)) &&
          make(acutBuildList(RTDXF0, "SEQEND", 0));
 }
 
@@ -227,7 +227,8 @@ Status Item(Object& self, const std::vector<Variant>& args, Variant& result) {
   if (!args[0].toInteger(index)) return Status::TypeMismatch;
   if (RequireCurrent(self) != Status::Ok) return Status::Failed;
   auto& points = static_cast<PointsObject&>(self);
-  bool usable = index >= 0 && index < static_cast<long>(points.handles.size()) && IsLivePointBlock(points.handles[index]);
+  bool usable =
+      index >= 0 && index < static_cast<long>(points.handles.size()) && IsLivePointBlock(points.handles[index]);
   if (!usable) points.handles = PointHandles();  // the drawing changed since Count
   if (index < 0 || index >= static_cast<long>(points.handles.size())) return Status::Failed;
   result = NewPoint(points.document(), points.handles[index]);
@@ -296,11 +297,12 @@ void RegisterPointMembers() {
   AddMethod("Points", "Find", Find);
   AddMethod("Points", "Remove", Remove);
 
-  AddProperty("Point", "Name", [](Object& self, Variant& v) { return GetAttribute(self, kPointNameTag, v); },
-              [](Object& self, const Variant& v) { return PutAttribute(self, kPointNameTag, v); });
-  AddProperty("Point", "RawDescription",
-              [](Object& self, Variant& v) { return GetAttribute(self, kPointDescriptionTag, v); },
-              [](Object& self, const Variant& v) { return PutAttribute(self, kPointDescriptionTag, v); });
+  AddProperty(
+      "Point", "Name", [](Object& self, Variant& v) { return GetAttribute(self, kPointNameTag, v); },
+      [](Object& self, const Variant& v) { return PutAttribute(self, kPointNameTag, v); });
+  AddProperty(
+      "Point", "RawDescription", [](Object& self, Variant& v) { return GetAttribute(self, kPointDescriptionTag, v); },
+      [](Object& self, const Variant& v) { return PutAttribute(self, kPointDescriptionTag, v); });
   AddProperty("Point", "Number", [](Object& self, Variant& value) {
     ads_name insert;
     if (!AsPoint(self).Insert(insert)) return Status::Failed;
@@ -309,8 +311,9 @@ void RegisterPointMembers() {
   });
   const char* axes[] = {"Easting", "Northing", "Elevation"};
   for (int axis = 0; axis < 3; ++axis)
-    AddProperty("Point", axes[axis], [axis](Object& self, Variant& v) { return GetCoordinate(self, axis, v); },
-                [axis](Object& self, const Variant& v) { return PutCoordinate(self, axis, v); });
+    AddProperty(
+        "Point", axes[axis], [axis](Object& self, Variant& v) { return GetCoordinate(self, axis, v); },
+        [axis](Object& self, const Variant& v) { return PutCoordinate(self, axis, v); });
 }
 
 // The members join the object model when the host library loads.

@@ -19,16 +19,14 @@ bool IsNumber(const resbuf* rb) { return rb && (rb->restype == RTREAL || rb->res
 // ZOOM "_C" centre [height] moves the view; every other form leaves it as it is.
 int Zoom(const resbuf* args) {
   arx::Document* document = arx::CurrentDocument();
-  if (!document || !args || args->restype != RTSTR || CommandKey(args->resval.rstring) != "C")
-    return RTNORM;
+  if (!document || !args || args->restype != RTSTR || CommandKey(args->resval.rstring) != "C") return RTNORM;
   const resbuf* centre = args->rbnext;
   if (!centre || (centre->restype != RTPOINT && centre->restype != RT3DPOINT)) return RTERROR;
   arx::View view = arx::DocumentView(document);
   view.centre[0] = centre->resval.rpoint[0];
   view.centre[1] = centre->resval.rpoint[1];
   const resbuf* height = centre->rbnext;
-  if (IsNumber(height))
-    view.height = height->restype == RTREAL ? height->resval.rreal : height->resval.rint;
+  if (IsNumber(height)) view.height = height->restype == RTREAL ? height->resval.rreal : height->resval.rint;
   arx::SetDocumentView(document, view);
   return RTNORM;
 }

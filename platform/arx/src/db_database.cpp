@@ -170,9 +170,9 @@ Handle Drawing::ModelSpaceRecord() const {
 
 const char* RecordSubclass(std::string_view table) {
   static const std::pair<const char*, const char*> names[] = {
-      {"LAYER", "AcDbLayerTableRecord"},      {"LTYPE", "AcDbLinetypeTableRecord"},
-      {"STYLE", "AcDbTextStyleTableRecord"},  {"VIEW", "AcDbViewTableRecord"},
-      {"UCS", "AcDbUCSTableRecord"},          {"APPID", "AcDbRegAppTableRecord"},
+      {"LAYER", "AcDbLayerTableRecord"},       {"LTYPE", "AcDbLinetypeTableRecord"},
+      {"STYLE", "AcDbTextStyleTableRecord"},   {"VIEW", "AcDbViewTableRecord"},
+      {"UCS", "AcDbUCSTableRecord"},           {"APPID", "AcDbRegAppTableRecord"},
       {"DIMSTYLE", "AcDbDimStyleTableRecord"}, {"BLOCK_RECORD", "AcDbBlockTableRecord"},
       {"VPORT", "AcDbViewportTableRecord"}};
   for (const auto& [name, subclass] : names)
@@ -186,8 +186,10 @@ Object& Drawing::AddRecord(std::string_view tableName, std::vector<Group> groups
     Object header;
     header.type = "TABLE";
     header.handle = NewHandle();
-    header.groups = {{2, std::string(tableName)}, {5, HandleText(header.handle)},
-                     {330, std::int64_t{0}}, {100, std::string("AcDbSymbolTable")},
+    header.groups = {{2, std::string(tableName)},
+                     {5, HandleText(header.handle)},
+                     {330, std::int64_t{0}},
+                     {100, std::string("AcDbSymbolTable")},
                      {70, std::int64_t{0}}};
     tables.push_back({std::string(tableName), Add(std::move(header)).handle, {}});
     table = &tables.back();
@@ -228,8 +230,11 @@ Object& Drawing::AppendEntity(int container, Object entity, std::vector<Object> 
 
 std::string Drawing::EnsureLayer(std::string_view name) {
   if (Object* layer = FindRecord("LAYER", name)) return TextOf(*layer->Find(2));
-  AddRecord("LAYER", {{2, std::string(name)}, {70, std::int64_t{0}}, {62, std::int64_t{7}},
-                      {6, std::string("Continuous")}, {370, std::int64_t{-3}}});
+  AddRecord("LAYER", {{2, std::string(name)},
+                      {70, std::int64_t{0}},
+                      {62, std::int64_t{7}},
+                      {6, std::string("Continuous")},
+                      {370, std::int64_t{-3}}});
   return std::string(name);
 }
 
@@ -314,8 +319,7 @@ bool ReplaceXData(const Drawing* drawing, Object& object, const std::vector<Grou
 
 using arx::db::Drawing;
 
-AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool)
-    : drawing_(std::make_unique<Drawing>()), tag_(g_nextTag++) {
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) : drawing_(std::make_unique<Drawing>()), tag_(g_nextTag++) {
   LiveDatabases()[tag_] = this;
   if (buildDefaultDrawing) arx::db::BuildDefaultDrawing(*drawing_);
 }

@@ -15,7 +15,7 @@ Group Real(short code, double value) { return {code, value}; }
 Group Pt(short code, double x, double y, double z, bool flat = false) { return {code, Point{x, y, z, flat}}; }
 Group Ref(short code, Handle handle) { return {code, static_cast<std::int64_t>(handle)}; }
 
-const char* const kTableOrder[] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW",
+const char* const kTableOrder[] = {"VPORT", "LTYPE", "LAYER",    "STYLE",       "VIEW",
                                    "UCS",   "APPID", "DIMSTYLE", "BLOCK_RECORD"};
 
 void EnsureTable(Drawing& drawing, const char* name) {
@@ -23,8 +23,8 @@ void EnsureTable(Drawing& drawing, const char* name) {
   Object header;
   header.type = "TABLE";
   header.handle = drawing.NewHandle();
-  header.groups = {Text(2, name), {5, HandleText(header.handle)}, Ref(330, 0),
-                   Text(100, "AcDbSymbolTable"), Int(70, 0)};
+  header.groups = {
+      Text(2, name), {5, HandleText(header.handle)}, Ref(330, 0), Text(100, "AcDbSymbolTable"), Int(70, 0)};
   if (std::string_view(name) == "DIMSTYLE") {
     header.groups.push_back(Text(100, "AcDbDimStyleTable"));
     header.groups.push_back(Int(71, 0));
@@ -41,19 +41,38 @@ void EnsureRecord(Drawing& drawing, const char* table, const char* name, G group
 void EnsureStandardRecords(Drawing& drawing) {
   for (const char* table : kTableOrder) EnsureTable(drawing, table);
   EnsureRecord(drawing, "VPORT", "*Active",
-               {Int(70, 0), Pt(10, 0, 0, 0, true), Pt(11, 1, 1, 0, true), Pt(12, 0, 0, 0, true),
-                Pt(13, 0, 0, 0, true), Pt(14, 10, 10, 0, true), Pt(15, 10, 10, 0, true), Pt(16, 0, 0, 1),
-                Pt(17, 0, 0, 0), Real(40, 1000), Real(41, 1.34), Real(42, 50), Real(43, 0), Real(44, 0),
-                Real(50, 0), Real(51, 0), Int(71, 0), Int(72, 100), Int(73, 1), Int(74, 3), Int(75, 0),
-                Int(76, 0), Int(77, 0), Int(78, 0)});
+               {Int(70, 0),
+                Pt(10, 0, 0, 0, true),
+                Pt(11, 1, 1, 0, true),
+                Pt(12, 0, 0, 0, true),
+                Pt(13, 0, 0, 0, true),
+                Pt(14, 10, 10, 0, true),
+                Pt(15, 10, 10, 0, true),
+                Pt(16, 0, 0, 1),
+                Pt(17, 0, 0, 0),
+                Real(40, 1000),
+                Real(41, 1.34),
+                Real(42, 50),
+                Real(43, 0),
+                Real(44, 0),
+                Real(50, 0),
+                Real(51, 0),
+                Int(71, 0),
+                Int(72, 100),
+                Int(73, 1),
+                Int(74, 3),
+                Int(75, 0),
+                Int(76, 0),
+                Int(77, 0),
+                Int(78, 0)});
   for (const char* name : {"ByBlock", "ByLayer"})
     EnsureRecord(drawing, "LTYPE", name, {Int(70, 0), Text(3, ""), Int(72, 65), Int(73, 0), Real(40, 0)});
   EnsureRecord(drawing, "LTYPE", "Continuous",
                {Int(70, 0), Text(3, "Solid line"), Int(72, 65), Int(73, 0), Real(40, 0)});
   EnsureRecord(drawing, "LAYER", "0", {Int(70, 0), Int(62, 7), Text(6, "Continuous"), Int(370, -3)});
-  EnsureRecord(drawing, "STYLE", "Standard",
-               {Int(70, 0), Real(40, 0), Real(41, 1), Real(50, 0), Int(71, 0), Real(42, 2.5), Text(3, "txt"),
-                Text(4, "")});
+  EnsureRecord(
+      drawing, "STYLE", "Standard",
+      {Int(70, 0), Real(40, 0), Real(41, 1), Real(50, 0), Int(71, 0), Real(42, 2.5), Text(3, "txt"), Text(4, "")});
   EnsureRecord(drawing, "APPID", "ACAD", {Int(70, 0)});
   EnsureRecord(drawing, "DIMSTYLE", "Standard", {Int(70, 0)});
 }
@@ -147,7 +166,8 @@ void CompleteTablesAndBlocks(Drawing& drawing) {
   for (const auto& table : drawing.tables) {
     if (Object* header = drawing.Get(table.header)) {
       AddMarkers(*header, 0, {"AcDbSymbolTable"}, {});
-      auto name = std::find_if(header->groups.begin(), header->groups.end(), [](const Group& g) { return g.code == 2; });
+      auto name =
+          std::find_if(header->groups.begin(), header->groups.end(), [](const Group& g) { return g.code == 2; });
       if (name != header->groups.end()) std::rotate(header->groups.begin(), name, name + 1);  // the name leads
     }
     for (Handle h : table.records)
@@ -155,7 +175,8 @@ void CompleteTablesAndBlocks(Drawing& drawing) {
         AddMarkers(*record, table.header, {"AcDbSymbolTableRecord", RecordSubclass(table.name)}, {});
   }
   for (const auto& block : drawing.blocks) {
-    if (Object* begin = drawing.Get(block.begin)) AddMarkers(*begin, block.record, {"AcDbEntity", "AcDbBlockBegin"}, {8, 67});
+    if (Object* begin = drawing.Get(block.begin))
+      AddMarkers(*begin, block.record, {"AcDbEntity", "AcDbBlockBegin"}, {8, 67});
     if (Object* end = drawing.Get(block.end)) AddMarkers(*end, block.record, {"AcDbEntity", "AcDbBlockEnd"}, {8, 67});
   }
 }
@@ -181,14 +202,52 @@ Object& AddObject(Drawing& drawing, const char* type, G groups) {
 }
 
 G LayoutGroups(const char* name, int order, Handle owner, Handle record) {
-  return {Text(102, "{ACAD_REACTORS"), Ref(330, owner), Text(102, "}"), Ref(330, owner),
-          Text(100, "AcDbPlotSettings"), Text(1, ""), Text(2, "none_device"), Text(4, ""), Text(6, ""),
-          Real(40, 0), Real(41, 0), Real(42, 0), Real(43, 0), Real(44, 0), Real(45, 0), Real(46, 0),
-          Real(47, 0), Real(48, 0), Real(49, 0), Real(140, 0), Real(141, 0), Real(142, 1), Real(143, 1),
-          Int(70, order == 0 ? 1712 : 688), Int(72, 0), Int(73, 0), Int(74, 5), Text(7, ""), Int(75, 16),
-          Real(147, 1), Real(148, 0), Real(149, 0), Text(100, "AcDbLayout"), Text(1, name), Int(70, 1),
-          Int(71, order), Pt(10, 0, 0, 0, true), Pt(11, 12, 9, 0, true), Pt(12, 0, 0, 0), Pt(14, 0, 0, 0),
-          Pt(15, 0, 0, 0), Real(146, 0), Pt(13, 0, 0, 0), Pt(16, 1, 0, 0), Pt(17, 0, 1, 0), Int(76, 0),
+  return {Text(102, "{ACAD_REACTORS"),
+          Ref(330, owner),
+          Text(102, "}"),
+          Ref(330, owner),
+          Text(100, "AcDbPlotSettings"),
+          Text(1, ""),
+          Text(2, "none_device"),
+          Text(4, ""),
+          Text(6, ""),
+          Real(40, 0),
+          Real(41, 0),
+          Real(42, 0),
+          Real(43, 0),
+          Real(44, 0),
+          Real(45, 0),
+          Real(46, 0),
+          Real(47, 0),
+          Real(48, 0),
+          Real(49, 0),
+          Real(140, 0),
+          Real(141, 0),
+          Real(142, 1),
+          Real(143, 1),
+          Int(70, order == 0 ? 1712 : 688),
+          Int(72, 0),
+          Int(73, 0),
+          Int(74, 5),
+          Text(7, ""),
+          Int(75, 16),
+          Real(147, 1),
+          Real(148, 0),
+          Real(149, 0),
+          Text(100, "AcDbLayout"),
+          Text(1, name),
+          Int(70, 1),
+          Int(71, order),
+          Pt(10, 0, 0, 0, true),
+          Pt(11, 12, 9, 0, true),
+          Pt(12, 0, 0, 0),
+          Pt(14, 0, 0, 0),
+          Pt(15, 0, 0, 0),
+          Real(146, 0),
+          Pt(13, 0, 0, 0),
+          Pt(16, 1, 0, 0),
+          Pt(17, 0, 1, 0),
+          Int(76, 0),
           Ref(330, record)};
 }
 
@@ -199,20 +258,20 @@ void EnsureObjects(Drawing& drawing) {
   Object& root = AddObject(drawing, "DICTIONARY", {Ref(330, 0), Text(100, "AcDbDictionary"), Int(281, 1)});
   Handle rootHandle = root.handle;
   Handle groups = AddObject(drawing, "DICTIONARY",
-                            {Text(102, "{ACAD_REACTORS"), Ref(330, rootHandle), Text(102, "}"),
-                             Ref(330, rootHandle), Text(100, "AcDbDictionary"), Int(281, 1)})
+                            {Text(102, "{ACAD_REACTORS"), Ref(330, rootHandle), Text(102, "}"), Ref(330, rootHandle),
+                             Text(100, "AcDbDictionary"), Int(281, 1)})
                       .handle;
   Object& layouts = AddObject(drawing, "DICTIONARY",
-                              {Text(102, "{ACAD_REACTORS"), Ref(330, rootHandle), Text(102, "}"),
-                               Ref(330, rootHandle), Text(100, "AcDbDictionary"), Int(281, 1)});
+                              {Text(102, "{ACAD_REACTORS"), Ref(330, rootHandle), Text(102, "}"), Ref(330, rootHandle),
+                               Text(100, "AcDbDictionary"), Int(281, 1)});
   Handle layoutsHandle = layouts.handle;
   Object* model = drawing.FindRecord("BLOCK_RECORD", "*Model_Space");
   Object* paper = drawing.FindRecord("BLOCK_RECORD", "*Paper_Space");
   Handle modelLayout = AddObject(drawing, "LAYOUT", LayoutGroups("Model", 0, layoutsHandle, model->handle)).handle;
   Handle paperLayout = AddObject(drawing, "LAYOUT", LayoutGroups("Layout1", 1, layoutsHandle, paper->handle)).handle;
   Object* root2 = drawing.Get(rootHandle);
-  root2->groups.insert(root2->groups.end(), {Text(3, "ACAD_GROUP"), Ref(350, groups), Text(3, "ACAD_LAYOUT"),
-                                             Ref(350, layoutsHandle)});
+  root2->groups.insert(root2->groups.end(),
+                       {Text(3, "ACAD_GROUP"), Ref(350, groups), Text(3, "ACAD_LAYOUT"), Ref(350, layoutsHandle)});
   Object* layoutDictionary = drawing.Get(layoutsHandle);
   layoutDictionary->groups.insert(layoutDictionary->groups.end(),
                                   {Text(3, "Layout1"), Ref(350, paperLayout), Text(3, "Model"), Ref(350, modelLayout)});
@@ -288,9 +347,9 @@ void CompleteDrawing(Drawing& drawing) {
 
 void BuildDefaultDrawing(Drawing& drawing) {
   drawing.header = {Text(9, "$ACADVER"), Text(1, "AC1021"), Text(9, "$DWGCODEPAGE"), Text(3, "ANSI_1252"),
-                    Text(9, "$INSBASE"), Pt(10, 0, 0, 0), Text(9, "$EXTMIN"), Pt(10, 0, 0, 0),
-                    Text(9, "$EXTMAX"), Pt(10, 0, 0, 0), Text(9, "$TEXTSIZE"), Real(40, 2.5),
-                    Text(9, "$CLAYER"), Text(8, "0"), Text(9, "$HANDSEED"), Text(5, "0")};
+                    Text(9, "$INSBASE"), Pt(10, 0, 0, 0),   Text(9, "$EXTMIN"),      Pt(10, 0, 0, 0),
+                    Text(9, "$EXTMAX"),  Pt(10, 0, 0, 0),   Text(9, "$TEXTSIZE"),    Real(40, 2.5),
+                    Text(9, "$CLAYER"),  Text(8, "0"),      Text(9, "$HANDSEED"),    Text(5, "0")};
   CompleteDrawing(drawing);
 }
 

@@ -173,7 +173,8 @@ int MakeBlockBegin(Drawing& drawing, GivenList& given) {
   const Group* name = nullptr;
   for (const auto& g : given.groups)
     if (g.code == 2) name = &g;
-  if (!name || TextOf(*name).empty() || IsMainSpaceBlock(TextOf(*name))) return Fail(RTERROR, errno_code::kBadBlockName);
+  if (!name || TextOf(*name).empty() || IsMainSpaceBlock(TextOf(*name)))
+    return Fail(RTERROR, errno_code::kBadBlockName);
   if (TextOf(*name)[0] != '*' && drawing.FindBlock(TextOf(*name)) >= 0)
     return Fail(RTERROR, errno_code::kDuplicateBlockName);
   pending = PendingMake();
@@ -426,8 +427,7 @@ int acdbEntMake(const resbuf* list) {
   if (!ReadGiven(list, db, &given)) return Fail(RTERROR, errno_code::kBadName);
   if (given.type == "BLOCK") return MakeBlockBegin(drawing, given);
   if (given.type == "ENDBLK") return MakeBlockEnd(drawing);
-  if (given.type == "ATTRIB" || given.type == "VERTEX" || given.type == "SEQEND")
-    return MakeSubEntity(drawing, given);
+  if (given.type == "ATTRIB" || given.type == "VERTEX" || given.type == "SEQEND") return MakeSubEntity(drawing, given);
   return MakeEntity(drawing, given);
 }
 

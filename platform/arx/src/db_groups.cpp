@@ -12,8 +12,7 @@
 namespace arx::db {
 
 bool IsPointCode(int code) {
-  return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 ||
-         (code >= 1010 && code <= 1013);
+  return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
 }
 
 Kind KindOf(int code) {
@@ -79,8 +78,7 @@ size_t Object::XDataStart() const {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -162,8 +160,8 @@ resbuf* ToResbuf(const Group& group, const AcDbDatabase* database) {
       rb->resval.rbinary.clen = static_cast<short>(length);
       rb->resval.rbinary.buf = static_cast<char*>(acad_malloc(length));
       for (int i = 0; i < length; ++i)
-        rb->resval.rbinary.buf[i] = static_cast<char>(std::max(0, HexDigit(hex[2 * i])) * 16 +
-                                                      std::max(0, HexDigit(hex[2 * i + 1])));
+        rb->resval.rbinary.buf[i] =
+            static_cast<char>(std::max(0, HexDigit(hex[2 * i])) * 16 + std::max(0, HexDigit(hex[2 * i + 1])));
       break;
     }
     case Kind::Text: rb->resval.rstring = acad_strdup(TextOf(group).c_str()); break;
@@ -193,12 +191,9 @@ bool FromResbuf(const resbuf* rb, const AcDbDatabase* database, Group* group) {
       return true;
     }
     case Kind::Binary:
-      group->value = rb->resval.rbinary.buf ? HexOf(rb->resval.rbinary.buf, rb->resval.rbinary.clen)
-                                            : std::string();
+      group->value = rb->resval.rbinary.buf ? HexOf(rb->resval.rbinary.buf, rb->resval.rbinary.clen) : std::string();
       return true;
-    case Kind::Text:
-      group->value = std::string(rb->resval.rstring ? rb->resval.rstring : "");
-      return true;
+    case Kind::Text: group->value = std::string(rb->resval.rstring ? rb->resval.rstring : ""); return true;
   }
   return true;
 }
@@ -318,8 +313,8 @@ void SetVertexCount(std::vector<Group>& groups) {
 
 bool IsKnownEntityType(std::string_view type) { return LayoutOf(type) != nullptr; }
 
-bool NormalizeEntity(Drawing* drawing, const std::string& type, std::vector<Group> given,
-                     Handle owner, Object* out, EntityError* error) {
+bool NormalizeEntity(Drawing* drawing, const std::string& type, std::vector<Group> given, Handle owner, Object* out,
+                     EntityError* error) {
   const EntityLayout* layout = LayoutOf(type);
   if (!layout) {
     *error = {errno_code::kBadEntityType, "cannot make an entity of type " + type};

@@ -29,7 +29,8 @@ void CopyMissingRecords(const Drawing& from, Drawing& to, const char* table) {
     for (Handle h : t.records) {
       const Object* record = from.Get(h);
       const Group* name = record ? record->Find(2) : nullptr;
-      if (name && !record->erased && !to.FindRecord(table, TextOf(*name))) to.AddRecord(table, OwnGroups(*record, false));
+      if (name && !record->erased && !to.FindRecord(table, TextOf(*name)))
+        to.AddRecord(table, OwnGroups(*record, false));
     }
   }
 }

@@ -49,12 +49,12 @@ constexpr int kNotAnEntity = -2;
 
 struct Object {
   Handle handle = 0;
-  std::string type;           // group 0
-  std::vector<Group> groups;  // every group after group 0; extended data (>= 1000) last
-  Handle parent = 0;          // the INSERT or POLYLINE an ATTRIB, VERTEX or SEQEND belongs to
-  std::vector<Handle> subs;   // sub-entities of a complex entity, SEQEND last
+  std::string type;              // group 0
+  std::vector<Group> groups;     // every group after group 0; extended data (>= 1000) last
+  Handle parent = 0;             // the INSERT or POLYLINE an ATTRIB, VERTEX or SEQEND belongs to
+  std::vector<Handle> subs;      // sub-entities of a complex entity, SEQEND last
   int container = kNotAnEntity;  // kEntitiesSection or the index of a block
-  std::uint32_t index = 0;    // position in its container (or in its parent's subs)
+  std::uint32_t index = 0;       // position in its container (or in its parent's subs)
   bool erased = false;
 
   bool IsEntity() const { return container != kNotAnEntity; }
@@ -64,9 +64,9 @@ struct Object {
 };
 
 struct Block {
-  Handle begin = 0;  // the BLOCK entity (name, base point, flags)
-  Handle end = 0;    // ENDBLK
-  Handle record = 0; // its BLOCK_RECORD
+  Handle begin = 0;   // the BLOCK entity (name, base point, flags)
+  Handle end = 0;     // ENDBLK
+  Handle record = 0;  // its BLOCK_RECORD
   std::vector<Handle> entities;
 };
 
@@ -78,10 +78,10 @@ using NameIndex = std::unordered_map<std::string, std::vector<std::uint64_t>>;
 struct Table {
   Table(std::string tableName, Handle tableHeader, std::vector<Handle> tableRecords = {})
       : name(std::move(tableName)), header(tableHeader), records(std::move(tableRecords)) {}
-  std::string name;  // "LAYER", "BLOCK_RECORD", ...
-  Handle header = 0; // the TABLE object
+  std::string name;   // "LAYER", "BLOCK_RECORD", ...
+  Handle header = 0;  // the TABLE object
   std::vector<Handle> records;
-  mutable NameIndex byName;   // records[0, indexed) by name, kept up by lookups
+  mutable NameIndex byName;  // records[0, indexed) by name, kept up by lookups
   mutable size_t indexed = 0;
 };
 
@@ -100,18 +100,18 @@ struct PendingMake {
   std::vector<Group> blockGroups;            // of the BLOCK
   std::vector<PendingEntity> blockEntities;  // made since the BLOCK
   bool inComplex = false;
-  PendingEntity complex;                     // INSERT/POLYLINE and the subs so far
+  PendingEntity complex;  // INSERT/POLYLINE and the subs so far
 };
 
 struct Drawing {
   std::deque<Object> store;
   std::unordered_map<Handle, Object*> byHandle;
-  std::vector<Group> header;          // HEADER variables, in order
-  std::vector<Group> classes;         // CLASSES section, kept as read
+  std::vector<Group> header;   // HEADER variables, in order
+  std::vector<Group> classes;  // CLASSES section, kept as read
   std::vector<Table> tables;
   std::vector<Block> blocks;
-  std::vector<Handle> entities;       // ENTITIES section
-  std::vector<Handle> objects;        // OBJECTS section
+  std::vector<Handle> entities;  // ENTITIES section
+  std::vector<Handle> objects;   // OBJECTS section
   std::vector<RawSection> otherSections;
   Handle nextHandle = 1;
   PendingMake pending;
@@ -121,8 +121,8 @@ struct Drawing {
     bool writer = false;
   };
   std::unordered_map<Handle, OpenState> openStates;  // objects opened through views
-  std::unordered_set<Handle> highlighted;             // by acedRedraw mode 3, until mode 4
-  mutable NameIndex blocksByName;  // blocks[0, blocksIndexed) by name, kept up by lookups
+  std::unordered_set<Handle> highlighted;            // by acedRedraw mode 3, until mode 4
+  mutable NameIndex blocksByName;                    // blocks[0, blocksIndexed) by name, kept up by lookups
   mutable size_t blocksIndexed = 0;
   mutable std::unordered_map<Handle, size_t> blockOfRecord;  // last found, checked before use
 
@@ -133,7 +133,7 @@ struct Drawing {
   Table* FindTable(std::string_view name);
   Object* FindRecord(std::string_view table, std::string_view name) const;
   int FindBlock(std::string_view name) const;  // block index, -1 when unknown
-  int BlockOfRecord(Handle record) const;       // the block of a block record, -1 when none
+  int BlockOfRecord(Handle record) const;      // the block of a block record, -1 when none
   // Keeps the lookups by name right after a table record or a BLOCK got a new
   // name (group 2) in place; records and blocks added are found without it.
   void NoteName(const Object& object);
@@ -176,8 +176,8 @@ constexpr int kBadName = 2, kEndOfEntities = 8, kEndOfBlock = 9, kNoLastEntity =
               kDeletedEntity = 17, kBadTable = 18, kTypeChange = 24, kBadLayer = 25, kModifyDeleted = 31,
               kModifySubEntity = 32, kBadEntityType = 36, kIncompleteComplex = 38, kBadBlockName = 39,
               kDuplicateBlockName = 41, kMandatoryMissing = 47, kBadXData = 48, kBadXDataNesting = 49,
-              kBadApplication = 50, kFilterEnd = 56, kFilterOperand = 57, kFilterOpcode = 58,
-              kFilterNesting = 59, kFilterArguments = 61, kFilterGroup = 63;
+              kBadApplication = 50, kFilterEnd = 56, kFilterOperand = 57, kFilterOpcode = 58, kFilterNesting = 59,
+              kFilterArguments = 61, kFilterGroup = 63;
 }
 
 // Why an entity was refused: the ERRNO value and a text for people.
@@ -193,8 +193,8 @@ struct EntityError {
 // Without a drawing (an entity not yet in a database) the references are
 // checked later, by CheckEntity when it is appended; without a handle the
 // handle group is left out.
-bool NormalizeEntity(Drawing* drawing, const std::string& type, std::vector<Group> given,
-                     Handle owner, Object* out, EntityError* error);
+bool NormalizeEntity(Drawing* drawing, const std::string& type, std::vector<Group> given, Handle owner, Object* out,
+                     EntityError* error);
 // True for the entity kinds whose group layout the drawing knows.
 bool IsKnownEntityType(std::string_view type);
 // Puts a group into a known entity at the end of the subclass it belongs to.
@@ -211,8 +211,7 @@ bool CheckEntity(Drawing& drawing, Object& entity, EntityError* error);
 std::vector<Group> XDataOf(const Object& object, const std::vector<std::string>* applications);
 // A null drawing skips the check of the applications (an object not yet in
 // any database).
-bool ReplaceXData(const Drawing* drawing, Object& object, const std::vector<Group>& xdata,
-                  EntityError* error);
+bool ReplaceXData(const Drawing* drawing, Object& object, const std::vector<Group>& xdata, EntityError* error);
 
 // Builds the drawing of a new, empty database.
 void BuildDefaultDrawing(Drawing& drawing);

@@ -57,10 +57,10 @@ bool ValidSymbolName(const char* name) {
   return true;
 }
 
-#define DEFINE_DESC(Class, Parent)                                    \
-  const AcRxClass* Class::desc() {                                    \
-    static const AcRxClass kClass(#Class, Parent::desc());            \
-    return &kClass;                                                   \
+#define DEFINE_DESC(Class, Parent)                         \
+  const AcRxClass* Class::desc() {                         \
+    static const AcRxClass kClass(#Class, Parent::desc()); \
+    return &kClass;                                        \
   }
 
 class GenericObject : public AcDbObject {};
@@ -273,8 +273,10 @@ AcDbObject* AcDbObject::OpenView(AcDbDatabase* database, Object* object, AcDb::O
   else if (type == "LINE") view = new AcDbLine(0);
   else if (type == "CIRCLE") view = new AcDbCircle(0);
   else if (type == "LWPOLYLINE") view = new AcDbPolyline(0);
-  else if (type == "POLYLINE") view = (bits & 8) ? static_cast<AcDbObject*>(new AcDb3dPolyline(0)) : new AcDb2dPolyline(0);
-  else if (type == "VERTEX") view = (bits & 32) ? static_cast<AcDbObject*>(new AcDb3dPolylineVertex(0)) : new AcDb2dVertex(0);
+  else if (type == "POLYLINE")
+    view = (bits & 8) ? static_cast<AcDbObject*>(new AcDb3dPolyline(0)) : new AcDb2dPolyline(0);
+  else if (type == "VERTEX")
+    view = (bits & 32) ? static_cast<AcDbObject*>(new AcDb3dPolylineVertex(0)) : new AcDb2dVertex(0);
   else if (type == "LAYER") view = new AcDbLayerTableRecord(0);
   else if (type == "BLOCK_RECORD") view = new AcDbBlockTableRecord(0);
   else if (type == "TABLE") {
@@ -292,7 +294,9 @@ AcDbObject* AcDbObject::OpenView(AcDbDatabase* database, Object* object, AcDb::O
   return view;
 }
 
-AcDbObjectId AcDbObject::objectId() const { return resident() ? AcDbObjectId(database_, object_->handle) : AcDbObjectId(); }
+AcDbObjectId AcDbObject::objectId() const {
+  return resident() ? AcDbObjectId(database_, object_->handle) : AcDbObjectId();
+}
 
 AcDbObjectId AcDbObject::ownerId() const {
   return resident() ? AcDbObjectId(database_, OwnerHandle(*object_)) : AcDbObjectId();
@@ -682,8 +686,9 @@ AcGeMatrix3d AcDbBlockReference::blockTransform() const {
   }
   AcGeScale3d s = scaleFactors();
   AcGePoint3d at = position();
-  return AcGeMatrix3d::translation(at - AcGePoint3d::kOrigin) * AcGeMatrix3d::rotation(rotation(), AcGeVector3d::kZAxis) *
-         AcGeMatrix3d().setToScaling(s) * AcGeMatrix3d::translation(AcGePoint3d::kOrigin - base);
+  return AcGeMatrix3d::translation(at - AcGePoint3d::kOrigin) *
+         AcGeMatrix3d::rotation(rotation(), AcGeVector3d::kZAxis) * AcGeMatrix3d().setToScaling(s) *
+         AcGeMatrix3d::translation(AcGePoint3d::kOrigin - base);
 }
 
 Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& transform) {
@@ -715,9 +720,7 @@ AcDbCircle::AcDbCircle(const AcGePoint3d& center, const AcGeVector3d&, double ra
   SetNewData(NewEntity("CIRCLE", {Pt(10, center), Re(40, radius)}));
 }
 
-AcDbPolyline::AcDbPolyline() : AcDbEntity("LWPOLYLINE") {
-  SetNewData(NewEntity("LWPOLYLINE", {In(90, 0), In(70, 0)}));
-}
+AcDbPolyline::AcDbPolyline() : AcDbEntity("LWPOLYLINE") { SetNewData(NewEntity("LWPOLYLINE", {In(90, 0), In(70, 0)})); }
 
 unsigned int AcDbPolyline::numVerts() const {
   return static_cast<unsigned int>(std::count_if(data().groups.begin(), data().groups.begin() + data().XDataStart(),
@@ -779,7 +782,7 @@ AcDb2dVertex::AcDb2dVertex(const AcGePoint3d& position, double bulge, double sta
                            double tangent)
     : AcDbEntity("VERTEX") {
   SetNewData(NewEntity("VERTEX", {Pt(10, position), Re(40, startWidth), Re(41, endWidth), Re(42, bulge), In(70, 0),
-                              Re(50, tangent * 180 / kPi)}));
+                                  Re(50, tangent * 180 / kPi)}));
 }
 
 AcDb3dPolylineVertex::AcDb3dPolylineVertex() : AcDb3dPolylineVertex(AcGePoint3d::kOrigin) {}
@@ -791,7 +794,7 @@ AcDb2dPolyline::AcDb2dPolyline(AcDb::Poly2dType, AcGePoint3dArray* vertices, dou
                                double defaultStartWidth, double defaultEndWidth, AcGeDoubleArray* bulges)
     : AcDbEntity("POLYLINE") {
   SetNewData(NewEntity("POLYLINE", {In(66, 1), Pt(10, {0, 0, elevation}), In(70, closed ? 1 : 0),
-                                Re(40, defaultStartWidth), Re(41, defaultEndWidth)}));
+                                    Re(40, defaultStartWidth), Re(41, defaultEndWidth)}));
   if (!vertices) return;
   for (size_t i = 0; i < vertices->size(); ++i) {
     double bulge = bulges && i < bulges->size() ? (*bulges)[i] : 0;

@@ -93,8 +93,8 @@ double ParseReal(const Pair& pair, std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   auto r = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value))
-    throw Malformed(pair.line + 1, "group " + std::to_string(pair.code) + ": \"" +
-                                       std::string(text.substr(0, 40)) + "\" is not a number");
+    throw Malformed(pair.line + 1, "group " + std::to_string(pair.code) + ": \"" + std::string(text.substr(0, 40)) +
+                                       "\" is not a number");
   return value;
 }
 
@@ -117,8 +117,8 @@ std::int64_t ParseInteger(const Pair& pair) {
     if (real < -9.2e18 || real > 9.2e18) throw outOfRange();
     value = static_cast<std::int64_t>(real);
     if (real != static_cast<double>(value))
-      throw Malformed(pair.line + 1, "group " + std::to_string(pair.code) + ": \"" + std::string(text) +
-                                         "\" is not an integer");
+      throw Malformed(pair.line + 1,
+                      "group " + std::to_string(pair.code) + ": \"" + std::string(text) + "\" is not an integer");
   }
   // 16-bit groups: some writers give the unsigned form.
   if (KindOf(pair.code) == Kind::Short && (value < -32768 || value > 65535)) throw outOfRange();
@@ -469,8 +469,8 @@ class DxfReader {
     if (needHandles_) {
       for (Object* object : unhandled_) {
         object->handle = drawing_.NewHandle();
-        object->groups.insert(object->groups.begin(),
-                              Group{static_cast<short>(object->type == "DIMSTYLE" ? 105 : 5), HandleText(object->handle)});
+        object->groups.insert(object->groups.begin(), Group{static_cast<short>(object->type == "DIMSTYLE" ? 105 : 5),
+                                                            HandleText(object->handle)});
         drawing_.byHandle[object->handle] = object;
       }
     }

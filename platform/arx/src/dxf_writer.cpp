@@ -10,9 +10,7 @@ namespace {
 
 class DxfWriter {
  public:
-  explicit DxfWriter(const Drawing& drawing) : drawing_(drawing) {
-    out_.reserve(drawing.store.size() * 160 + 4096);
-  }
+  explicit DxfWriter(const Drawing& drawing) : drawing_(drawing) { out_.reserve(drawing.store.size() * 160 + 4096); }
 
   std::string Write() {
     WriteHeader();

@@ -39,8 +39,7 @@ void SetPath(arx::Document& document, const std::string& path) {
 }
 
 bool IsOpen(const arx::Document* document) {
-  return std::any_of(g_documents.begin(), g_documents.end(),
-                     [document](const auto& d) { return d.get() == document; });
+  return std::any_of(g_documents.begin(), g_documents.end(), [document](const auto& d) { return d.get() == document; });
 }
 
 }  // namespace
@@ -82,8 +81,8 @@ bool SaveDocument(Document* document, const std::string& dxfPath, std::string* e
 void CloseDocument(Document* document) {
   if (!IsOpen(document)) return;
   detail::SendToModulesInDocument(document, AcRx::kUnloadDwgMsg);
-  auto it = std::find_if(g_documents.begin(), g_documents.end(),
-                         [document](const auto& d) { return d.get() == document; });
+  auto it =
+      std::find_if(g_documents.begin(), g_documents.end(), [document](const auto& d) { return d.get() == document; });
   std::unique_ptr<Document> closing = std::move(*it);
   g_documents.erase(it);
   if (g_current == document) ActivateDocument(g_documents.empty() ? nullptr : g_documents.back().get());
@@ -100,9 +99,7 @@ void ActivateDocument(Document* document) {
   detail::MakeCurrent(document);
 }
 
-AcDbDatabase* DocumentDatabase(Document* document) {
-  return IsOpen(document) ? document->drawing.get() : nullptr;
-}
+AcDbDatabase* DocumentDatabase(Document* document) { return IsOpen(document) ? document->drawing.get() : nullptr; }
 
 const std::string& DocumentPath(Document* document) {
   static const std::string kNone;

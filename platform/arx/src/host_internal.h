@@ -69,8 +69,8 @@ class Document : public AcApDocument {
   std::string path;  // empty until opened from or saved to a file
   std::string name;  // file name shown as DWGNAME
   std::unique_ptr<AcDbDatabase> drawing;
-  std::map<std::string, detail::LispFunction> functions;  // key: lower-case name
-  std::map<std::string, detail::ResbufPtr> variables;     // key: lower-case name
+  std::map<std::string, detail::LispFunction> functions;          // key: lower-case name
+  std::map<std::string, detail::ResbufPtr> variables;             // key: lower-case name
   std::map<std::string, detail::SystemVariable> systemVariables;  // key: upper-case name
   View view;
   detail::Ucs ucs;

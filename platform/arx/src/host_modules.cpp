@@ -22,8 +22,7 @@ bool Fail(std::string* error, const std::string& text) {
 }
 
 bool IsRunning(const Module* module) {
-  return std::find(g_callingModules.begin(), g_callingModules.end(), module) !=
-         g_callingModules.end();
+  return std::find(g_callingModules.begin(), g_callingModules.end(), module) != g_callingModules.end();
 }
 
 // Adds the module, initialises it and lets it see every open document.
@@ -52,8 +51,7 @@ void StopModule(Module* module) {
   arx::detail::SendToModule(module, AcRx::kUnloadAppMsg);
   arx::detail::RemoveFunctionsOfModule(module);
   void* handle = module->handle;
-  auto it = std::find_if(g_modules.begin(), g_modules.end(),
-                         [module](const auto& m) { return m.get() == module; });
+  auto it = std::find_if(g_modules.begin(), g_modules.end(), [module](const auto& m) { return m.get() == module; });
   g_modules.erase(it);
   if (handle) dlclose(handle);
 }

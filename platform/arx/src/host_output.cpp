@@ -49,9 +49,7 @@ const std::string& Transcript() { return g_transcript; }
 void ClearTranscript() { g_transcript.clear(); }
 const std::vector<std::string>& Alerts() { return g_alerts; }
 void ClearAlerts() { g_alerts.clear(); }
-void SetAlertHandler(std::function<void(const std::string&)> handler) {
-  g_alertHandler = std::move(handler);
-}
+void SetAlertHandler(std::function<void(const std::string&)> handler) { g_alertHandler = std::move(handler); }
 
 }  // namespace arx
 

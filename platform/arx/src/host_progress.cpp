@@ -17,9 +17,7 @@ void Changed() {
 
 namespace arx {
 const ProgressMeter& ProgressMeterState() { return g_meter; }
-void SetProgressMeterHook(std::function<void(const ProgressMeter&)> hook) {
-  g_hook = std::move(hook);
-}
+void SetProgressMeterHook(std::function<void(const ProgressMeter&)> hook) { g_hook = std::move(hook); }
 }  // namespace arx
 
 int acedSetStatusBarProgressMeter(const char* label, int minPos, int maxPos) {

@@ -34,8 +34,7 @@ namespace arx {
 View DocumentView(Document* document) { return document ? document->view : View{}; }
 
 void SetDocumentView(Document* document, const View& view) {
-  if (document && view.height > 0 && view.pixelWidth > 0 && view.pixelHeight > 0)
-    document->view = view;
+  if (document && view.height > 0 && view.pixelWidth > 0 && view.pixelHeight > 0) document->view = view;
 }
 
 bool SetUcs(const ads_point origin, const ads_point xAxis, const ads_point yAxis) {
@@ -86,8 +85,8 @@ int acdbUcs2Wcs(const ads_point from, ads_point to, bool isVector) {
   arx::detail::Ucs ucs = document ? document->ucs : arx::detail::Ucs{};
   double result[3];
   for (int i = 0; i < 3; ++i)
-    result[i] = (isVector ? 0.0 : ucs.origin[i]) + from[0] * ucs.xAxis[i] + from[1] * ucs.yAxis[i] +
-                from[2] * ucs.zAxis[i];
+    result[i] =
+        (isVector ? 0.0 : ucs.origin[i]) + from[0] * ucs.xAxis[i] + from[1] * ucs.yAxis[i] + from[2] * ucs.zAxis[i];
   for (int i = 0; i < 3; ++i) to[i] = result[i];
   return RTNORM;
 }

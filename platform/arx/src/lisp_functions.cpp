@@ -90,8 +90,7 @@ int acedUndef(const char* name, short code) {
   arx::Document* document = arx::CurrentDocument();
   if (!name || !document) return RTERROR;
   auto it = document->functions.find(arx::detail::ToLower(name));
-  if (it == document->functions.end() || it->second.code != code ||
-      it->second.module != arx::detail::CallingModule())
+  if (it == document->functions.end() || it->second.code != code || it->second.module != arx::detail::CallingModule())
     return RTERROR;
   document->functions.erase(it);
   return RTNORM;

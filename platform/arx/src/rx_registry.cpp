@@ -17,9 +17,7 @@ const AcRxClass* AcRxObject::desc() {
 
 const AcRxClass* AcRxObject::isA() const { return desc(); }
 
-bool AcRxObject::isKindOf(const AcRxClass* other) const {
-  return other && isA()->isDerivedFrom(other);
-}
+bool AcRxObject::isKindOf(const AcRxClass* other) const { return other && isA()->isDerivedFrom(other); }
 
 const AcRxClass* AcRxDynamicLinker::desc() {
   static const AcRxClass kClass("AcRxDynamicLinker", AcRxObject::desc());

@@ -9,9 +9,7 @@
 namespace arx::db {
 namespace {
 
-bool Near(double a, double b) {
-  return std::fabs(a - b) <= 1e-10 * std::max({1.0, std::fabs(a), std::fabs(b)});
-}
+bool Near(double a, double b) { return std::fabs(a - b) <= 1e-10 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
 bool CompareNumbers(const std::string& op, double value, double wanted) {
   if (op == "*") return true;
@@ -35,13 +33,16 @@ bool IsOperator(const std::string& op) {
 
 // The value a group has when an entity leaves it out.
 const Group* DefaultOf(int code) {
-  static const Group colour{62, std::int64_t{256}}, linetype{6, std::string("BYLAYER")},
-      zero{0, std::int64_t{0}}, real{0, 0.0};
+  static const Group colour{62, std::int64_t{256}}, linetype{6, std::string("BYLAYER")}, zero{0, std::int64_t{0}},
+      real{0, 0.0};
   switch (code) {
     case 62: return &colour;
     case 6: return &linetype;
-    case 66: case 67: case 70: return &zero;
-    case 38: case 39: return &real;
+    case 66:
+    case 67:
+    case 70: return &zero;
+    case 38:
+    case 39: return &real;
     default: return nullptr;
   }
 }
@@ -86,7 +87,8 @@ class GroupTest : public EntityFilter {
       return (op_ == "!=" || op_ == "/=" || op_ == "<>") ? !same : same;
     }
     double value = std::holds_alternative<double>(group.value) ? RealOf(group) : static_cast<double>(IntOf(group));
-    double wanted = std::holds_alternative<double>(wanted_.value) ? RealOf(wanted_) : static_cast<double>(IntOf(wanted_));
+    double wanted =
+        std::holds_alternative<double>(wanted_.value) ? RealOf(wanted_) : static_cast<double>(IntOf(wanted_));
     return CompareNumbers(op_, value, wanted);
   }
 
@@ -110,9 +112,7 @@ class GroupTest : public EntityFilter {
 class ExtendedDataTest : public EntityFilter {
  public:
   explicit ExtendedDataTest(std::vector<std::string> applications) : applications_(std::move(applications)) {}
-  bool Matches(const Drawing&, const Object& entity) const override {
-    return !XDataOf(entity, &applications_).empty();
-  }
+  bool Matches(const Drawing&, const Object& entity) const override { return !XDataOf(entity, &applications_).empty(); }
 
  private:
   std::vector<std::string> applications_;

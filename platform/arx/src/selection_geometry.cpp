@@ -59,7 +59,8 @@ std::vector<Xy> PathOf(const std::vector<Vertex>& vertices, bool closed) {
   std::vector<Xy> path;
   if (vertices.empty()) return path;
   path.push_back(vertices[0].at);
-  for (size_t i = 0; i + 1 < vertices.size(); ++i) AppendBulge(path, vertices[i].at, vertices[i + 1].at, vertices[i].bulge);
+  for (size_t i = 0; i + 1 < vertices.size(); ++i)
+    AppendBulge(path, vertices[i].at, vertices[i + 1].at, vertices[i].bulge);
   if (closed && vertices.size() > 1) AppendBulge(path, vertices.back().at, vertices[0].at, vertices.back().bulge);
   return path;
 }
@@ -207,7 +208,8 @@ bool CircleMeetsBox(const Shape::Circle& c, const Box& box) {
 
 bool CircleMeetsSegment(const Shape::Circle& c, Xy a, Xy b) {
   double nearest = SegmentDistance(c.centre, a, b);
-  double farthest = std::max(std::hypot(a.x - c.centre.x, a.y - c.centre.y), std::hypot(b.x - c.centre.x, b.y - c.centre.y));
+  double farthest =
+      std::max(std::hypot(a.x - c.centre.x, a.y - c.centre.y), std::hypot(b.x - c.centre.x, b.y - c.centre.y));
   return nearest <= c.radius && c.radius <= farthest;
 }
 
@@ -260,11 +262,12 @@ Shape InsertShape(const Drawing& drawing, const Object& insert, int depth) {
   if (block >= 0 && depth < 4) {
     Shape local;
     for (Handle h : drawing.blocks[block].entities)
-      if (const Object* e = drawing.Get(h); e && !e->erased && e->type != "ATTDEF") Append(local, ShapeAt(drawing, *e, depth + 1));
+      if (const Object* e = drawing.Get(h); e && !e->erased && e->type != "ATTDEF")
+        Append(local, ShapeAt(drawing, *e, depth + 1));
     const Group* base = drawing.BlockEntity(block)->Find(10);
     double rotation = GroupReal(insert, 50, 0) * kPi / 180;
     Placement placement{base ? XyOf(PointOf(*base)) : Xy{}, XyOf(PointOf(*at)), GroupReal(insert, 41, 1),
-                        GroupReal(insert, 42, 1), std::cos(rotation), std::sin(rotation)};
+                        GroupReal(insert, 42, 1),           std::cos(rotation), std::sin(rotation)};
     Place(local, placement);
     Append(shape, std::move(local));
   }

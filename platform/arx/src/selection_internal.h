@@ -20,8 +20,7 @@ class EntityFilter {
 
 // Parses an acedSSGet filter list; null with *error for a malformed one. A
 // null list gives a filter that takes everything.
-std::unique_ptr<EntityFilter> ParseFilter(const resbuf* filter, const AcDbDatabase* database,
-                                          std::string* error);
+std::unique_ptr<EntityFilter> ParseFilter(const resbuf* filter, const AcDbDatabase* database, std::string* error);
 
 // ---- geometry ------------------------------------------------------------------------
 
@@ -34,7 +33,10 @@ struct Xy {
 struct Shape {
   std::vector<std::vector<Xy>> paths;
   std::vector<std::vector<Xy>> areas;  // closed rings, first point repeated last
-  struct Circle { Xy centre; double radius; };
+  struct Circle {
+    Xy centre;
+    double radius;
+  };
   std::vector<Circle> circles;
   std::vector<Xy> points;
 };

@@ -19,7 +19,9 @@ struct Member {
   bool operator==(const Member& o) const { return handle == o.handle && database == o.database; }
 };
 struct MemberHash {
-  size_t operator()(const Member& m) const { return std::hash<Handle>()(m.handle) ^ (std::hash<long>()(m.database) << 1); }
+  size_t operator()(const Member& m) const {
+    return std::hash<Handle>()(m.handle) ^ (std::hash<long>()(m.database) << 1);
+  }
 };
 
 struct SelectionSet {
@@ -104,7 +106,8 @@ Candidates Window(const Drawing& drawing, const Box& box, bool crossing) {
 }
 
 Candidates Fence(const Drawing& drawing, const std::vector<Xy>& fence) {
-  return Collect(drawing, true, [&](const Object& entity) { return ShapeCrossesFence(ShapeOf(drawing, entity), fence); });
+  return Collect(drawing, true,
+                 [&](const Object& entity) { return ShapeCrossesFence(ShapeOf(drawing, entity), fence); });
 }
 
 Candidates Polygon(const Drawing& drawing, const std::vector<Xy>& ring, bool crossing) {

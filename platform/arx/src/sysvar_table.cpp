@@ -20,30 +20,52 @@ struct Default {
 
 // What a fresh document of the host starts with.
 const Default kDefaults[] = {
-    {"ERRNO", {RTSHORT, short{0}}},        {"APERTURE", {RTSHORT, short{10}}},
-    {"PICKBOX", {RTSHORT, short{3}}},      {"ATTREQ", {RTSHORT, short{1}}},
-    {"ATTDIA", {RTSHORT, short{0}}},       {"ATTMODE", {RTSHORT, short{1}}},
-    {"REGENMODE", {RTSHORT, short{1}}},    {"CMDECHO", {RTSHORT, short{1}}},
-    {"FILEDIA", {RTSHORT, short{1}}},      {"EXPERT", {RTSHORT, short{0}}},
-    {"OSMODE", {RTSHORT, short{0}}},       {"ORTHOMODE", {RTSHORT, short{0}}},
-    {"SNAPMODE", {RTSHORT, short{0}}},     {"HIGHLIGHT", {RTSHORT, short{1}}},
-    {"INSUNITS", {RTSHORT, short{6}}},     {"LUNITS", {RTSHORT, short{2}}},
-    {"LUPREC", {RTSHORT, short{4}}},       {"AUNITS", {RTSHORT, short{0}}},
-    {"AUPREC", {RTSHORT, short{0}}},       {"ANGDIR", {RTSHORT, short{0}}},
-    {"PDMODE", {RTSHORT, short{0}}},       {"TILEMODE", {RTSHORT, short{1}}},
-    {"CVPORT", {RTSHORT, short{2}}},       {"NOMUTT", {RTSHORT, short{0}}},
-    {"MENUECHO", {RTSHORT, short{0}}},     {"USERI1", {RTSHORT, short{0}}},
-    {"USERI2", {RTSHORT, short{0}}},       {"USERI3", {RTSHORT, short{0}}},
-    {"CLAYER", {RTSTR, std::string("0")}}, {"CECOLOR", {RTSTR, std::string("BYLAYER")}},
+    {"ERRNO", {RTSHORT, short{0}}},
+    {"APERTURE", {RTSHORT, short{10}}},
+    {"PICKBOX", {RTSHORT, short{3}}},
+    {"ATTREQ", {RTSHORT, short{1}}},
+    {"ATTDIA", {RTSHORT, short{0}}},
+    {"ATTMODE", {RTSHORT, short{1}}},
+    {"REGENMODE", {RTSHORT, short{1}}},
+    {"CMDECHO", {RTSHORT, short{1}}},
+    {"FILEDIA", {RTSHORT, short{1}}},
+    {"EXPERT", {RTSHORT, short{0}}},
+    {"OSMODE", {RTSHORT, short{0}}},
+    {"ORTHOMODE", {RTSHORT, short{0}}},
+    {"SNAPMODE", {RTSHORT, short{0}}},
+    {"HIGHLIGHT", {RTSHORT, short{1}}},
+    {"INSUNITS", {RTSHORT, short{6}}},
+    {"LUNITS", {RTSHORT, short{2}}},
+    {"LUPREC", {RTSHORT, short{4}}},
+    {"AUNITS", {RTSHORT, short{0}}},
+    {"AUPREC", {RTSHORT, short{0}}},
+    {"ANGDIR", {RTSHORT, short{0}}},
+    {"PDMODE", {RTSHORT, short{0}}},
+    {"TILEMODE", {RTSHORT, short{1}}},
+    {"CVPORT", {RTSHORT, short{2}}},
+    {"NOMUTT", {RTSHORT, short{0}}},
+    {"MENUECHO", {RTSHORT, short{0}}},
+    {"USERI1", {RTSHORT, short{0}}},
+    {"USERI2", {RTSHORT, short{0}}},
+    {"USERI3", {RTSHORT, short{0}}},
+    {"CLAYER", {RTSTR, std::string("0")}},
+    {"CECOLOR", {RTSTR, std::string("BYLAYER")}},
     {"CELTYPE", {RTSTR, std::string("BYLAYER")}},
     {"TEXTSTYLE", {RTSTR, std::string("Standard")}},
-    {"USERS1", {RTSTR, std::string()}},    {"USERS2", {RTSTR, std::string()}},
-    {"USERS3", {RTSTR, std::string()}},    {"ANGBASE", {RTREAL, 0.0}},
-    {"TEXTSIZE", {RTREAL, 2.5}},           {"LTSCALE", {RTREAL, 1.0}},
-    {"DIMSCALE", {RTREAL, 1.0}},           {"ELEVATION", {RTREAL, 0.0}},
-    {"THICKNESS", {RTREAL, 0.0}},          {"PDSIZE", {RTREAL, 0.0}},
-    {"USERR1", {RTREAL, 0.0}},             {"USERR2", {RTREAL, 0.0}},
-    {"USERR3", {RTREAL, 0.0}},             {"INSBASE", {RT3DPOINT, Point{0, 0, 0}}},
+    {"USERS1", {RTSTR, std::string()}},
+    {"USERS2", {RTSTR, std::string()}},
+    {"USERS3", {RTSTR, std::string()}},
+    {"ANGBASE", {RTREAL, 0.0}},
+    {"TEXTSIZE", {RTREAL, 2.5}},
+    {"LTSCALE", {RTREAL, 1.0}},
+    {"DIMSCALE", {RTREAL, 1.0}},
+    {"ELEVATION", {RTREAL, 0.0}},
+    {"THICKNESS", {RTREAL, 0.0}},
+    {"PDSIZE", {RTREAL, 0.0}},
+    {"USERR1", {RTREAL, 0.0}},
+    {"USERR2", {RTREAL, 0.0}},
+    {"USERR3", {RTREAL, 0.0}},
+    {"INSBASE", {RT3DPOINT, Point{0, 0, 0}}},
     {"LASTPOINT", {RT3DPOINT, Point{0, 0, 0}}},
 };
 
@@ -85,21 +107,50 @@ const std::map<std::string, Computed>& ComputedVariables() {
   static const std::map<std::string, Computed> kComputed = {
       {"DATE", JulianDate},
       {"CDATE", CalendarDate},
-      {"DWGNAME", [](const arx::Document& d) { return SystemVariable{RTSTR, d.name}; }},
-      {"DWGPREFIX", [](const arx::Document& d) { return SystemVariable{RTSTR, DrawingFolder(d)}; }},
+      {"DWGNAME",
+       [](const arx::Document& d) {
+         return SystemVariable{RTSTR, d.name};
+       }},
+      {"DWGPREFIX",
+       [](const arx::Document& d) {
+         return SystemVariable{RTSTR, DrawingFolder(d)};
+       }},
       {"DWGTITLED",
-       [](const arx::Document& d) { return SystemVariable{RTSHORT, short(d.path.empty() ? 0 : 1)}; }},
-      {"VIEWCTR", [](const arx::Document& d) { return SystemVariable{RT3DPOINT, ViewCentre(d)}; }},
-      {"VIEWSIZE", [](const arx::Document& d) { return SystemVariable{RTREAL, d.view.height}; }},
+       [](const arx::Document& d) {
+         return SystemVariable{RTSHORT, short(d.path.empty() ? 0 : 1)};
+       }},
+      {"VIEWCTR",
+       [](const arx::Document& d) {
+         return SystemVariable{RT3DPOINT, ViewCentre(d)};
+       }},
+      {"VIEWSIZE",
+       [](const arx::Document& d) {
+         return SystemVariable{RTREAL, d.view.height};
+       }},
       {"SCREENSIZE",
        [](const arx::Document& d) {
          return SystemVariable{RTPOINT, Point{double(d.view.pixelWidth), double(d.view.pixelHeight), 0}};
        }},
-      {"UCSORG", [](const arx::Document& d) { return SystemVariable{RT3DPOINT, AsPoint(d.ucs.origin)}; }},
-      {"UCSXDIR", [](const arx::Document& d) { return SystemVariable{RT3DPOINT, AsPoint(d.ucs.xAxis)}; }},
-      {"UCSYDIR", [](const arx::Document& d) { return SystemVariable{RT3DPOINT, AsPoint(d.ucs.yAxis)}; }},
-      {"ACADVER", [](const arx::Document&) { return SystemVariable{RTSTR, std::string("16.2")}; }},
-      {"CMDACTIVE", [](const arx::Document&) { return SystemVariable{RTSHORT, short{0}}; }},
+      {"UCSORG",
+       [](const arx::Document& d) {
+         return SystemVariable{RT3DPOINT, AsPoint(d.ucs.origin)};
+       }},
+      {"UCSXDIR",
+       [](const arx::Document& d) {
+         return SystemVariable{RT3DPOINT, AsPoint(d.ucs.xAxis)};
+       }},
+      {"UCSYDIR",
+       [](const arx::Document& d) {
+         return SystemVariable{RT3DPOINT, AsPoint(d.ucs.yAxis)};
+       }},
+      {"ACADVER",
+       [](const arx::Document&) {
+         return SystemVariable{RTSTR, std::string("16.2")};
+       }},
+      {"CMDACTIVE",
+       [](const arx::Document&) {
+         return SystemVariable{RTSHORT, short{0}};
+       }},
   };
   return kComputed;
 }
@@ -153,8 +204,8 @@ bool Convert(const SystemVariable& current, const resbuf* value, SystemVariable&
       return true;
     default:
       if (given != RTPOINT && given != RT3DPOINT) return false;
-      converted.value = Point{value->resval.rpoint[0], value->resval.rpoint[1],
-                              given == RT3DPOINT ? value->resval.rpoint[2] : 0.0};
+      converted.value =
+          Point{value->resval.rpoint[0], value->resval.rpoint[1], given == RT3DPOINT ? value->resval.rpoint[2] : 0.0};
       return true;
   }
 }

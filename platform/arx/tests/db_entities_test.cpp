@@ -19,14 +19,12 @@ std::vector<KindCase> SimpleKinds() {
       {"LINE", [] { return acutBuildList(RTDXF0, "LINE", 8, "L1", 10, p1, 11, p2, 0); }, "AcDbLine", 11},
       {"POINT", [] { return acutBuildList(RTDXF0, "POINT", 8, "L1", 10, p1, 0); }, "AcDbPoint", 10},
       {"CIRCLE", [] { return acutBuildList(RTDXF0, "CIRCLE", 8, "L1", 10, p1, 40, 3.0, 0); }, "AcDbCircle", 40},
-      {"ARC", [] { return acutBuildList(RTDXF0, "ARC", 8, "L1", 10, p1, 40, 3.0, 50, 0.0, 51, 1.5, 0); },
-       "AcDbCircle", 51},
+      {"ARC", [] { return acutBuildList(RTDXF0, "ARC", 8, "L1", 10, p1, 40, 3.0, 50, 0.0, 51, 1.5, 0); }, "AcDbCircle",
+       51},
       {"TEXT", [] { return acutBuildList(RTDXF0, "TEXT", 8, "L1", 10, p1, 40, 2.0, 1, "hello", 72, 1, 11, p2, 0); },
        "AcDbText", 1},
-      {"MTEXT", [] { return acutBuildList(RTDXF0, "MTEXT", 8, "L1", 10, p1, 40, 2.0, 1, "a\\Pb", 0); },
-       "AcDbMText", 1},
-      {"LWPOLYLINE",
-       [] { return acutBuildList(RTDXF0, "LWPOLYLINE", 8, "L1", 70, 1, 10, p1, 42, 0.5, 10, p2, 0); },
+      {"MTEXT", [] { return acutBuildList(RTDXF0, "MTEXT", 8, "L1", 10, p1, 40, 2.0, 1, "a\\Pb", 0); }, "AcDbMText", 1},
+      {"LWPOLYLINE", [] { return acutBuildList(RTDXF0, "LWPOLYLINE", 8, "L1", 70, 1, 10, p1, 42, 0.5, 10, p2, 0); },
        "AcDbPolyline", 42},
   };
 }
@@ -159,8 +157,7 @@ TEST_F(Entities, PolylinesTwoAndThreeDimensional) {
       if (TextGroup(v.get(), 0) != "VERTEX") break;
       ++vertices;
       EXPECT_DOUBLE_EQ(FindGroup(v.get(), 10)->resval.rpoint[2], 3);
-      EXPECT_STREQ(FindGroup(v.get(), 100, 2)->resval.rstring,
-                   (flags & 8) ? "AcDb3dPolylineVertex" : "AcDb2dVertex");
+      EXPECT_STREQ(FindGroup(v.get(), 100, 2)->resval.rstring, (flags & 8) ? "AcDb3dPolylineVertex" : "AcDb2dVertex");
     }
     EXPECT_EQ(vertices, 3);
     EXPECT_EQ(TextGroup(Get(vertex).get(), 0), "SEQEND");
@@ -324,12 +321,14 @@ TEST(EntityErrno, FailuresSetErrno) {
       {"end of the drawing", [&] { return acdbEntNext(line, none); }, 8},
       {"unregistered application",
        [&] { return acdbEntMod(RbList(acutBuildList(-1, line, -3, 1001, "NOPE", 0)).get()); }, 50},
-      {"modify deleted", [&] {
+      {"modify deleted",
+       [&] {
          acdbEntDel(line);
          int rc = acdbEntMod(RbList(acutBuildList(-1, line, 8, "X", 0)).get());
          acdbEntDel(line);
          return rc;
-       }, 31},
+       },
+       31},
   };
   for (const auto& c : cases) {
     EXPECT_NE(c.call(), RTNORM) << c.what;

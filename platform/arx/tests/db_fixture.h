@@ -48,7 +48,8 @@ class DrawingTest : public ::testing::Test {
     ASSERT_EQ(acdbEntMake(begin.get()), RTNORM);
     RbList circle(acutBuildList(RTDXF0, "CIRCLE", 8, "0", 10, origin, 40, 0.5, 0));
     ASSERT_EQ(acdbEntMake(circle.get()), RTNORM);
-    RbList first(acutBuildList(RTDXF0, "ATTDEF", 8, "0", 10, offset, 40, 1.0, 1, "def1", 3, "First?", 2, "TAG1", 70, 0, 0));
+    RbList first(
+        acutBuildList(RTDXF0, "ATTDEF", 8, "0", 10, offset, 40, 1.0, 1, "def1", 3, "First?", 2, "TAG1", 70, 0, 0));
     ASSERT_EQ(acdbEntMake(first.get()), RTNORM);
     RbList second(acutBuildList(RTDXF0, "ATTDEF", 8, "0", 10, offset, 40, 1.0, 1, "def2", 3, "Second?", 2, "TAG2", 70,
                                 secondConstant ? 2 : 0, 0));

@@ -35,7 +35,8 @@ TEST_F(Insert, DrawingBecomesABlockDefinition) {
   do {
     RbList apps(acutBuildList(RTSTR, "X_APP", 0));
     RbList data(acdbEntGetX(at, apps.get()));
-    walk.push_back(TextGroup(data.get(), 0) + "/" + TextGroup(data.get(), 8) + "/" + TextGroup(FindGroup(data.get(), -3), 1000));
+    walk.push_back(TextGroup(data.get(), 0) + "/" + TextGroup(data.get(), 8) + "/" +
+                   TextGroup(FindGroup(data.get(), -3), 1000));
   } while (acdbEntNext(at, at) == RTNORM);
   EXPECT_EQ(walk, (std::vector<std::string>{"LINE/TREES/kept", "INSERT/TREES/", "ATTRIB/TREES/", "ATTRIB/TREES/",
                                             "SEQEND/TREES/"}));

@@ -39,8 +39,8 @@ class ObjectViews : public DrawingTest {
       }
     } else {
       acdbRegApp("KGIS_GIS_2000");
-      xdata = acutBuildList(1001, "KGIS_GIS_2000", 1002, "{", 1000, values[0], 1000, values[1], 1000, values[2],
-                            1000, values[3], 1000, values[4], 1002, "}", 0);
+      xdata = acutBuildList(1001, "KGIS_GIS_2000", 1002, "{", 1000, values[0], 1000, values[1], 1000, values[2], 1000,
+                            values[3], 1000, values[4], 1002, "}", 0);
     }
     EXPECT_EQ(object->upgradeOpen(), Acad::eOk);
     EXPECT_EQ(object->setXData(xdata), Acad::eOk);
@@ -55,12 +55,12 @@ TEST_F(ObjectViews, ExtendedDataThroughAnOpenedObject) {
   Make(acutBuildList(RTDXF0, "POINT", 10, p, 0), point);
   long before = arx::LiveAllocationCount();
   WriteLink(point, {"t.mdb", "out.mdb", "TREE", "PT_ID", "12"});
-  EXPECT_EQ(LinkStrings(point), (std::vector<std::string>{"KGIS_GIS_2000", "{", "t.mdb", "out.mdb", "TREE", "PT_ID",
-                                                          "12", "}"}));
+  EXPECT_EQ(LinkStrings(point),
+            (std::vector<std::string>{"KGIS_GIS_2000", "{", "t.mdb", "out.mdb", "TREE", "PT_ID", "12", "}"}));
   WriteLink(point, {"t2.mdb", "a much longer output database path.mdb", "OAK", "PT_ID", "13"});
-  EXPECT_EQ(LinkStrings(point), (std::vector<std::string>{"KGIS_GIS_2000", "{", "t2.mdb",
-                                                          "a much longer output database path.mdb", "OAK", "PT_ID",
-                                                          "13", "}"}));
+  EXPECT_EQ(LinkStrings(point),
+            (std::vector<std::string>{"KGIS_GIS_2000", "{", "t2.mdb", "a much longer output database path.mdb", "OAK",
+                                      "PT_ID", "13", "}"}));
   EXPECT_EQ(arx::LiveAllocationCount(), before);
 
   AcDbObject* object = nullptr;

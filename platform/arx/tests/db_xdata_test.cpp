@@ -12,8 +12,8 @@ class ExtendedData : public DrawingTest {
     ASSERT_EQ(acdbRegApp("APP_A"), RTNORM);
     ASSERT_EQ(acdbRegApp("APP_B"), RTNORM);
     ads_point p{1, 2, 3};
-    Make(acutBuildList(RTDXF0, "POINT", 10, p, -3, 1001, "APP_A", 1002, "{", 1000, "a1", 1070, 7, 1002, "}",
-                       1001, "APP_B", 1000, "b1", 1040, 2.5, 1010, p, 0),
+    Make(acutBuildList(RTDXF0, "POINT", 10, p, -3, 1001, "APP_A", 1002, "{", 1000, "a1", 1070, 7, 1002, "}", 1001,
+                       "APP_B", 1000, "b1", 1040, 2.5, 1010, p, 0),
          point_);
   }
 

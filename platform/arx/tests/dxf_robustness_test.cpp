@@ -46,7 +46,7 @@ TEST_F(DamagedDxf, ReadsOrFailsWithALineNumber) {
     std::string text = original_;
     std::uniform_int_distribution<size_t> at(0, text.size() - 1);
     switch (round % 4) {
-      case 0: text.resize(at(random)); break;                               // cut short
+      case 0: text.resize(at(random)); break;                                // cut short
       case 1: text[at(random)] = "0123456789-.\nAZ "[random() % 16]; break;  // one character changed
       case 2: text.erase(at(random), random() % 40); break;                  // a piece missing
       case 3: {                                                              // a piece repeated

@@ -86,8 +86,8 @@ class DxfFiles : public DrawingTest {
     auto withLink = [](resbuf* list, const char* key) {
       resbuf* tail = list;
       while (tail->rbnext) tail = tail->rbnext;
-      tail->rbnext = acutBuildList(-3, 1001, "KGIS_GIS_2000", 1002, "{", 1000, "C:\\data\\t.mdb", 1000,
-                                   "ODBC;DSN=x", 1000, "TREES", 1000, "PT_ID", 1000, key, 1002, "}", 0);
+      tail->rbnext = acutBuildList(-3, 1001, "KGIS_GIS_2000", 1002, "{", 1000, "C:\\data\\t.mdb", 1000, "ODBC;DSN=x",
+                                   1000, "TREES", 1000, "PT_ID", 1000, key, 1002, "}", 0);
       return list;
     };
     ads_name e;
@@ -95,9 +95,12 @@ class DxfFiles : public DrawingTest {
     Make(withLink(acutBuildList(RTDXF0, "POINT", 8, "PTS", 10, c, 0), "2"), e);
     Make(withLink(acutBuildList(RTDXF0, "CIRCLE", 10, a, 40, 2.0, 0), "3"), e);
     Make(withLink(acutBuildList(RTDXF0, "ARC", 10, a, 40, 2.0, 50, 0.5, 51, 3.0, 0), "4"), e);
-    Make(withLink(acutBuildList(RTDXF0, "TEXT", 8, "NAMES", 10, a, 40, 2.5, 1, "Main St \xC3\xA9", 50, 0.3, 0), "5"), e);
+    Make(withLink(acutBuildList(RTDXF0, "TEXT", 8, "NAMES", 10, a, 40, 2.5, 1, "Main St \xC3\xA9", 50, 0.3, 0), "5"),
+         e);
     Make(withLink(acutBuildList(RTDXF0, "MTEXT", 10, a, 40, 2.5, 1, "two\\Plines", 71, 1, 0), "6"), e);
-    Make(withLink(acutBuildList(RTDXF0, "LWPOLYLINE", 8, "PARCELS", 38, 5.0, 70, 1, 10, a, 42, 1.0, 10, b, 10, c, 0), "7"), e);
+    Make(withLink(acutBuildList(RTDXF0, "LWPOLYLINE", 8, "PARCELS", 38, 5.0, 70, 1, 10, a, 42, 1.0, 10, b, 10, c, 0),
+                  "7"),
+         e);
     RbList polyline(withLink(acutBuildList(RTDXF0, "POLYLINE", 8, "PIPES", 66, 1, 70, 8, 0), "8"));
     ASSERT_EQ(acdbEntMake(polyline.get()), RTNORM);
     for (auto* p : {&a, &b, &c}) {
@@ -195,29 +198,48 @@ print('PT', [a.dxf.tag for a in doc.blocks.get('PT').query('ATTDEF')])
   const std::string link = "{|C:\\data\\t.mdb|ODBC;DSN=x|TREES|PT_ID|";
   EXPECT_EQ(out,
             "errors 0\n"
-            "LINE ROADS " + link + "1|} \n"
-            "POINT PTS " + link + "2|} \n"
-            "CIRCLE 0 " + link + "3|} \n"
-            "ARC 0 " + link + "4|} \n"
-            "TEXT NAMES " + link + "5|} Main St \xC3\xA9\n"
-            "MTEXT 0 " + link + "6|} \n"
-            "LWPOLYLINE PARCELS " + link + "7|} 3 5.0\n"
-            "POLYLINE PIPES " + link + "8|} 33d\n"
-            "POLYLINE PIPES  22d\n"
-            "INSERT PTS " + link + "9|} TAG1=value of,TAG2=value of\n"
-            "PT ['TAG1', 'TAG2']\n");
+            "LINE ROADS " +
+                link +
+                "1|} \n"
+                "POINT PTS " +
+                link +
+                "2|} \n"
+                "CIRCLE 0 " +
+                link +
+                "3|} \n"
+                "ARC 0 " +
+                link +
+                "4|} \n"
+                "TEXT NAMES " +
+                link +
+                "5|} Main St \xC3\xA9\n"
+                "MTEXT 0 " +
+                link +
+                "6|} \n"
+                "LWPOLYLINE PARCELS " +
+                link +
+                "7|} 3 5.0\n"
+                "POLYLINE PIPES " +
+                link +
+                "8|} 33d\n"
+                "POLYLINE PIPES  22d\n"
+                "INSERT PTS " +
+                link +
+                "9|} TAG1=value of,TAG2=value of\n"
+                "PT ['TAG1', 'TAG2']\n");
 }
 
 TEST_F(DxfFiles, NewEmptyDrawingIsAcceptedByEzdxf) {
   if (!HaveEzdxf()) GTEST_SKIP() << "/usr/bin/python3 has no ezdxf";
   std::string path = Save("empty.dxf");
   int status = 0;
-  std::string out = RunProgram({"/usr/bin/python3", "-c",
-                         "import sys, ezdxf\n"
-                         "d = ezdxf.readfile(sys.argv[1])\n"
-                         "print(len(d.audit().errors), d.layers.has_entry('0'), len(d.modelspace()), sorted(d.layouts.names()))",
-                         path},
-                        &status);
+  std::string out = RunProgram(
+      {"/usr/bin/python3", "-c",
+       "import sys, ezdxf\n"
+       "d = ezdxf.readfile(sys.argv[1])\n"
+       "print(len(d.audit().errors), d.layers.has_entry('0'), len(d.modelspace()), sorted(d.layouts.names()))",
+       path},
+      &status);
   EXPECT_EQ(out, "0 True 0 ['Layout1', 'Model']\n");
 }
 
@@ -232,9 +254,11 @@ TEST_F(DxfFiles, UnknownEntitiesObjectsAndSectionsAreKept) {
   ASSERT_TRUE(layer) << "code-page text becomes UTF-8";
   EXPECT_EQ(FindGroup(layer.get(), 62)->resval.rint, -3);
   std::string saved = ReadAll(Save("unknown.dxf"));
-  for (const char* kept : {"ACME_GADGET\n  5\n41\n", "AcDbAcmeGadget\n 10\n1.5\n 20\n2.5\n 30\n0.0\n  1\nkeep me\n 90\n12345\n310\nDEADBEEF\n",
-                           "ACME_RECORD\n  5\n50\n330\nC\n100\nAcDbAcmeRecord\n  1\nopaque\n 40\n0.125\n",
-                           "  2\nACMEDATA\n  0\nACMEROW\n  1\nrow one\n  0\nENDSEC\n", "ACDBPLACEHOLDER", "  3\nACME_DATA\n350\n50\n"})
+  for (const char* kept :
+       {"ACME_GADGET\n  5\n41\n",
+        "AcDbAcmeGadget\n 10\n1.5\n 20\n2.5\n 30\n0.0\n  1\nkeep me\n 90\n12345\n310\nDEADBEEF\n",
+        "ACME_RECORD\n  5\n50\n330\nC\n100\nAcDbAcmeRecord\n  1\nopaque\n 40\n0.125\n",
+        "  2\nACMEDATA\n  0\nACMEROW\n  1\nrow one\n  0\nENDSEC\n", "ACDBPLACEHOLDER", "  3\nACME_DATA\n350\n50\n"})
     EXPECT_NE(saved.find(kept), std::string::npos) << kept;
 }
 
@@ -249,31 +273,34 @@ TEST_F(DxfFiles, PlainEntitiesFileGetsTablesAndSubclassMarkers) {
   if (!HaveEzdxf()) return;
   std::string path = Save("plain.dxf");
   int status = 0;
-  std::string out = RunProgram({"/usr/bin/python3", "-c",
-                         "import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\n"
-                         "print(len(d.audit().errors), [e.dxftype() + ':' + e.dxf.layer for e in d.modelspace()])",
-                         path},
-                        &status);
+  std::string out =
+      RunProgram({"/usr/bin/python3", "-c",
+                  "import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\n"
+                  "print(len(d.audit().errors), [e.dxftype() + ':' + e.dxf.layer for e in d.modelspace()])",
+                  path},
+                 &status);
   EXPECT_EQ(out, "0 ['LINE:ROADS', 'TEXT:NAMES', 'POLYLINE:ROADS']\n");
 }
 
 TEST_F(DxfFiles, OldStyleTablesAndBlocksGetMarkersAndOwners) {
   Reload(DataFile("dxf_r12_tables.dxf"));
   std::string saved = ReadAll(Save("r12.dxf"));
-  for (const char* wanted : {"  0\nTABLE\n  2\nLAYER\n  5\n", "100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\nOFF\n",
-                             "100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n  2\nB1\n", "100\nAcDbBlockEnd\n",
-                             "100\nAcDbAttributeDefinition\n", "100\nAcDbAttribute\n"})
+  for (const char* wanted :
+       {"  0\nTABLE\n  2\nLAYER\n  5\n", "100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\nOFF\n",
+        "100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n  2\nB1\n", "100\nAcDbBlockEnd\n",
+        "100\nAcDbAttributeDefinition\n", "100\nAcDbAttribute\n"})
     EXPECT_NE(saved.find(wanted), std::string::npos) << wanted;
   RbList block(acdbTblSearch("BLOCK", "B1", 0));
   ASSERT_TRUE(block);
   EXPECT_NE(FindGroup(block.get(), -2), nullptr);
   if (!HaveEzdxf()) return;
   int status = 0;
-  std::string out = RunProgram({"/usr/bin/python3", "-c",
-                                "import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
-                                "print(len(a.errors), len(a.fixes), [x.dxf.tag + '=' + x.dxf.text for x in d.modelspace()[0].attribs])",
-                                written_.back()},
-                               &status);
+  std::string out = RunProgram(
+      {"/usr/bin/python3", "-c",
+       "import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
+       "print(len(a.errors), len(a.fixes), [x.dxf.tag + '=' + x.dxf.text for x in d.modelspace()[0].attribs])",
+       written_.back()},
+      &status);
   EXPECT_EQ(out, "0 0 ['T=v']\n");
 }
 
@@ -346,11 +373,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DxfFiles, LooseGroupsOfOtherWritersAreKept) {
   std::string path = TempPath("loose.dxf");
   written_.push_back(path);
-  std::ofstream(path) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n9\n$TEXTSIZE\n40\n3.5\n"
-                         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n5\nA\n70\n1\n0\nDIMSTYLE\n105\n1F\n2\nSURVEY\n70\n0\n"
-                         "340\nStandard\n0\nENDTAB\n0\nENDSEC\n"
-                         "0\nSECTION\n2\nENTITIES\n0\nPOINT\n5\nA1\n8\n0\n10\n0\n20\n0\n0\nPOINT\n5\nA1\n8\n0\n10\n1\n20\n1\n"
-                         "0\nPOINT\n5\nnot-a-handle\n8\n0\n10\n2\n20\n2\n0\nENDSEC\n0\nEOF\n";
+  std::ofstream(path)
+      << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n9\n$TEXTSIZE\n40\n3.5\n"
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n5\nA\n70\n1\n0\nDIMSTYLE\n105\n1F\n2\nSURVEY\n70\n0\n"
+         "340\nStandard\n0\nENDTAB\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n0\nPOINT\n5\nA1\n8\n0\n10\n0\n20\n0\n0\nPOINT\n5\nA1\n8\n0\n10\n1\n20\n1\n"
+         "0\nPOINT\n5\nnot-a-handle\n8\n0\n10\n2\n20\n2\n0\nENDSEC\n0\nEOF\n";
   Reload(path);
   EXPECT_EQ(Describe().size(), 3u);
   std::string saved = Save("loose-saved.dxf");

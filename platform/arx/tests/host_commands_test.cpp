@@ -44,14 +44,13 @@ TEST_F(HostCommands, RegisteredCommandGetsTheArgumentsAfterItsName) {
   EXPECT_TRUE(arx::IsHostCommand("layer"));
   EXPECT_TRUE(arx::IsHostCommand("._Layer"));
   ads_point origin{0, 0, 0};
-  EXPECT_EQ(acedCommand(RTSTR, "_.LAYER", RTSTR, "_M", RTSTR, "Walls", RTSTR, "_C", RTSHORT, 3,
-                        RTSTR, "Walls", RTSTR, "", RTNONE),
+  EXPECT_EQ(acedCommand(RTSTR, "_.LAYER", RTSTR, "_M", RTSTR, "Walls", RTSTR, "_C", RTSHORT, 3, RTSTR, "Walls", RTSTR,
+                        "", RTNONE),
             RTNORM);
   EXPECT_EQ(acedCommand(RTSTR, "layer", RT3DPOINT, origin, RTNONE), RTNORM);
   arx_test::Resbuf list(acutBuildList(RTSTR, "LAYER", RTSTR, "_T", 0));
   EXPECT_EQ(acedCmd(list.get()), RTNORM);
-  EXPECT_EQ(calls, (std::vector<std::string>{"\"_M\" \"Walls\" \"_C\" 3 \"Walls\" \"\"", "<0 0 0>",
-                                             "\"_T\""}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"\"_M\" \"Walls\" \"_C\" 3 \"Walls\" \"\"", "<0 0 0>", "\"_T\""}));
 
   arx::RegisterHostCommand("LAYER", [](const resbuf*) { return RTCAN; });
   EXPECT_EQ(acedCommand(RTSTR, "_.LAYER", RTNONE), RTCAN) << "registering again replaces";
@@ -95,13 +94,14 @@ std::string LastEntityText(int code) {
 
 TEST_F(HostCommands, InsertDefinesABlockFromADrawingFileAndPlacesIt) {
   arx::NewDocument();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("insert; a=b " + std::to_string(getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("insert; a=b " + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string path = WriteBlockDrawing((folder / "Pump Station.dxf").string());
   ads_point at{10, 20, 0};
-  EXPECT_EQ(acedCommand(RTSTR, "_.INSERT", RTSTR, path.c_str(), RT3DPOINT, at, RTREAL, 2.0, RTSTR, "", RTREAL, 90.0,
-                        RTNONE),
-            RTNORM);
+  EXPECT_EQ(
+      acedCommand(RTSTR, "_.INSERT", RTSTR, path.c_str(), RT3DPOINT, at, RTREAL, 2.0, RTSTR, "", RTREAL, 90.0, RTNONE),
+      RTNORM);
   EXPECT_EQ(LastEntityText(2), "Pump Station");
   ads_name reference;
   ASSERT_EQ(acdbEntLast(reference), RTNORM);

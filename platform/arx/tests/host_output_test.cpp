@@ -42,9 +42,8 @@ TEST_F(Output, AlertsAreRecordedAndShown) {
 
 TEST_F(Output, ProgressMeterStateAndHook) {
   std::vector<int> positions;
-  arx::SetProgressMeterHook([&positions](const arx::ProgressMeter& m) {
-    positions.push_back(m.active ? m.position : -1);
-  });
+  arx::SetProgressMeterHook(
+      [&positions](const arx::ProgressMeter& m) { positions.push_back(m.active ? m.position : -1); });
   EXPECT_EQ(acedSetStatusBarProgressMeterPos(3), -1) << "no meter yet";
   EXPECT_EQ(acedSetStatusBarProgressMeter("Exporting", 0, 10), 0);
   EXPECT_EQ(arx::ProgressMeterState().label, "Exporting");

@@ -23,9 +23,10 @@ std::string Get(const char* name) {
       acad_free(value.resval.rstring);
       return text;
     }
-    case RTPOINT: case RT3DPOINT:
-      std::snprintf(buffer, sizeof buffer, "point %g %g %g", value.resval.rpoint[0],
-                    value.resval.rpoint[1], value.resval.rpoint[2]);
+    case RTPOINT:
+    case RT3DPOINT:
+      std::snprintf(buffer, sizeof buffer, "point %g %g %g", value.resval.rpoint[0], value.resval.rpoint[1],
+                    value.resval.rpoint[2]);
       return buffer;
     default: return "type " + std::to_string(value.restype);
   }
@@ -42,10 +43,9 @@ TEST_F(SystemVariables, DefaultsOfANewDocument) {
     const char* name;
     const char* expected;
   } cases[] = {
-      {"ERRNO", "short 0"},     {"APERTURE", "short 10"}, {"ATTREQ", "short 1"},
-      {"ATTDIA", "short 0"},    {"REGENMODE", "short 1"}, {"CMDECHO", "short 1"},
-      {"OSMODE", "short 0"},    {"INSUNITS", "short 6"},  {"CLAYER", "str 0"},
-      {"clayer", "str 0"},      {"TEXTSIZE", "real 2.5"}, {"VIEWSIZE", "real 100"},
+      {"ERRNO", "short 0"},      {"APERTURE", "short 10"},   {"ATTREQ", "short 1"},    {"ATTDIA", "short 0"},
+      {"REGENMODE", "short 1"},  {"CMDECHO", "short 1"},     {"OSMODE", "short 0"},    {"INSUNITS", "short 6"},
+      {"CLAYER", "str 0"},       {"clayer", "str 0"},        {"TEXTSIZE", "real 2.5"}, {"VIEWSIZE", "real 100"},
       {"UCSORG", "point 0 0 0"}, {"UCSXDIR", "point 1 0 0"}, {"NOSUCHVAR", "error"},
   };
   for (const Case& c : cases) EXPECT_EQ(Get(c.name), c.expected) << c.name;
@@ -69,7 +69,8 @@ TEST_F(SystemVariables, DrawingNameAndDates) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  EXPECT_NEAR(std::floor(cdate.resval.rreal), (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday, 1);
+  EXPECT_NEAR(std::floor(cdate.resval.rreal), (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday,
+              1);
 }
 
 TEST_F(SystemVariables, SetIsTypeChecked) {

@@ -31,15 +31,20 @@ inline std::string Describe(const resbuf* rb) {
     switch (rb->restype) {
       case RTSHORT: add(std::to_string(rb->resval.rint)); break;
       case RTLONG: add(std::to_string(rb->resval.rlong) + "L"); break;
-      case RTREAL: std::snprintf(buffer, sizeof buffer, "%g", rb->resval.rreal); add(buffer); break;
-      case RTSTR: add("\"" + std::string(rb->resval.rstring ? rb->resval.rstring : "") + "\""); break;
-      case RTENAME: case RTPICKS:
-        add(std::string(rb->restype == RTENAME ? "<ename " : "<picks ") +
-            std::to_string(rb->resval.rlname[0]) + " " + std::to_string(rb->resval.rlname[1]) + ">");
+      case RTREAL:
+        std::snprintf(buffer, sizeof buffer, "%g", rb->resval.rreal);
+        add(buffer);
         break;
-      case RTPOINT: case RT3DPOINT:
-        std::snprintf(buffer, sizeof buffer, rb->restype == RTPOINT ? "<%g %g>" : "<%g %g %g>",
-                      rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]);
+      case RTSTR: add("\"" + std::string(rb->resval.rstring ? rb->resval.rstring : "") + "\""); break;
+      case RTENAME:
+      case RTPICKS:
+        add(std::string(rb->restype == RTENAME ? "<ename " : "<picks ") + std::to_string(rb->resval.rlname[0]) + " " +
+            std::to_string(rb->resval.rlname[1]) + ">");
+        break;
+      case RTPOINT:
+      case RT3DPOINT:
+        std::snprintf(buffer, sizeof buffer, rb->restype == RTPOINT ? "<%g %g>" : "<%g %g %g>", rb->resval.rpoint[0],
+                      rb->resval.rpoint[1], rb->resval.rpoint[2]);
         add(buffer);
         break;
       case RTLB: add("("); break;
@@ -63,8 +68,6 @@ inline int Call(const std::string& name, const resbuf* args, Resbuf& value) {
   return status;
 }
 
-inline std::string TestModule(const std::string& name) {
-  return std::string(ARX_TEST_MODULE_DIR) + "/" + name;
-}
+inline std::string TestModule(const std::string& name) { return std::string(ARX_TEST_MODULE_DIR) + "/" + name; }
 
 }  // namespace arx_test

@@ -36,9 +36,12 @@ TEST_F(Input, StringWithAndWithoutSpaces) {
     int status;
     const char* expected;
   } cases[] = {
-      {1, "hello world", RTNORM, "hello world"}, {0, "hello world", RTNORM, "hello"},
-      {0, "  leading", RTNORM, ""},              {1, "", RTNORM, ""},
-      {0, "tab\there", RTNORM, "tab"},           {1, "line end\r\n", RTNORM, "line end"},
+      {1, "hello world", RTNORM, "hello world"},
+      {0, "hello world", RTNORM, "hello"},
+      {0, "  leading", RTNORM, ""},
+      {1, "", RTNORM, ""},
+      {0, "tab\there", RTNORM, "tab"},
+      {1, "line end\r\n", RTNORM, "line end"},
       {1, kCancel, RTCAN, ""},
   };
   for (const Case& c : cases) {
@@ -165,9 +168,9 @@ TEST_F(Input, Points) {
     int status;
     double x, y, z;
   } cases[] = {
-      {"1,2", RTNORM, 1, 2, 0},       {"1.5,-2,3", RTNORM, 1.5, -2, 3},
-      {" 4 , 5 ", RTNORM, 4, 5, 0},   {"@1,1", RTNORM, 11, 21, 0},
-      {"", RTNONE, 9, 9, 9},          {kCancel, RTCAN, 9, 9, 9},
+      {"1,2", RTNORM, 1, 2, 0},     {"1.5,-2,3", RTNORM, 1.5, -2, 3},
+      {" 4 , 5 ", RTNORM, 4, 5, 0}, {"@1,1", RTNORM, 11, 21, 0},
+      {"", RTNONE, 9, 9, 9},        {kCancel, RTCAN, 9, 9, 9},
   };
   ads_point base{10, 20, 0};
   for (const Case& c : cases) {

@@ -120,9 +120,8 @@ TEST_F(LispFunctions, EveryReturnKindReachesTheCaller) {
     int kind;
     const char* expected;
   } cases[] = {
-      {0, "<none>"},  {1, "42"},     {2, "100000L"},          {3, "2.5"},
-      {4, "\"text\""}, {5, "<ename 7 8>"}, {6, "<1 2 3>"}, {7, "(1 \"two\")"},
-      {8, "nil"},     {9, "T"},      {10, "<void>"},
+      {0, "<none>"},  {1, "42"},          {2, "100000L"}, {3, "2.5"}, {4, "\"text\""}, {5, "<ename 7 8>"},
+      {6, "<1 2 3>"}, {7, "(1 \"two\")"}, {8, "nil"},     {9, "T"},   {10, "<void>"},
   };
   for (const Case& c : cases) {
     Resbuf args(acutBuildList(RTSHORT, c.kind, 0));
@@ -137,9 +136,9 @@ TEST_F(LispFunctions, ArgumentsOfEveryTypeRoundTrip) {
   LoadEcho();
   ads_point p2{1.5, 2.5, 0}, p3{1, 2, 3};
   ads_name entity{11, 22}, set{33, 44};
-  Resbuf args(acutBuildList(RTSHORT, -7, RTLONG, 70000L, RTREAL, 0.25, RTSTR, "a b", RTSTR, "",
-                            RTENAME, entity, RTPICKS, set, RTPOINT, p2, RT3DPOINT, p3, RTLB,
-                            RTSTR, "x", RTDOTE, RTSHORT, 1, RTLE, RTNIL, RTT, 0));
+  Resbuf args(acutBuildList(RTSHORT, -7, RTLONG, 70000L, RTREAL, 0.25, RTSTR, "a b", RTSTR, "", RTENAME, entity,
+                            RTPICKS, set, RTPOINT, p2, RT3DPOINT, p3, RTLB, RTSTR, "x", RTDOTE, RTSHORT, 1, RTLE, RTNIL,
+                            RTT, 0));
   std::string sent = Describe(args.get());
   EXPECT_EQ(CallToText("tm:echo", args.get()), "(" + sent + ")");
   EXPECT_EQ(Describe(args.get()), sent) << "the caller's list is untouched";

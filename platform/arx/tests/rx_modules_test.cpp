@@ -52,9 +52,8 @@ TEST_F(Modules, LoadingSendsInitThenLoadDwgPerDocumentWithItCurrent) {
   arx::Document* second = arx::NewDocument();
   std::string error;
   ASSERT_TRUE(arx::LoadModuleEntry("recorder.arx", RecordingEntry, &error)) << error;
-  EXPECT_EQ(Sequence(), (std::vector<Step>{{AcRx::kInitAppMsg, second},
-                                           {AcRx::kLoadDwgMsg, first},
-                                           {AcRx::kLoadDwgMsg, second}}));
+  EXPECT_EQ(Sequence(),
+            (std::vector<Step>{{AcRx::kInitAppMsg, second}, {AcRx::kLoadDwgMsg, first}, {AcRx::kLoadDwgMsg, second}}));
   EXPECT_EQ(arx::CurrentDocument(), second) << "the current document is restored";
   for (const Received& r : g_received) EXPECT_EQ(r.appId, g_received[0].appId);
 
@@ -65,9 +64,9 @@ TEST_F(Modules, LoadingSendsInitThenLoadDwgPerDocumentWithItCurrent) {
 
   g_received.clear();
   ASSERT_TRUE(arx::UnloadModule("RECORDER.ARX"));
-  EXPECT_EQ(Sequence(), (std::vector<Step>{{AcRx::kUnloadDwgMsg, second},
-                                           {AcRx::kUnloadDwgMsg, third},
-                                           {AcRx::kUnloadAppMsg, third}}));
+  EXPECT_EQ(
+      Sequence(),
+      (std::vector<Step>{{AcRx::kUnloadDwgMsg, second}, {AcRx::kUnloadDwgMsg, third}, {AcRx::kUnloadAppMsg, third}}));
   EXPECT_TRUE(arx::LoadedModules().empty());
 }
 

@@ -83,7 +83,8 @@ HRESULT UnregisterAutomationClass(const char* progId) {
   if (!progId) return E_INVALIDARG;
   ClassTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);
-  auto erased = std::erase_if(table.classes, [&](const RegisteredClass& c) { return base::EqualsIgnoringCase(c.progId, progId); });
+  auto erased = std::erase_if(table.classes,
+                              [&](const RegisteredClass& c) { return base::EqualsIgnoringCase(c.progId, progId); });
   return erased ? S_OK : S_FALSE;
 }
 

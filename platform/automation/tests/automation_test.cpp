@@ -54,7 +54,9 @@ TEST(AutomationTexts, FailuresLeaveTheirErrorCode) {
   char out[8];
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", -1, out, 8, "?", nullptr), 0) << "no default character in UTF-8";
   // Without the strict flag a bad sequence becomes U+FFFD.
-  EXPECT_EQ(Wide("a\xFF" "b"), std::u16string(u"a\uFFFDb"));
+  EXPECT_EQ(Wide("a\xFF"
+                 "b"),
+            std::u16string(u"a\uFFFDb"));
   EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER), MakeHresult(0x8007007Au));
 }
 

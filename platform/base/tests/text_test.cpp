@@ -22,7 +22,7 @@ TEST(BaseText, ComparesWithoutRegardToCaseAsTheCLibraryFolds) {
   struct Case {
     const char *a, *b;
     int order;
-  } cases[] = {{"abc", "ABC", 0}, {"", "", 0},   {"a", "B", -1},  {"b", "A", 1},
+  } cases[] = {{"abc", "ABC", 0}, {"", "", 0},     {"a", "B", -1}, {"b", "A", 1},
                {"ab", "a", 1},    {"a", "ab", -1}, {"_", "a", -1}, {"\xC3\xA9", "\xC3\x89", 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(base::CompareIgnoringCase(c.a, c.b), c.order) << c.a << " " << c.b;

@@ -159,7 +159,8 @@ void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD info
 
 void CDaoDatabase::GetTableDefInfo(const char* name, CDaoTableDefInfo& info, DWORD infoOptions) {
   for (const auto& entry : Connection().Tables()) {
-    if (dao::detail::EqualNoCase(entry.name, name ? name : "")) return FillTableInfo(entry, info, infoOptions, Connection());
+    if (dao::detail::EqualNoCase(entry.name, name ? name : ""))
+      return FillTableInfo(entry, info, infoOptions, Connection());
   }
   Throw(dao::kErrorNoSuchTable, std::string("The table '") + (name ? name : "") + "' does not exist.");
 }
@@ -273,7 +274,8 @@ void CDaoTableDef::Append() {
 void CDaoTableDef::Open(const char* name) {
   if (!m_pDatabase) Throw(dao::kErrorNotOpen, "The table definition has no database.");
   std::string stored = m_pDatabase->Connection().FindTable(name ? name : "");
-  if (stored.empty()) Throw(dao::kErrorNoSuchTable, std::string("The table '") + (name ? name : "") + "' does not exist.");
+  if (stored.empty())
+    Throw(dao::kErrorNoSuchTable, std::string("The table '") + (name ? name : "") + "' does not exist.");
   name_ = stored;
   open_ = true;
   appended_ = true;
@@ -296,7 +298,8 @@ std::vector<CDaoFieldInfo>& CDaoTableDef::Fields() {
   if (appended_ && !fieldsRead_) {
     fields_.clear();
     short position = 0;
-    for (const FieldDef& field : m_pDatabase->Connection().Fields(name_)) fields_.push_back(ToFieldInfo(field, position++));
+    for (const FieldDef& field : m_pDatabase->Connection().Fields(name_))
+      fields_.push_back(ToFieldInfo(field, position++));
     fieldsRead_ = true;
   }
   return fields_;
@@ -334,7 +337,8 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& info) {
   if (!appended_) {
     for (const CDaoFieldInfo& existing : fields_)
       if (existing.m_strName.CompareNoCase(info.m_strName) == 0)
-        Throw(dao::kErrorFieldExists, "The field '" + info.m_strName.str() + "' is already in the table '" + name_ + "'.");
+        Throw(dao::kErrorFieldExists,
+              "The field '" + info.m_strName.str() + "' is already in the table '" + name_ + "'.");
     fields_.push_back(info);
     fields_.back().m_nOrdinalPosition = static_cast<short>(fields_.size() - 1);
     return;
@@ -349,7 +353,8 @@ void CDaoTableDef::DeleteField(const char* name) {
   if (!appended_) {
     auto it = std::find_if(fields_.begin(), fields_.end(),
                            [&](const CDaoFieldInfo& f) { return f.m_strName.CompareNoCase(wanted.c_str()) == 0; });
-    if (it == fields_.end()) Throw(dao::kErrorNoSuchField, "The field '" + wanted + "' is not in the table '" + name_ + "'.");
+    if (it == fields_.end())
+      Throw(dao::kErrorNoSuchField, "The field '" + wanted + "' is not in the table '" + name_ + "'.");
     fields_.erase(it);
     return;
   }
@@ -370,7 +375,8 @@ short CDaoTableDef::GetFieldCount() { return static_cast<short>(Fields().size())
 void CDaoTableDef::GetFieldInfo(int index, CDaoFieldInfo& info, DWORD infoOptions) {
   std::vector<CDaoFieldInfo>& fields = Fields();
   if (index < 0 || static_cast<size_t>(index) >= fields.size())
-    Throw(dao::kErrorNoSuchField, "There is no field number " + std::to_string(index) + " in the table '" + name_ + "'.");
+    Throw(dao::kErrorNoSuchField,
+          "There is no field number " + std::to_string(index) + " in the table '" + name_ + "'.");
   info = fields[static_cast<size_t>(index)];
   Restrict(info, infoOptions);
 }
@@ -383,7 +389,8 @@ void CDaoTableDef::GetFieldInfo(const char* name, CDaoFieldInfo& info, DWORD inf
       return;
     }
   }
-  Throw(dao::kErrorNoSuchField, std::string("The field '") + (name ? name : "") + "' is not in the table '" + name_ + "'.");
+  Throw(dao::kErrorNoSuchField,
+        std::string("The field '") + (name ? name : "") + "' is not in the table '" + name_ + "'.");
 }
 
 // ---- query definition ----------------------------------------------------------------------

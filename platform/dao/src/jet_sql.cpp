@@ -76,7 +76,8 @@ std::vector<Token> Tokenize(const std::string& text) {
       ++i;
     } else if (c == '"' || c == '\'') {
       Token t{Tok::String, ""};
-      if (!ReadQuoted(text, i, c, t.text)) Throw(kErrorSyntax, "Syntax error: a text literal is not closed in \"" + text + "\".");
+      if (!ReadQuoted(text, i, c, t.text))
+        Throw(kErrorSyntax, "Syntax error: a text literal is not closed in \"" + text + "\".");
       tokens.push_back(t);
     } else if (c == '[') {
       size_t close = text.find(']', i);
@@ -88,7 +89,8 @@ std::vector<Token> Tokenize(const std::string& text) {
       if (close == std::string::npos) Throw(kErrorSyntax, "Syntax error: a #date# is not closed in \"" + text + "\".");
       tokens.push_back({Tok::Date, text.substr(i + 1, close - i - 1)});
       i = close + 1;
-    } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+               (c == '.' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
       size_t start = i;
       while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
       if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -133,7 +135,8 @@ bool IsWord(const Token& t, const char* word) { return t.kind == Tok::Word && Eq
 // operator or a bare value compares the field itself.
 class RuleParser {
  public:
-  RuleParser(const std::string& rule, const std::string& column) : rule_(rule), column_(column), tokens_(Tokenize(rule)) {}
+  RuleParser(const std::string& rule, const std::string& column)
+      : rule_(rule), column_(column), tokens_(Tokenize(rule)) {}
 
   std::string Parse() {
     std::string sql = OrExpr();
@@ -144,9 +147,7 @@ class RuleParser {
  private:
   const Token& Peek() const { return tokens_[pos_]; }
   const Token& Take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
-  [[noreturn]] void Fail() const {
-    Throw(kErrorSyntax, "The validation rule '" + rule_ + "' cannot be read.");
-  }
+  [[noreturn]] void Fail() const { Throw(kErrorSyntax, "The validation rule '" + rule_ + "' cannot be read."); }
 
   std::string OrExpr() {
     std::string sql = AndExpr();
@@ -195,9 +196,11 @@ class RuleParser {
 
   bool StartsComparison() const {
     const Token& t = Peek();
-    return (t.kind == Tok::Op && (t.text == "=" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=" || t.text == "<>")) ||
+    return (t.kind == Tok::Op &&
+            (t.text == "=" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=" || t.text == "<>")) ||
            IsWord(t, "Between") || IsWord(t, "In") || IsWord(t, "Like") || IsWord(t, "Is") ||
-           (IsWord(t, "Not") && (IsWord(tokens_[pos_ + 1], "Between") || IsWord(tokens_[pos_ + 1], "In") || IsWord(tokens_[pos_ + 1], "Like")));
+           (IsWord(t, "Not") && (IsWord(tokens_[pos_ + 1], "Between") || IsWord(tokens_[pos_ + 1], "In") ||
+                                 IsWord(tokens_[pos_ + 1], "Like")));
   }
 
   std::string Comparison() {
@@ -272,8 +275,8 @@ class RuleParser {
         if (EqualNoCase(t.text, "False")) return "0";
         if (EqualNoCase(t.text, "Null")) return "NULL";
         static const std::pair<const char*, const char*> functions[] = {
-            {"Len", "length"}, {"UCase", "upper"}, {"LCase", "lower"}, {"Trim", "trim"},
-            {"LTrim", "ltrim"}, {"RTrim", "rtrim"}, {"Abs", "abs"}, {"Mid", "substr"}};
+            {"Len", "length"},  {"UCase", "upper"}, {"LCase", "lower"}, {"Trim", "trim"},
+            {"LTrim", "ltrim"}, {"RTrim", "rtrim"}, {"Abs", "abs"},     {"Mid", "substr"}};
         for (auto [jet, sql] : functions) {
           if (!EqualNoCase(t.text, jet)) continue;
           if (Take().kind != Tok::LParen) Fail();
@@ -322,16 +325,19 @@ std::string TranslateJetSql(const std::string& sql, const std::string& quoteOpen
     if (c == '\'') {
       size_t start = i;
       std::string content;
-      if (!ReadQuoted(sql, i, '\'', content)) Throw(kErrorSyntax, "Syntax error: a text literal is not closed in \"" + sql + "\".");
+      if (!ReadQuoted(sql, i, '\'', content))
+        Throw(kErrorSyntax, "Syntax error: a text literal is not closed in \"" + sql + "\".");
       out.append(sql, start, i - start);
     } else if (c == '"' && doubleQuotedAreTexts) {
       std::string content;
-      if (!ReadQuoted(sql, i, '"', content)) Throw(kErrorSyntax, "Syntax error: a text literal is not closed in \"" + sql + "\".");
+      if (!ReadQuoted(sql, i, '"', content))
+        Throw(kErrorSyntax, "Syntax error: a text literal is not closed in \"" + sql + "\".");
       out += SqlLiteral(content);
     } else if (c == '"') {
       size_t start = i;
       std::string content;
-      if (!ReadQuoted(sql, i, '"', content)) Throw(kErrorSyntax, "Syntax error: a quoted name is not closed in \"" + sql + "\".");
+      if (!ReadQuoted(sql, i, '"', content))
+        Throw(kErrorSyntax, "Syntax error: a quoted name is not closed in \"" + sql + "\".");
       out.append(sql, start, i - start);
     } else if (c == '[') {
       size_t close = sql.find(']', i);
@@ -361,7 +367,8 @@ std::string SingleTableOf(const std::string& jetSql, size_t* afterSelect) {
     *afterSelect = pos + 6;
   }
   size_t i = 1;
-  if (IsWord(tokens[i], "DISTINCT") || IsWord(tokens[i], "DISTINCTROW") || IsWord(tokens[i], "TOP")) return std::string();
+  if (IsWord(tokens[i], "DISTINCT") || IsWord(tokens[i], "DISTINCTROW") || IsWord(tokens[i], "TOP"))
+    return std::string();
   for (; tokens[i].kind != Tok::End && !IsWord(tokens[i], "FROM"); ++i) {
     if (tokens[i].kind == Tok::LParen) return std::string();  // a computed column
   }
@@ -378,8 +385,8 @@ std::string SingleTableOf(const std::string& jetSql, size_t* afterSelect) {
 }
 
 bool IsPlainName(const std::string& text) {
-  std::vector<std::string> words = {"SELECT", "INSERT", "UPDATE", "DELETE", "TRANSFORM", "PARAMETERS", "CREATE",
-                                    "DROP", "ALTER", "WITH"};
+  std::vector<std::string> words = {"SELECT",     "INSERT", "UPDATE", "DELETE", "TRANSFORM",
+                                    "PARAMETERS", "CREATE", "DROP",   "ALTER",  "WITH"};
   size_t start = text.find_first_not_of(" \t\r\n");
   if (start == std::string::npos) return false;
   if (text[start] == '(') return false;

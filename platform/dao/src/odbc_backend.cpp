@@ -146,7 +146,8 @@ struct BoundParameter {
 
 class OdbcConnection : public Connection {
  public:
-  OdbcConnection(const std::string& connect, bool readOnly) : readOnly_(readOnly), lookUpName_(dao::OdbcLookUpName(connect.c_str()).str()) {
+  OdbcConnection(const std::string& connect, bool readOnly)
+      : readOnly_(readOnly), lookUpName_(dao::OdbcLookUpName(connect.c_str()).str()) {
     std::vector<ConnectItem> items = ParseConnect(connect);
     std::string givenKey = PasswordKey(items);
     if (!SecretOf(items)) {
@@ -171,7 +172,8 @@ class OdbcConnection : public Connection {
     std::fill(full.begin(), full.end(), '\0');
     if (!SQL_SUCCEEDED(rc)) Fail(SQL_HANDLE_DBC, dbc_->get(), "The data source cannot be opened");
     connected_ = true;
-    std::string completed(reinterpret_cast<char*>(out.data()), std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(outLength, 0)), out.size()));
+    std::string completed(reinterpret_cast<char*>(out.data()),
+                          std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(outLength, 0)), out.size()));
     std::fill(out.begin(), out.end(), 0);
     std::vector<ConnectItem> completedItems = ParseConnect(completed.empty() ? connect : completed);
     for (const ConnectItem& item : completedItems)
@@ -217,7 +219,8 @@ class OdbcConnection : public Connection {
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     for (SQLSMALLINT record = 1;
-         SQL_SUCCEEDED(SQLGetDiagRec(type, handle, record, state, &native, message, sizeof message, &length)); ++record) {
+         SQL_SUCCEEDED(SQLGetDiagRec(type, handle, record, state, &native, message, sizeof message, &length));
+         ++record) {
       if (!details.empty()) details += " ";
       details += "[" + std::string(reinterpret_cast<char*>(state)) + "] " + reinterpret_cast<char*>(message);
     }
@@ -231,8 +234,12 @@ class OdbcConnection : public Connection {
   std::string Locale() const override { return std::string(); }
   bool ReadOnly() const override { return readOnly_; }
   bool HasRowIds() const override { return false; }
-  std::string Quote(const std::string& identifier) const override { return QuoteWith(identifier, quote_, quote_, fold_); }
-  std::string Translate(const std::string& jetSql) const override { return TranslateJetSql(jetSql, quote_, quote_, fold_); }
+  std::string Quote(const std::string& identifier) const override {
+    return QuoteWith(identifier, quote_, quote_, fold_);
+  }
+  std::string Translate(const std::string& jetSql) const override {
+    return TranslateJetSql(jetSql, quote_, quote_, fold_);
+  }
 
   std::unique_ptr<Handle> Run(const std::string& sql, const std::vector<COleVariant>& parameters) {
     auto statement = std::make_unique<Handle>(SQL_HANDLE_STMT, dbc_->get());
@@ -242,7 +249,8 @@ class OdbcConnection : public Connection {
     if (!SQL_SUCCEEDED(SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()))))
       Fail(SQL_HANDLE_STMT, stmt, "The SQL statement cannot be prepared (" + sql + ")");
     std::vector<BoundParameter> bound(parameters.size());
-    for (size_t i = 0; i < parameters.size(); ++i) Bind(stmt, static_cast<SQLUSMALLINT>(i + 1), parameters[i], bound[i]);
+    for (size_t i = 0; i < parameters.size(); ++i)
+      Bind(stmt, static_cast<SQLUSMALLINT>(i + 1), parameters[i], bound[i]);
     SQLRETURN rc = SQLExecute(stmt);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Fail(SQL_HANDLE_STMT, stmt, "The SQL statement failed (" + sql + ")");
     return statement;
@@ -278,7 +286,8 @@ class OdbcConnection : public Connection {
       Execute("SAVEPOINT level" + std::to_string(level), {});
       return;
     }
-    if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc_->get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+    if (!SQL_SUCCEEDED(
+            SQLSetConnectAttr(dbc_->get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
       Fail(SQL_HANDLE_DBC, dbc_->get(), "A transaction cannot be started");
     inTransaction_ = true;
   }
@@ -289,8 +298,8 @@ class OdbcConnection : public Connection {
     if (tableCache_) return *tableCache_;
     Handle statement(SQL_HANDLE_STMT, dbc_->get());
     SQLCHAR kinds[] = "TABLE";
-    if (!SQL_SUCCEEDED(SQLTables(statement.get(), nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(const_cast<char*>("%")),
-                                 SQL_NTS, kinds, SQL_NTS)))
+    if (!SQL_SUCCEEDED(SQLTables(statement.get(), nullptr, 0, nullptr, 0,
+                                 reinterpret_cast<SQLCHAR*>(const_cast<char*>("%")), SQL_NTS, kinds, SQL_NTS)))
       Fail(SQL_HANDLE_STMT, statement.get(), "The tables of the data source cannot be listed");
     std::vector<TableEntry> tables;
     while (SQL_SUCCEEDED(SQLFetch(statement.get()))) {
@@ -322,10 +331,9 @@ class OdbcConnection : public Connection {
     Handle statement(SQL_HANDLE_STMT, dbc_->get());
     std::string pattern = EscapePattern(name);
     std::string schemaPattern = EscapePattern(schema);
-    if (!SQL_SUCCEEDED(SQLColumns(statement.get(), nullptr, 0,
-                                  schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schemaPattern.data()),
-                                  schema.empty() ? 0 : SQL_NTS, reinterpret_cast<SQLCHAR*>(pattern.data()), SQL_NTS,
-                                  nullptr, 0)))
+    if (!SQL_SUCCEEDED(SQLColumns(
+            statement.get(), nullptr, 0, schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schemaPattern.data()),
+            schema.empty() ? 0 : SQL_NTS, reinterpret_cast<SQLCHAR*>(pattern.data()), SQL_NTS, nullptr, 0)))
       Fail(SQL_HANDLE_STMT, statement.get(), "The fields of '" + stored + "' cannot be listed");
     std::vector<FieldDef> fields;
     while (SQL_SUCCEEDED(SQLFetch(statement.get()))) {
@@ -365,7 +373,9 @@ class OdbcConnection : public Connection {
   void SaveQuery(const std::string&, const std::string&) override {
     Throw(kErrorBadArgument, "Queries cannot be kept in an ODBC data source.");
   }
-  void DeleteQuery(const std::string& name) override { Throw(kErrorNoSuchTable, "The query '" + name + "' does not exist."); }
+  void DeleteQuery(const std::string& name) override {
+    Throw(kErrorNoSuchTable, "The query '" + name + "' does not exist.");
+  }
 
   static std::string Text(SQLHSTMT stmt, SQLUSMALLINT column) {
     char buffer[1024];
@@ -419,7 +429,9 @@ class OdbcConnection : public Connection {
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_->get(), commit ? SQL_COMMIT : SQL_ROLLBACK);
     SQLSetConnectAttr(dbc_->get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     inTransaction_ = false;
-    if (!SQL_SUCCEEDED(rc)) Fail(SQL_HANDLE_DBC, dbc_->get(), commit ? "The transaction cannot be committed" : "The transaction cannot be rolled back");
+    if (!SQL_SUCCEEDED(rc))
+      Fail(SQL_HANDLE_DBC, dbc_->get(),
+           commit ? "The transaction cannot be committed" : "The transaction cannot be rolled back");
   }
 
   std::string TypeName(SQLSMALLINT sqlType, const char* fallback, bool autoUnique = false) {
@@ -477,14 +489,16 @@ class OdbcConnection : public Connection {
       case VT_BSTR:
         bound.text = value.Text();
         bound.indicator = static_cast<SQLLEN>(bound.text.size());
-        rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, std::max<SQLULEN>(bound.text.size(), 1), 0,
-                              bound.text.data(), static_cast<SQLLEN>(bound.text.size()), &bound.indicator);
+        rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                              std::max<SQLULEN>(bound.text.size(), 1), 0, bound.text.data(),
+                              static_cast<SQLLEN>(bound.text.size()), &bound.indicator);
         break;
       case VT_I2:
       case VT_I4:
       case VT_UI1:
         bound.integer = value.ToLong();
-        rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &bound.integer, 0, nullptr);
+        rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &bound.integer, 0,
+                              nullptr);
         break;
       case VT_BOOL:
         bound.bit = value.boolVal ? 1 : 0;
@@ -503,7 +517,8 @@ class OdbcConnection : public Connection {
         break;
       default:
         bound.indicator = SQL_NULL_DATA;
-        rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &bound.indicator);
+        rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
+                              &bound.indicator);
         break;
     }
     if (!SQL_SUCCEEDED(rc)) Fail(SQL_HANDLE_STMT, stmt, "A parameter cannot be bound");
@@ -536,7 +551,8 @@ OdbcCursor::OdbcCursor(const OdbcConnection& owner, std::unique_ptr<Handle> stat
     SQLCHAR name[256];
     SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    SQLDescribeCol(statement_->get(), static_cast<SQLUSMALLINT>(i), name, sizeof name, &nameLength, &type, &size, &digits, &nullable);
+    SQLDescribeCol(statement_->get(), static_cast<SQLUSMALLINT>(i), name, sizeof name, &nameLength, &type, &size,
+                   &digits, &nullable);
     names_.emplace_back(reinterpret_cast<char*>(name));
     sqlTypes_.push_back(type);
     daoTypes_.push_back(DaoTypeOf(type, size));
@@ -582,8 +598,9 @@ bool OdbcCursor::Next(std::vector<COleVariant>& row) {
         while (true) {
           rc = SQLGetData(stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
           if (rc == SQL_NO_DATA || !SQL_SUCCEEDED(rc) || indicator == SQL_NULL_DATA) break;
-          size_t got = indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) >= sizeof buffer ? sizeof buffer - 1
-                                                                                                     : static_cast<size_t>(indicator);
+          size_t got = indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) >= sizeof buffer
+                           ? sizeof buffer - 1
+                           : static_cast<size_t>(indicator);
           text.append(buffer, got);
           if (rc == SQL_SUCCESS) break;
         }

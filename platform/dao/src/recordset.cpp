@@ -22,22 +22,22 @@ struct CDaoRecordset::State {
   std::vector<short> types;
   std::vector<int> tableField;  // the column's field in baseFields, or -1
   std::unordered_map<std::string, int> byName;
-  std::string baseTable;        // the table that edits go to ("" when read-only)
+  std::string baseTable;  // the table that edits go to ("" when read-only)
   std::vector<FieldDef> baseFields;
   bool rowIds = false;
-  std::string query;            // in the backend's dialect
+  std::string query;  // in the backend's dialect
   std::vector<COleVariant> parameters;
   bool appendOnly = false;
   std::vector<Row> rows;
-  long live = 0;                // rows not deleted
-  long position = 0;            // -1 before the first row, rows.size() after the last
+  long live = 0;      // rows not deleted
+  long position = 0;  // -1 before the first row, rows.size() after the last
   std::vector<COleVariant> buffer;
   std::vector<bool> dirty;
   std::map<std::vector<bool>, size_t> inserts;  // prepared on the connection numbered insertsOn, by the fields set
   uint64_t insertsOn = 0;
-  std::vector<bool> lastInsertFields;           // the fields set in the last insert, and its statement
+  std::vector<bool> lastInsertFields;  // the fields set in the last insert, and its statement
   size_t lastInsert = 0;
-  std::vector<COleVariant> statementValues;            // kept for its room between updates
+  std::vector<COleVariant> statementValues;  // kept for its room between updates
 };
 
 namespace {
@@ -151,7 +151,8 @@ void CDaoRecordset::Load() {
     Row row;
     if (s.rowIds) row.rowid = static_cast<int64_t>(values[0].ToDouble());
     row.values.reserve(s.names.size());
-    for (size_t i = 0; i < s.names.size(); ++i) row.values.push_back(dao::detail::CoerceRead(values[i + first], s.types[i]));
+    for (size_t i = 0; i < s.names.size(); ++i)
+      row.values.push_back(dao::detail::CoerceRead(values[i + first], s.types[i]));
     s.rows.push_back(std::move(row));
   }
   s.live = static_cast<long>(s.rows.size());
@@ -226,14 +227,13 @@ void CDaoRecordset::Move(long rows) {
   for (; rows < 0; ++rows) MovePrev();
 }
 
-long CDaoRecordset::GetRecordCount() const {
-  return S().live;
-}
+long CDaoRecordset::GetRecordCount() const { return S().live; }
 
 long CDaoRecordset::GetAbsolutePosition() const {
   const State& s = S();
   if (IsBOF() || IsEOF()) return -1;
-  return static_cast<long>(std::count_if(s.rows.begin(), s.rows.begin() + s.position, [](const Row& r) { return !r.deleted; }));
+  return static_cast<long>(
+      std::count_if(s.rows.begin(), s.rows.begin() + s.position, [](const Row& r) { return !r.deleted; }));
 }
 
 void CDaoRecordset::SetAbsolutePosition(long position) {
@@ -298,7 +298,8 @@ void CDaoRecordset::GetFieldInfo(const char* name, CDaoFieldInfo& info, DWORD in
 
 void CDaoRecordset::RequireCurrent() const {
   const State& s = S();
-  if (s.position < 0 || s.position >= static_cast<long>(s.rows.size()) || s.rows[static_cast<size_t>(s.position)].deleted)
+  if (s.position < 0 || s.position >= static_cast<long>(s.rows.size()) ||
+      s.rows[static_cast<size_t>(s.position)].deleted)
     Throw(dao::kErrorNoCurrentRecord, "There is no current record.");
 }
 
@@ -315,7 +316,8 @@ void CDaoRecordset::Fetch(size_t index) const {
     const std::vector<std::string>& names = cursor->ColumnNames();
     for (size_t i = 0; i < s.names.size(); ++i)
       for (size_t c = 0; c < names.size(); ++c)
-        if (dao::detail::EqualNoCase(names[c], s.names[i])) row.values[i] = dao::detail::CoerceRead(values[c], s.types[i]);
+        if (dao::detail::EqualNoCase(names[c], s.names[i]))
+          row.values[i] = dao::detail::CoerceRead(values[c], s.types[i]);
   }
   row.loaded = true;
 }
@@ -332,9 +334,13 @@ COleVariant CDaoRecordset::GetFieldValue(int index) {
   return s.rows[static_cast<size_t>(s.position)].values[static_cast<size_t>(index)];
 }
 
-void CDaoRecordset::SetFieldValue(const char* name, const COleVariant& value) { SetBufferValue(FieldIndex(name), value); }
+void CDaoRecordset::SetFieldValue(const char* name, const COleVariant& value) {
+  SetBufferValue(FieldIndex(name), value);
+}
 void CDaoRecordset::SetFieldValue(int index, const COleVariant& value) { SetBufferValue(index, value); }
-void CDaoRecordset::SetFieldValue(const char* name, COleVariant&& value) { SetBufferValue(FieldIndex(name), std::move(value)); }
+void CDaoRecordset::SetFieldValue(const char* name, COleVariant&& value) {
+  SetBufferValue(FieldIndex(name), std::move(value));
+}
 void CDaoRecordset::SetFieldValue(int index, COleVariant&& value) { SetBufferValue(index, std::move(value)); }
 
 void CDaoRecordset::SetBufferValue(int index, COleVariant value) {
@@ -438,7 +444,8 @@ void CDaoRecordset::AppendNewRow(std::vector<COleVariant>& parameters) {
   if (s.lastInsertFields.empty() || s.lastInsertFields != s.dirty) {
     auto found = s.inserts.find(s.dirty);
     if (found == s.inserts.end())
-      found = s.inserts.emplace(s.dirty, connection.Prepare(InsertStatement(connection, s.baseTable, s.names, s.dirty))).first;
+      found = s.inserts.emplace(s.dirty, connection.Prepare(InsertStatement(connection, s.baseTable, s.names, s.dirty)))
+                  .first;
     s.lastInsert = found->second;
     s.lastInsertFields = s.dirty;
   }

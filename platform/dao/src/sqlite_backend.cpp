@@ -39,9 +39,7 @@ constexpr const char* kMetadataSchema =
     "CREATE TABLE IF NOT EXISTS MSysQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT, DateCreate REAL);";
 constexpr int kMetadataTables = 4;
 
-DATE Now() {
-  return static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0;
-}
+DATE Now() { return static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0; }
 
 std::string QuoteName(const std::string& name) {
   std::string out = "\"";
@@ -70,7 +68,9 @@ std::string SqlTypeOf(const FieldDef& field) {
     case dbText: return "VARCHAR(" + std::to_string(field.size) + ") COLLATE NOCASE";
     case dbMemo: return "TEXT COLLATE NOCASE";
     case dbGUID: return "TEXT COLLATE NOCASE";
-    default: Throw(kErrorBadArgument, "The field '" + field.name + "' has an unknown type " + std::to_string(field.type) + ".");
+    default:
+      Throw(kErrorBadArgument,
+            "The field '" + field.name + "' has an unknown type " + std::to_string(field.type) + ".");
   }
 }
 
@@ -239,7 +239,8 @@ class SqliteCursor : public Cursor {
 
 class SqliteConnection : public Connection {
  public:
-  SqliteConnection(sqlite3* db, std::string path, bool readOnly) : db_(db), path_(std::move(path)), readOnly_(readOnly) {
+  SqliteConnection(sqlite3* db, std::string path, bool readOnly)
+      : db_(db), path_(std::move(path)), readOnly_(readOnly) {
     sqlite3_busy_timeout(db_, 3000);
     sqlite3_extended_result_codes(db_, 1);
     for (auto [name, function] : {std::pair{"UCASE", &Upper_}, std::pair{"LCASE", &Lower_}})
@@ -335,9 +336,7 @@ class SqliteConnection : public Connection {
   int64_t LastInsertRowId() const override { return sqlite3_last_insert_rowid(db_); }
 
   void BeginTransaction(int level) override { Exec(level <= 1 ? "BEGIN" : "SAVEPOINT level" + std::to_string(level)); }
-  void CommitTransaction(int level) override {
-    Exec(level <= 1 ? "COMMIT" : "RELEASE level" + std::to_string(level));
-  }
+  void CommitTransaction(int level) override { Exec(level <= 1 ? "COMMIT" : "RELEASE level" + std::to_string(level)); }
   void RollbackTransaction(int level) override {
     ForgetSchema();
     if (level <= 1) {
@@ -351,13 +350,14 @@ class SqliteConnection : public Connection {
   const std::vector<TableEntry>& Tables() override {
     CheckSchemaChanges();
     if (tableCache_) return *tableCache_;
-    auto cursor = Query(hasMetadata_ ? "SELECT m.name, t.DateCreate, t.DateUpdate FROM sqlite_master m"
-                                       " LEFT JOIN MSysTables t ON t.Name = m.name"
-                                       " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
-                                       " ORDER BY t.rowid IS NULL, t.rowid, m.rowid"
-                                     : "SELECT name, NULL, NULL FROM sqlite_master"
-                                       " WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
-                        {});
+    auto cursor =
+        Query(hasMetadata_ ? "SELECT m.name, t.DateCreate, t.DateUpdate FROM sqlite_master m"
+                             " LEFT JOIN MSysTables t ON t.Name = m.name"
+                             " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+                             " ORDER BY t.rowid IS NULL, t.rowid, m.rowid"
+                           : "SELECT name, NULL, NULL FROM sqlite_master"
+                             " WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
+              {});
     std::vector<TableEntry> tables;
     std::vector<COleVariant> row;
     while (cursor->Next(row)) {
@@ -397,9 +397,9 @@ class SqliteConnection : public Connection {
         {COleVariant(stored)});
     while (columns->Next(row)) {
       auto found = kept.find(Upper(row[0].ToText()));
-      fields.push_back(found != kept.end()
-                           ? found->second
-                           : InferField(row[0].ToText(), row[1].ToText(), row[2].ToLong() != 0, row[3], row[4].ToLong() != 0));
+      fields.push_back(found != kept.end() ? found->second
+                                           : InferField(row[0].ToText(), row[1].ToText(), row[2].ToLong() != 0, row[3],
+                                                        row[4].ToLong() != 0));
     }
     fieldCache_[Upper(stored)] = fields;
     return fields;
@@ -479,7 +479,8 @@ class SqliteConnection : public Connection {
 
   void DeleteTable(const std::string& table) override {
     std::string stored = RequireTable(table);
-    if (StartsWithNoCase(stored, "MSys")) Throw(kErrorBadArgument, "The engine's table '" + stored + "' cannot be deleted.");
+    if (StartsWithNoCase(stored, "MSys"))
+      Throw(kErrorBadArgument, "The engine's table '" + stored + "' cannot be deleted.");
     InSchemaChange([&] {
       Exec("DROP TABLE " + QuoteName(stored));
       Execute("DELETE FROM MSysFields WHERE TableName = ?", {COleVariant(stored)});
@@ -491,7 +492,8 @@ class SqliteConnection : public Connection {
     std::string stored = RequireTable(from);
     CheckTableName(to);
     std::string existing = FindTable(to);
-    if (!existing.empty() && !EqualNoCase(existing, stored)) Throw(kErrorTableExists, "The table '" + to + "' already exists.");
+    if (!existing.empty() && !EqualNoCase(existing, stored))
+      Throw(kErrorTableExists, "The table '" + to + "' already exists.");
     std::vector<FieldDef> fields = Fields(stored);
     InSchemaChange([&] {
       Exec("ALTER TABLE " + QuoteName(stored) + " RENAME TO " + QuoteName(to));
@@ -551,7 +553,9 @@ class SqliteConnection : public Connection {
   static void Fold(sqlite3_context* context, sqlite3_value** values, bool upper) {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL) return sqlite3_result_null(context);
     std::string text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    for (char& c : text) c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+      c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                  : std::tolower(static_cast<unsigned char>(c)));
     sqlite3_result_text(context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
 
@@ -647,10 +651,12 @@ class SqliteConnection : public Connection {
   // schema; only the tables this layer changes get their DAO facts stored.
   void AddMetadata() {
     Exec(kMetadataSchema);
-    Execute("INSERT OR IGNORE INTO MSysDatabase VALUES ('Signature', ?), ('Version', ?), ('Locale', ?), ('DateCreate', ?)",
-            {COleVariant(kSignature), COleVariant(version_), COleVariant(locale_), COleVariant(Now(), VT_DATE)});
-    Exec("INSERT OR IGNORE INTO MSysTables (Name) SELECT name FROM sqlite_master WHERE type = 'table'"
-         " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'MSys%' ORDER BY rowid");
+    Execute(
+        "INSERT OR IGNORE INTO MSysDatabase VALUES ('Signature', ?), ('Version', ?), ('Locale', ?), ('DateCreate', ?)",
+        {COleVariant(kSignature), COleVariant(version_), COleVariant(locale_), COleVariant(Now(), VT_DATE)});
+    Exec(
+        "INSERT OR IGNORE INTO MSysTables (Name) SELECT name FROM sqlite_master WHERE type = 'table'"
+        " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'MSys%' ORDER BY rowid");
     hasMetadata_ = true;
   }
 
@@ -674,7 +680,8 @@ class SqliteConnection : public Connection {
       if (field.type == dbText && (field.size < 1 || field.size > 255))
         Throw(kErrorBadArgument, "The text field '" + field.name + "' must have a size from 1 to 255.");
       if (field.attributes & dbAutoIncrField) {
-        if (field.type != dbLong) Throw(kErrorBadArgument, "The counter field '" + field.name + "' must be a Long field.");
+        if (field.type != dbLong)
+          Throw(kErrorBadArgument, "The counter field '" + field.name + "' must be a Long field.");
         if (++counters > 1) Throw(kErrorBadArgument, "The table '" + table + "' can have only one counter field.");
       }
       SqlTypeOf(field);
@@ -696,13 +703,15 @@ class SqliteConnection : public Connection {
     std::string where = "'" + field.name + "'";
     std::string rules;
     if (field.required)
-      rules += Rule(kErrorRequired, "The field " + where + " cannot be empty (Null): it is required.", column + " IS NOT NULL");
+      rules += Rule(kErrorRequired, "The field " + where + " cannot be empty (Null): it is required.",
+                    column + " IS NOT NULL");
     if (IsText(field.type) && !field.allowZeroLength)
-      rules += Rule(kErrorZeroLength, "The field " + where + " cannot hold a zero-length text.", column + " <> '' COLLATE BINARY");
+      rules += Rule(kErrorZeroLength, "The field " + where + " cannot hold a zero-length text.",
+                    column + " <> '' COLLATE BINARY");
     if (field.type == dbText)
       rules += Rule(kErrorTooLong,
-                    "The text is longer than the " + std::to_string(field.size) + " characters that the field " + where +
-                        " holds.",
+                    "The text is longer than the " + std::to_string(field.size) + " characters that the field " +
+                        where + " holds.",
                     "length(" + column + ") <= " + std::to_string(field.size));
     if (!field.validationRule.empty()) {
       std::string message = !field.validationText.empty() ? field.validationText

@@ -32,7 +32,8 @@ CString dao::ConnectWithoutPassword(const char* connect) {
   if (!detail::StartsWithNoCase(text, "ODBC;")) return CString(text);
   // A text without a password stays as it was written.
   std::vector<detail::ConnectItem> items = detail::ParseConnect(text);
-  if (std::none_of(items.begin(), items.end(), [](const detail::ConnectItem& item) { return detail::IsSecretKey(item.key); }))
+  if (std::none_of(items.begin(), items.end(),
+                   [](const detail::ConnectItem& item) { return detail::IsSecretKey(item.key); }))
     return CString(text);
   return CString("ODBC;" + detail::JoinConnect(items, false));
 }

@@ -207,9 +207,11 @@ bool COleVariant::ChangeType(VARTYPE type) {
     if (isText) {
       if (type == VT_DATE) {
         if (!ParseDate(text_, number) && !ParseWholeNumber(text_, number)) return false;
-      } else if (type == VT_BOOL && (dao::detail::EqualNoCase(text_, "True") || dao::detail::EqualNoCase(text_, "Yes"))) {
+      } else if (type == VT_BOOL &&
+                 (dao::detail::EqualNoCase(text_, "True") || dao::detail::EqualNoCase(text_, "Yes"))) {
         number = -1;
-      } else if (type == VT_BOOL && (dao::detail::EqualNoCase(text_, "False") || dao::detail::EqualNoCase(text_, "No"))) {
+      } else if (type == VT_BOOL &&
+                 (dao::detail::EqualNoCase(text_, "False") || dao::detail::EqualNoCase(text_, "No"))) {
         number = 0;
       } else if (!ParseWholeNumber(text_, number)) {
         return false;
@@ -296,8 +298,8 @@ COleVariant CoerceForField(COleVariant value, short type, const std::string& fie
   double number = 0;
   if (original.IsNumber() || (original.IsText() && ParseWholeNumber(original.Text(), number)))
     Throw(kErrorOverflow, "The value " + original.ToText() + " is out of the range of the field '" + fieldName + "'.");
-  Throw(kErrorConversion, "The value '" + original.ToText() + "' cannot be converted to the type of the field '" +
-                              fieldName + "'.");
+  Throw(kErrorConversion,
+        "The value '" + original.ToText() + "' cannot be converted to the type of the field '" + fieldName + "'.");
 }
 
 COleVariant CoerceRead(const COleVariant& value, short type) {

@@ -127,11 +127,12 @@ class ForeignFile : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = folder_.File("trees.sqlite");
-    RunSqliteTool(path_,
-                  "CREATE TABLE TREE (ID INTEGER PRIMARY KEY, PT_ID TEXT NOT NULL, GIS_KEY TEXT,"
-                  " SPECIES VARCHAR(30) DEFAULT 'PINE', HEIGHT REAL, AGE INTEGER, NOTES CLOB, LOOSE, SHAPE BLOB);"
-                  "INSERT INTO TREE (PT_ID, GIS_KEY, SPECIES, HEIGHT, AGE) VALUES ('7', 'TREE', 'OAK', 1234567.891, 30);"
-                  "CREATE TABLE \"Wells 2\" (NAME TEXT);");
+    RunSqliteTool(
+        path_,
+        "CREATE TABLE TREE (ID INTEGER PRIMARY KEY, PT_ID TEXT NOT NULL, GIS_KEY TEXT,"
+        " SPECIES VARCHAR(30) DEFAULT 'PINE', HEIGHT REAL, AGE INTEGER, NOTES CLOB, LOOSE, SHAPE BLOB);"
+        "INSERT INTO TREE (PT_ID, GIS_KEY, SPECIES, HEIGHT, AGE) VALUES ('7', 'TREE', 'OAK', 1234567.891, 30);"
+        "CREATE TABLE \"Wells 2\" (NAME TEXT);");
   }
 
   // The names of the tables in the file, the engine's own included.
@@ -141,7 +142,8 @@ class ForeignFile : public ::testing::Test {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt, nullptr);
     std::vector<std::string> names;
-    while (sqlite3_step(stmt) == SQLITE_ROW) names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
     return names;
@@ -167,10 +169,10 @@ TEST_F(ForeignFile, FieldsTakeTheirDaoFactsFromTheSchema) {
     bool required;
     bool zeroLength;
     const char* defaultValue;
-  } expected[] = {{"ID", dbLong, 4, false, false, ""},       {"PT_ID", dbText, 255, true, true, ""},
-                  {"GIS_KEY", dbText, 255, false, true, ""}, {"SPECIES", dbText, 30, false, true, "PINE"},
-                  {"HEIGHT", dbDouble, 8, false, false, ""}, {"AGE", dbLong, 4, false, false, ""},
-                  {"NOTES", dbMemo, 0, false, true, ""},     {"LOOSE", dbText, 255, false, true, ""},
+  } expected[] = {{"ID", dbLong, 4, false, false, ""},         {"PT_ID", dbText, 255, true, true, ""},
+                  {"GIS_KEY", dbText, 255, false, true, ""},   {"SPECIES", dbText, 30, false, true, "PINE"},
+                  {"HEIGHT", dbDouble, 8, false, false, ""},   {"AGE", dbLong, 4, false, false, ""},
+                  {"NOTES", dbMemo, 0, false, true, ""},       {"LOOSE", dbText, 255, false, true, ""},
                   {"SHAPE", dbLongBinary, 0, false, false, ""}};
   CDaoTableDef def(&db);
   def.Open("tree");
@@ -351,24 +353,27 @@ TEST_F(DaoFile, FieldRulesHoldForRecordsetsAndForSqlStatements) {
     const char* field;
     const char* value;
     long code;
-  } refused[] = {{"PT_ID", "", dao::kErrorZeroLength},
-                 {"IS_CURRENT", "MAYBE", dao::kErrorValidationRule},
-                 {"PT_ID", nullptr, 0}};
+  } refused[] = {
+      {"PT_ID", "", dao::kErrorZeroLength}, {"IS_CURRENT", "MAYBE", dao::kErrorValidationRule}, {"PT_ID", nullptr, 0}};
   std::string longText(256, 'x');
   refused[2] = {"PT_ID", longText.c_str(), dao::kErrorTooLong};
   for (const Case& c : refused) {
     long code = 0;
-    std::string error = DaoError([&] {
-      CDaoRecordset rs(&db_);
-      rs.Open(dbOpenDynaset, "SELECT * FROM [POLES]");
-      rs.AddNew();
-      rs.SetFieldValue("PT_ID", "2");
-      rs.SetFieldValue(c.field, c.value);
-      rs.Update();
-    }, &code);
+    std::string error = DaoError(
+        [&] {
+          CDaoRecordset rs(&db_);
+          rs.Open(dbOpenDynaset, "SELECT * FROM [POLES]");
+          rs.AddNew();
+          rs.SetFieldValue("PT_ID", "2");
+          rs.SetFieldValue(c.field, c.value);
+          rs.Update();
+        },
+        &code);
     EXPECT_EQ(code, c.code) << c.field << ": " << error;
     EXPECT_NE(error.find(c.field), std::string::npos) << error;
-    DaoError([&] { db_.Execute(("UPDATE POLES SET [" + std::string(c.field) + "] = ?").c_str(), {COleVariant(c.value)}); }, &code);
+    DaoError(
+        [&] { db_.Execute(("UPDATE POLES SET [" + std::string(c.field) + "] = ?").c_str(), {COleVariant(c.value)}); },
+        &code);
     EXPECT_EQ(code, c.code) << "SQL " << c.field;
   }
   EXPECT_EQ(Column("SELECT * FROM POLES", "PT_ID"), std::vector<std::string>{"1"}) << "nothing refused was stored";

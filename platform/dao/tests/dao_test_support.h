@@ -14,9 +14,8 @@
 class TempFolder {
  public:
   TempFolder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("dao_test_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path_ = std::filesystem::temp_directory_path() / ("dao_test_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -54,8 +53,8 @@ std::string DaoError(Work work, long* code = nullptr) {
 }
 
 // Fails the test with the description of a CDaoException that work throws.
-#define EXPECT_NO_DAO_ERROR(work)                                                    \
-  do {                                                                                \
-    std::string daoError_ = DaoError([&] { work; });                                  \
-    EXPECT_EQ(daoError_, "");                                                         \
+#define EXPECT_NO_DAO_ERROR(work)                    \
+  do {                                               \
+    std::string daoError_ = DaoError([&] { work; }); \
+    EXPECT_EQ(daoError_, "");                        \
   } while (0)

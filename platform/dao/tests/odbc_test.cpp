@@ -6,7 +6,6 @@ namespace {
 
 using namespace odbc_test;
 
-
 // unixODBC reads its driver list and data sources from the files named by
 // ODBCSYSINI and ODBCINI, never from the real home folder.
 // The driver manager reads the files once per process, so every test of the
@@ -16,9 +15,10 @@ class OdbcTest : public ::testing::Test {
   static void SetUpTestSuite() {
     config_ = std::filesystem::temp_directory_path() / ("odbc_config_" + std::to_string(::getpid()));
     std::filesystem::create_directories(config_);
-    WriteBytes((config_ / "odbcinst.ini").string(),
-               "[SQLite3]\nDriver=" + std::string(kOdbcFolder) + "/libsqlite3odbc.so\n\n"
-               "[PostgreSQL ANSI]\nDriver=" + std::string(kOdbcFolder) + "/psqlodbca.so\n");
+    WriteBytes((config_ / "odbcinst.ini").string(), "[SQLite3]\nDriver=" + std::string(kOdbcFolder) +
+                                                        "/libsqlite3odbc.so\n\n"
+                                                        "[PostgreSQL ANSI]\nDriver=" +
+                                                        std::string(kOdbcFolder) + "/psqlodbca.so\n");
     WriteBytes((config_ / "odbc.ini").string(),
                "[SURVEY]\nDriver=SQLite3\nDatabase=" + (config_ / "survey.db").string() + "\n");
     ::setenv("ODBCSYSINI", config_.c_str(), 1);
@@ -114,7 +114,8 @@ class OdbcTest : public ::testing::Test {
 std::filesystem::path OdbcTest::config_;
 
 TEST_F(OdbcTest, SqliteDriverWritesAndReadsRecordsAndForgetsThePassword) {
-  if (!std::filesystem::exists(std::string(kOdbcFolder) + "/libsqlite3odbc.so")) GTEST_SKIP() << "no SQLite ODBC driver";
+  if (!std::filesystem::exists(std::string(kOdbcFolder) + "/libsqlite3odbc.so"))
+    GTEST_SKIP() << "no SQLite ODBC driver";
   CDaoDatabase db;
   db.Open("", FALSE, FALSE, "ODBC;DSN=SURVEY;UID=jane;PWD=s3cret-Value");
   EXPECT_EQ(db.GetName(), "SURVEY;UID=jane") << "the text given after its DSN=, without the password";
@@ -139,7 +140,6 @@ TEST_F(OdbcTest, AMissingDataSourceGivesAnErrorWithoutThePassword) {
   EXPECT_EQ(error.find("hidden-word"), std::string::npos) << error;
   EXPECT_FALSE(db.IsOpen());
 }
-
 
 TEST_F(OdbcTest, PostgresWritesAndReadsTheSameRecords) {
   PostgresServer server(folder_);

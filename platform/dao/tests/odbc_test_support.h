@@ -79,16 +79,19 @@ class PostgresServer {
     WriteBytes(password, "pg-pass-42\n");
     if (::geteuid() == 0) {
       passwd* nobody = ::getpwnam("nobody");
-      if (!nobody || FirstMatch("/usr/sbin/runuser").empty()) return why = "no unprivileged user to run the server", false;
+      if (!nobody || FirstMatch("/usr/sbin/runuser").empty())
+        return why = "no unprivileged user to run the server", false;
       for (const auto& path : {folder_.path(), root, std::filesystem::path(password)})
-        if (::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return why = "cannot hand the folder over", false;
+        if (::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+          return why = "cannot hand the folder over", false;
       prefix_ = {"/usr/sbin/runuser", "-u", "nobody", "--"};
     }
     std::string log = (root / "log").string();
     port_ = FreePort();
     std::string initLog = (folder_.path() / "initdb.log").string();
     if (RunAs({initdb, "-D", data_, "-U", "geoatt", "--pwfile=" + password, "-A", "scram-sha-256", "-E", "UTF8",
-               "--no-sync"}, initLog) != 0)
+               "--no-sync"},
+              initLog) != 0)
       return why = "initdb failed: " + ReadBytes(initLog), false;
     std::string options = "-p " + std::to_string(port_) + " -k " + root.string() + " -c listen_addresses=127.0.0.1";
     if (RunAs({pgCtl_, "-D", data_, "-o", options, "-l", log, "-w", "-t", "60", "start"}) != 0)

@@ -64,7 +64,8 @@ TEST_F(Rules, RulesCompareTheFieldWithWhatTheyName) {
       {dbDouble, ">=-1.5 And <2e3", COleVariant(2000.0), false},
       {dbText, "(\"X\" Or \"Y\") And <>\"Y\"", COleVariant("Y"), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Accepts(c.type, c.rule, c.value), c.accepted) << c.rule << " " << c.value.ToText();
+  for (const Case& c : cases)
+    EXPECT_EQ(Accepts(c.type, c.rule, c.value), c.accepted) << c.rule << " " << c.value.ToText();
 }
 
 TEST_F(Rules, ARuleThatCannotBeReadIsRefusedWhenTheFieldIsMade) {
@@ -143,13 +144,16 @@ TEST_F(Rules, EveryFieldTypeKeepsItsValueAndStoredQueriesOpenByName) {
   CDaoTableDef def(&db_);
   def.Create("ALL");
   const std::vector<std::pair<const char*, short>> fields = {
-      {"B", dbBoolean}, {"Y", dbByte}, {"I", dbInteger}, {"L", dbLong}, {"C", dbCurrency},
-      {"S", dbSingle},  {"D", dbDouble}, {"W", dbDate}, {"T", dbText}, {"M", dbMemo}};
+      {"B", dbBoolean}, {"Y", dbByte},   {"I", dbInteger}, {"L", dbLong}, {"C", dbCurrency},
+      {"S", dbSingle},  {"D", dbDouble}, {"W", dbDate},    {"T", dbText}, {"M", dbMemo}};
   for (auto [name, type] : fields) def.CreateField(name, type, type == dbText ? 20 : 0, dbUpdatableField);
   def.Append();
   const std::vector<std::pair<const char*, const char*>> values = {
-      {"B", "True"}, {"Y", "200"}, {"I", "-300"}, {"L", "100000"}, {"C", "12.3456"},
-      {"S", "0.5"},  {"D", "1e-10"}, {"W", "1/2/2003 12:00:00"}, {"T", "tee"}, {"M", std::string(2000, 'm').c_str()}};
+      {"B", "True"},    {"Y", "200"},
+      {"I", "-300"},    {"L", "100000"},
+      {"C", "12.3456"}, {"S", "0.5"},
+      {"D", "1e-10"},   {"W", "1/2/2003 12:00:00"},
+      {"T", "tee"},     {"M", std::string(2000, 'm').c_str()}};
   std::string memo(2000, 'm');
   CDaoRecordset rs(&db_);
   rs.Open(dbOpenTable, "ALL");

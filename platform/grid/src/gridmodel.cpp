@@ -47,7 +47,8 @@ void GridModel::EnsureStorage() {
     if (row.size() < static_cast<size_t>(cols_) + 1) row.resize(static_cast<size_t>(cols_) + 1);
   }
   if (widths_.empty()) widths_.push_back(DEFAULT_LABEL_WIDTH);
-  if (widths_.size() < static_cast<size_t>(cols_) + 1) widths_.resize(static_cast<size_t>(cols_) + 1, DEFAULT_COL_WIDTH);
+  if (widths_.size() < static_cast<size_t>(cols_) + 1)
+    widths_.resize(static_cast<size_t>(cols_) + 1, DEFAULT_COL_WIDTH);
 }
 
 // ---- size ------------------------------------------------------------------------------------------
@@ -261,9 +262,7 @@ bool GridModel::SetColWidthPixels(int col, int pixels) {
   return SetColWidth(col, static_cast<double>(pixels) / UnitPixels());
 }
 
-int GridModel::RowHeightPixels() const {
-  return static_cast<int>(Measure(font_, "Xg").cy) + 2 * CELL_PADDING;
-}
+int GridModel::RowHeightPixels() const { return static_cast<int>(Measure(font_, "Xg").cy) + 2 * CELL_PADDING; }
 
 void GridModel::TextExtent(int col, int row, double& width, double& height) const {
   const GridCell& cell = Cell(col, row);

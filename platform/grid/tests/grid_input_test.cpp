@@ -34,15 +34,15 @@ class CSheetDlg : public CDialog {
   CSheetDlg() : CDialog(600) {}
   std::vector<std::string> heard;
   HWND grid = nullptr;
-  std::vector<std::string> texts;   // column 2 of every row when the dialog ended
+  std::vector<std::string> texts;  // column 2 of every row when the dialog ended
   bool templateGridMade = false;
 
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
-    grid = CreateWindowEx(0, "fpSpread60", "", 0x50810000, 6, 6, 300, 100, m_hWnd,
-                          reinterpret_cast<HMENU>(GRID_ID), nullptr, nullptr);
+    grid = CreateWindowEx(0, "fpSpread60", "", 0x50810000, 6, 6, 300, 100, m_hWnd, reinterpret_cast<HMENU>(GRID_ID),
+                          nullptr, nullptr);
     templateGridMade = GridFromHandle(GetDlgItem(1030)->GetSafeHwnd()) != nullptr;
     GridSetMaxCols(grid, 2);
     GridSetMaxRows(grid, 6);
@@ -138,27 +138,24 @@ TEST_F(GridInputTest, ATemplateControlOfTheGridClassIsAGrid) {
 
 TEST_F(GridInputTest, BatchStepsTypePickAndCheckWithTheirNotifications) {
   RunScript(
-      "cell 1027 2 1 \"pole7x\"\n"      // upper case, at most 5 characters
+      "cell 1027 2 1 \"pole7x\"\n"  // upper case, at most 5 characters
       "cell 1027 2 2 \"-12.5e3\"\n"
       "cellcombo 1027 2 4 1\n"
       "cellcombo 1027 2 5 \"BLUE\"\n"
-      "cell 1027 2 5 \"GREEN\"\n"        // an editable combo takes any text
+      "cell 1027 2 5 \"GREEN\"\n"  // an editable combo takes any text
       "cellcheck 1027 2 6\n"
       "cellcheck 1027 2 6\n"
-      "cell 1027 2 2 \"-12.5e3\"\n");    // the same text again changes nothing
+      "cell 1027 2 2 \"-12.5e3\"\n");  // the same text again changes nothing
   EXPECT_TRUE(driver.Errors().empty()) << driver.ErrorText();
   EXPECT_EQ(dialog.texts, (std::vector<std::string>{"POLE7", "-12.5e3", "", "GRAVEL", "GREEN", "0"}));
-  EXPECT_EQ(dialog.heard, (std::vector<std::string>{
-                              "leave 1 1 2 1", "text 2 1", "edited 2 1 1",
-                              "leave 2 1 2 2", "text 2 2", "edited 2 2 1",
-                              "leave 2 2 2 4", "text 2 4", "edited 2 4 1",
-                              "leave 2 4 2 5", "text 2 5", "edited 2 5 1",
-                              "text 2 5", "edited 2 5 1",
-                              "leave 2 5 2 6", "click 2 6", "on 2 6",
-                              "click 2 6", "off 2 6",
-                              "leave 2 6 2 2", "edited 2 2 0",
-                              "leave 2 2 -1 -1",  // OK takes the focus from the grid
-                          }));
+  EXPECT_EQ(dialog.heard,
+            (std::vector<std::string>{
+                "leave 1 1 2 1",   "text 2 1",      "edited 2 1 1",  "leave 2 1 2 2", "text 2 2", "edited 2 2 1",
+                "leave 2 2 2 4",   "text 2 4",      "edited 2 4 1",  "leave 2 4 2 5", "text 2 5", "edited 2 5 1",
+                "text 2 5",        "edited 2 5 1",  "leave 2 5 2 6", "click 2 6",     "on 2 6",   "click 2 6",
+                "off 2 6",         "leave 2 6 2 2", "edited 2 2 0",
+                "leave 2 2 -1 -1",  // OK takes the focus from the grid
+            }));
 }
 
 TEST_F(GridInputTest, CellsRefuseWhatTheyDoNotTake) {
@@ -193,8 +190,8 @@ TEST_F(GridInputTest, CellsRefuseWhatTheyDoNotTake) {
 TEST_F(GridInputTest, KeysMoveEditAndToggle) {
   driver.In(600)
       .FocusCell(GRID_ID, 1, 6)
-      .Key(VK_TAB)        // to column 2 of row 6, the check box
-      .Key(VK_SPACE)      // ticks it
+      .Key(VK_TAB)    // to column 2 of row 6, the check box
+      .Key(VK_SPACE)  // ticks it
       .Key(VK_UP)
       .Key(VK_RETURN)     // starts editing the fixed combo
       .Key(VK_ESCAPE)     // and ends it unchanged
@@ -205,14 +202,22 @@ TEST_F(GridInputTest, KeysMoveEditAndToggle) {
   EXPECT_TRUE(driver.Errors().empty()) << driver.ErrorText();
   std::string key = "key ";
   EXPECT_EQ(dialog.heard, (std::vector<std::string>{
-                              "leave 1 1 1 6", "click 1 6",
-                              key + std::to_string(VK_TAB), "leave 1 6 2 6",
-                              key + std::to_string(VK_SPACE), "click 2 6", "on 2 6",
-                              key + std::to_string(VK_UP), "leave 2 6 2 5",
+                              "leave 1 1 1 6",
+                              "click 1 6",
+                              key + std::to_string(VK_TAB),
+                              "leave 1 6 2 6",
+                              key + std::to_string(VK_SPACE),
+                              "click 2 6",
+                              "on 2 6",
+                              key + std::to_string(VK_UP),
+                              "leave 2 6 2 5",
                               key + std::to_string(VK_RETURN),
-                              key + std::to_string(VK_ESCAPE), "edited 2 5 0",
-                              key + std::to_string(VK_TAB), "leave 2 5 1 6",
-                              key + std::to_string(VK_TAB), "leave 1 6 2 5",
+                              key + std::to_string(VK_ESCAPE),
+                              "edited 2 5 0",
+                              key + std::to_string(VK_TAB),
+                              "leave 2 5 1 6",
+                              key + std::to_string(VK_TAB),
+                              "leave 1 6 2 5",
                               "leave 2 5 -1 -1",
                           }));
   EXPECT_EQ(dialog.texts.back(), "1");

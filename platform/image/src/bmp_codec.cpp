@@ -54,14 +54,10 @@ bool ValidCombination(const BitmapHeader& h) {
     case BI_RGB:
       return h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 16 || h.bitCount == 24 ||
              h.bitCount == 32;
-    case BI_RLE8:
-      return h.bitCount == 8 && !h.topDown;
-    case BI_RLE4:
-      return h.bitCount == 4 && !h.topDown;
-    case BI_BITFIELDS:
-      return h.bitCount == 16 || h.bitCount == 32;
-    default:
-      return false;
+    case BI_RLE8: return h.bitCount == 8 && !h.topDown;
+    case BI_RLE4: return h.bitCount == 4 && !h.topDown;
+    case BI_BITFIELDS: return h.bitCount == 16 || h.bitCount == 32;
+    default: return false;
   }
 }
 
@@ -145,14 +141,10 @@ unsigned Channel(std::uint32_t pixel, std::uint32_t mask, unsigned missing) {
 std::uint32_t PixelAt(const std::uint8_t* row, long long x, const BitmapHeader& h,
                       const std::vector<COLORREF>& palette) {
   switch (h.bitCount) {
-    case 1:
-      return PaletteColor(palette, (row[x >> 3] >> (7 - (x & 7))) & 1);
-    case 4:
-      return PaletteColor(palette, (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xf);
-    case 8:
-      return PaletteColor(palette, row[x]);
-    case 24:
-      return Argb(0xff, row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    case 1: return PaletteColor(palette, (row[x >> 3] >> (7 - (x & 7))) & 1);
+    case 4: return PaletteColor(palette, (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xf);
+    case 8: return PaletteColor(palette, row[x]);
+    case 24: return Argb(0xff, row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     default: {
       const std::uint8_t* p = row + x * (h.bitCount / 8);
       std::uint32_t value = h.bitCount == 16 ? static_cast<std::uint32_t>(p[0] | p[1] << 8)

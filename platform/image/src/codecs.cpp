@@ -16,16 +16,11 @@ PixelImage BlankImage(int width, int height, std::uint32_t fill) {
 
 std::optional<Decoded> ReadImage(ImageFormat format, const std::uint8_t* data, std::size_t size) {
   switch (format) {
-    case IMAGE_FORMAT_BMP:
-      return ReadBmp(data, size);
-    case IMAGE_FORMAT_GIF:
-      return ReadGif(data, size);
-    case IMAGE_FORMAT_JPG:
-      return ReadJpeg(data, size);
-    case IMAGE_FORMAT_PNG:
-      return ReadPng(data, size);
-    default:
-      return std::nullopt;
+    case IMAGE_FORMAT_BMP: return ReadBmp(data, size);
+    case IMAGE_FORMAT_GIF: return ReadGif(data, size);
+    case IMAGE_FORMAT_JPG: return ReadJpeg(data, size);
+    case IMAGE_FORMAT_PNG: return ReadPng(data, size);
+    default: return std::nullopt;
   }
 }
 

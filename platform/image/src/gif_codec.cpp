@@ -99,8 +99,7 @@ std::optional<Decoded> ReadFirstFrame(GifFileType* gif, int transparentIndex) {
     for (int x = 0; x < frame.Width; ++x) {
       const int index = indices[static_cast<std::size_t>(y) * frame.Width + x];
       std::uint32_t pixel = OPAQUE_BLACK;
-      if (index == transparentIndex)
-        pixel = CLEAR;
+      if (index == transparentIndex) pixel = CLEAR;
       else if (index < colours->ColorCount)
         pixel = Argb(0xff, colours->Colors[index].Red, colours->Colors[index].Green, colours->Colors[index].Blue);
       decoded.pixels.pixels[static_cast<std::size_t>(frame.Top + y) * width + frame.Left + x] = pixel;
@@ -238,13 +237,11 @@ std::optional<Decoded> ReadGif(const std::uint8_t* data, std::size_t size) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return std::nullopt;
     switch (record) {
-      case IMAGE_DESC_RECORD_TYPE:
-        return ReadFirstFrame(gif.get(), transparentIndex);
+      case IMAGE_DESC_RECORD_TYPE: return ReadFirstFrame(gif.get(), transparentIndex);
       case EXTENSION_RECORD_TYPE:
         if (!ReadExtension(gif.get(), transparentIndex)) return std::nullopt;
         break;
-      default:
-        return std::nullopt;  // the end, or a record that is none
+      default: return std::nullopt;  // the end, or a record that is none
     }
   }
 }

@@ -55,16 +55,11 @@ bool ReadWholeFile(const char* path, Bytes& bytes) {
 
 bool Encode(ImageFormat format, const PixelImage& image, Bytes& bytes) {
   switch (format) {
-    case IMAGE_FORMAT_BMP:
-      return image_codecs::WriteBmp(image, bytes);
-    case IMAGE_FORMAT_JPG:
-      return image_codecs::WriteJpeg(image, JPEG_QUALITY, bytes);
-    case IMAGE_FORMAT_PNG:
-      return image_codecs::WritePng(image, bytes);
-    case IMAGE_FORMAT_GIF:
-      return image_codecs::WriteGif(image, bytes);
-    default:
-      return false;
+    case IMAGE_FORMAT_BMP: return image_codecs::WriteBmp(image, bytes);
+    case IMAGE_FORMAT_JPG: return image_codecs::WriteJpeg(image, JPEG_QUALITY, bytes);
+    case IMAGE_FORMAT_PNG: return image_codecs::WritePng(image, bytes);
+    case IMAGE_FORMAT_GIF: return image_codecs::WriteGif(image, bytes);
+    default: return false;
   }
 }
 

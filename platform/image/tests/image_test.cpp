@@ -61,7 +61,6 @@ void ExpectBlocks(const CImageFile& image, int tolerance, const char* name) {
   }
 }
 
-
 TEST(ImageFormatOfPath, TakesTheTextAfterTheLastDotWithoutRegardToCase) {
   struct Case {
     const char* path;

@@ -39,9 +39,9 @@ struct Op {
   MDB_dbi dbi;
   const char* key;
   size_t keySize;
-  RecordPos pos;      // in for Put/Replace, out for lookups
-  uint32_t width;     // in for WriteWidth, out for ReadWidth
-  int64_t count;      // out for Count
+  RecordPos pos;   // in for Put/Replace, out for lookups
+  uint32_t width;  // in for WriteWidth, out for ReadWidth
+  int64_t count;   // out for Count
   char found[MAX_KEY_WIDTH + 1];
   size_t foundSize;
 };
@@ -250,8 +250,7 @@ bool IndexFile::OpenFile(const std::string& path, bool fresh) {
   if (rc != MDB_SUCCESS) {
     if (env) mdb_env_close(env);
     close(lockFd);
-    return rc == MDB_INVALID || rc == MDB_VERSION_MISMATCH || rc == MDB_CORRUPTED ? Fail(CORRUPT)
-                                                                                  : Fail(CANNOT_OPEN);
+    return rc == MDB_INVALID || rc == MDB_VERSION_MISMATCH || rc == MDB_CORRUPTED ? Fail(CORRUPT) : Fail(CANNOT_OPEN);
   }
   env_ = env;
   lockFd_ = lockFd;
@@ -312,8 +311,8 @@ bool IndexFile::SeekKey(Seek how, std::string_view target, std::string* key, Rec
   lastError_ = OK;
   if (!env_) return Fail(NOT_OPEN);
   if ((how == Seek::Above || how == Seek::Below) && !CheckKey(target)) return false;
-  OpKind kind = how == Seek::First ? OpKind::First
-                : how == Seek::Last ? OpKind::Last
+  OpKind kind = how == Seek::First   ? OpKind::First
+                : how == Seek::Last  ? OpKind::Last
                 : how == Seek::Above ? OpKind::Above
                                      : OpKind::Below;
   Op op = NewOp(kind, env_, dbi_, target);

@@ -81,7 +81,8 @@ bool CommitReplacement(const FilePair& pair) {
   std::string marker = MarkerPath(pair), draft = MarkerDraftPath(pair);
   FileStamp stamps[2];
   bool ready = SyncFile(stagedIndex) && SyncFile(stagedData) && StampOf(stagedIndex, &stamps[0]) &&
-               StampOf(stagedData, &stamps[1]) && base::SyncFolderOf(pair.data) && WriteSyncedFile(draft, MarkerText(stamps));
+               StampOf(stagedData, &stamps[1]) && base::SyncFolderOf(pair.data) &&
+               WriteSyncedFile(draft, MarkerText(stamps));
   if (ready && MoveOver(draft, marker, "pair.decided")) return true;
   unlink(draft.c_str());
   return false;
@@ -108,8 +109,7 @@ bool FinishReplacement(const FilePair& pair) {
     return true;
   }
   FileStamp wanted[2];
-  if (!base::ReadWholeFile(marker, &text) || !ParseMarker(text, wanted) || !base::SyncFolderOf(pair.data))
-    return false;
+  if (!base::ReadWholeFile(marker, &text) || !ParseMarker(text, wanted) || !base::SyncFolderOf(pair.data)) return false;
   const std::string* targets[] = {&pair.index, &pair.data};
   const char* steps[] = {"pair.index-placed", "pair.data-placed"};
   for (int i = 0; i < 2; ++i) {

@@ -39,12 +39,16 @@ TEST_F(IndexFileTest, ExactFirstAndLastKeys) {
 }
 
 TEST_F(IndexFileTest, NeighboursOfPresentAndMissingTargets) {
-  struct Case { const char* target; bool above; bool found; const char* key; };
-  for (const Case& c : {Case{"  20", true, true, "  30"}, Case{"  20", false, true, "  10"},
-                        Case{"  25", true, true, "  30"}, Case{"  25", false, true, "  20"},
-                        Case{"  30", true, false, ""}, Case{"  10", false, false, ""},
-                        Case{"  05", false, false, ""}, Case{"  99", false, true, "  30"},
-                        Case{"\0\0\0\0", true, true, "  10"}}) {
+  struct Case {
+    const char* target;
+    bool above;
+    bool found;
+    const char* key;
+  };
+  for (const Case& c :
+       {Case{"  20", true, true, "  30"}, Case{"  20", false, true, "  10"}, Case{"  25", true, true, "  30"},
+        Case{"  25", false, true, "  20"}, Case{"  30", true, false, ""}, Case{"  10", false, false, ""},
+        Case{"  05", false, false, ""}, Case{"  99", false, true, "  30"}, Case{"\0\0\0\0", true, true, "  10"}}) {
     std::string target(c.target, 4);
     bool found = c.above ? index.NextGreater(target, &key, &pos) : index.Previous(target, &key, &pos);
     EXPECT_EQ(found, c.found) << c.target << (c.above ? " above" : " below");
@@ -203,8 +207,8 @@ TEST(DamagedIndexTest, MutatedAndTruncatedFilesNeverEndTheProcess) {
     if (!isam::ExerciseIndexFile(damaged)) ++refused;
   }
   EXPECT_GT(refused, 0);
-  for (size_t size : {size_t{0}, size_t{100}, size_t{4096}, size_t{8192}, bytes.size() / 2, bytes.size() - 4096,
-                      bytes.size() - 1}) {
+  for (size_t size :
+       {size_t{0}, size_t{100}, size_t{4096}, size_t{8192}, bytes.size() / 2, bytes.size() - 4096, bytes.size() - 1}) {
     WriteFileBytes(damaged, bytes.substr(0, size));
     isam::IndexFile index;
     EXPECT_FALSE(index.Open(damaged)) << size;

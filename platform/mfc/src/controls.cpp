@@ -185,7 +185,8 @@ int CListBox::GetTextLen(int index) const {
 }
 
 int CListBox::FindString(int startAfter, const char* prefix) const {
-  return FindItem(Model(), startAfter, [prefix](const CString& t) { return base::StartsWithIgnoringCase(t.str(), prefix ? prefix : ""); });
+  return FindItem(Model(), startAfter,
+                  [prefix](const CString& t) { return base::StartsWithIgnoringCase(t.str(), prefix ? prefix : ""); });
 }
 
 int CListBox::FindStringExact(int startAfter, const char* text) const {
@@ -236,7 +237,8 @@ int CListBox::SetSel(int index, BOOL select) {
 int CListBox::GetSelCount() const {
   WindowModel* model = Model();
   if (!model || !IsMultipleSelection(model)) return LB_ERR;
-  return static_cast<int>(std::count_if(model->items.begin(), model->items.end(), [](const ListItem& i) { return i.selected; }));
+  return static_cast<int>(
+      std::count_if(model->items.begin(), model->items.end(), [](const ListItem& i) { return i.selected; }));
 }
 
 int CListBox::GetSelItems(int maxItems, int* indexes) const {
@@ -251,7 +253,8 @@ int CListBox::GetSelItems(int maxItems, int* indexes) const {
 
 std::uintptr_t CListBox::GetItemData(int index) const {
   WindowModel* model = Model();
-  return model && InRange(model->items, index) ? model->items[static_cast<size_t>(index)].data : static_cast<std::uintptr_t>(LB_ERR);
+  return model && InRange(model->items, index) ? model->items[static_cast<size_t>(index)].data
+                                               : static_cast<std::uintptr_t>(LB_ERR);
 }
 
 int CListBox::SetItemData(int index, std::uintptr_t data) {
@@ -300,7 +303,8 @@ int CComboBox::GetLBTextLen(int index) const {
 }
 
 int CComboBox::FindString(int startAfter, const char* prefix) const {
-  return FindItem(Model(), startAfter, [prefix](const CString& t) { return base::StartsWithIgnoringCase(t.str(), prefix ? prefix : ""); });
+  return FindItem(Model(), startAfter,
+                  [prefix](const CString& t) { return base::StartsWithIgnoringCase(t.str(), prefix ? prefix : ""); });
 }
 
 int CComboBox::FindStringExact(int startAfter, const char* text) const {
@@ -333,7 +337,8 @@ int CComboBox::SetCurSel(int index) {
 
 std::uintptr_t CComboBox::GetItemData(int index) const {
   WindowModel* model = Model();
-  return model && InRange(model->items, index) ? model->items[static_cast<size_t>(index)].data : static_cast<std::uintptr_t>(CB_ERR);
+  return model && InRange(model->items, index) ? model->items[static_cast<size_t>(index)].data
+                                               : static_cast<std::uintptr_t>(CB_ERR);
 }
 
 int CComboBox::SetItemData(int index, std::uintptr_t data) {
@@ -389,7 +394,8 @@ BOOL CListCtrl::SetColumnWidth(int column, int width) {
   if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
     int widest = width == LVSCW_AUTOSIZE_USEHEADER ? GetStringWidth(target.heading) : 0;
     for (const auto& row : model->rows) {
-      if (static_cast<size_t>(column) < row.cells.size()) widest = std::max(widest, GetStringWidth(row.cells[static_cast<size_t>(column)]));
+      if (static_cast<size_t>(column) < row.cells.size())
+        widest = std::max(widest, GetStringWidth(row.cells[static_cast<size_t>(column)]));
     }
     width = widest;
   }
@@ -579,7 +585,8 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, 
     at = std::upper_bound(siblings.begin(), siblings.end(), node,
                           [](const auto& a, const auto& b) { return SortsBefore(a->text, b->text); });
   } else if (after != TVI_LAST && after) {
-    auto found = std::find_if(siblings.begin(), siblings.end(), [after](const auto& n) { return ItemOf(n.get()) == after; });
+    auto found =
+        std::find_if(siblings.begin(), siblings.end(), [after](const auto& n) { return ItemOf(n.get()) == after; });
     if (found != siblings.end()) at = found + 1;
   }
   TreeNode* raw = node.get();
@@ -746,7 +753,8 @@ int CProgressCtrl::SetPos(int position) {
   WindowModel* model = Model();
   if (!model) return 0;
   int previous = model->position;
-  model->position = std::clamp(position, std::min(model->rangeLow, model->rangeHigh), std::max(model->rangeLow, model->rangeHigh));
+  model->position =
+      std::clamp(position, std::min(model->rangeLow, model->rangeHigh), std::max(model->rangeLow, model->rangeHigh));
   return previous;
 }
 

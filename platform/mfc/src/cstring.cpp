@@ -110,11 +110,20 @@ CString& CString::TrimRight(const char* characters) {
 
 CString& CString::Trim(const char* characters) { return TrimRight(characters).TrimLeft(characters); }
 CString& CString::Trim() { return Trim(WHITE_SPACE); }
-CString& CString::Trim(char c) { const char set[2] = {c, '\0'}; return Trim(set); }
+CString& CString::Trim(char c) {
+  const char set[2] = {c, '\0'};
+  return Trim(set);
+}
 CString& CString::TrimLeft() { return TrimLeft(WHITE_SPACE); }
-CString& CString::TrimLeft(char c) { const char set[2] = {c, '\0'}; return TrimLeft(set); }
+CString& CString::TrimLeft(char c) {
+  const char set[2] = {c, '\0'};
+  return TrimLeft(set);
+}
 CString& CString::TrimRight() { return TrimRight(WHITE_SPACE); }
-CString& CString::TrimRight(char c) { const char set[2] = {c, '\0'}; return TrimRight(set); }
+CString& CString::TrimRight(char c) {
+  const char set[2] = {c, '\0'};
+  return TrimRight(set);
+}
 
 int CString::Replace(char from, char to) {
   int count = 0;

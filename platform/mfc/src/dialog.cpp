@@ -425,7 +425,8 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
     case VK_ESCAPE: {
       CWnd* cancel = GetDlgItem(IDCANCEL);
       if (cancel && !cancel->IsWindowEnabled()) return TRUE;
-      SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel ? cancel->m_hWnd : nullptr));
+      SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(cancel ? cancel->m_hWnd : nullptr));
       return TRUE;
     }
     case VK_SPACE:

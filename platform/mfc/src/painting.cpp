@@ -55,26 +55,19 @@ HWND& ActiveWindow() {
 
 COLORREF GetSysColor(int index) {
   switch (index) {
-    case COLOR_WINDOW:
-      return RGB(255, 255, 255);
-    case COLOR_WINDOWFRAME:
-      return RGB(0, 0, 0);
-    case COLOR_BTNFACE:
-      return RGB(240, 240, 240);
-    default:
-      return RGB(0, 0, 0);
+    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
+    case COLOR_BTNFACE: return RGB(240, 240, 240);
+    default: return RGB(0, 0, 0);
   }
 }
 
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXICON:
-    case SM_CYICON:
-      return 32;
-    case SM_CXVSCROLL:
-      return 17;
-    default:
-      return 0;
+    case SM_CYICON: return 32;
+    case SM_CXVSCROLL: return 17;
+    default: return 0;
   }
 }
 

@@ -12,46 +12,113 @@ namespace {
 
 const std::unordered_map<std::string, long>& BuiltinSymbols() {
   static const std::unordered_map<std::string, long> symbols = {
-      {"IDOK", IDOK}, {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
-      {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES}, {"IDNO", IDNO}, {"IDC_STATIC", IDC_STATIC},
-      {"WS_OVERLAPPED", WS_OVERLAPPED}, {"WS_POPUP", WS_POPUP}, {"WS_CHILD", WS_CHILD},
-      {"WS_MINIMIZE", WS_MINIMIZE}, {"WS_VISIBLE", WS_VISIBLE}, {"WS_DISABLED", WS_DISABLED},
-      {"WS_CLIPSIBLINGS", WS_CLIPSIBLINGS}, {"WS_CLIPCHILDREN", WS_CLIPCHILDREN},
-      {"WS_MAXIMIZE", WS_MAXIMIZE}, {"WS_CAPTION", WS_CAPTION}, {"WS_BORDER", WS_BORDER},
-      {"WS_DLGFRAME", WS_DLGFRAME}, {"WS_VSCROLL", WS_VSCROLL}, {"WS_HSCROLL", WS_HSCROLL},
-      {"WS_SYSMENU", WS_SYSMENU}, {"WS_THICKFRAME", WS_THICKFRAME}, {"WS_GROUP", WS_GROUP},
-      {"WS_TABSTOP", WS_TABSTOP}, {"WS_MINIMIZEBOX", WS_MINIMIZEBOX}, {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
-      {"WS_EX_TOPMOST", 0x8}, {"WS_EX_CLIENTEDGE", 0x200}, {"WS_EX_STATICEDGE", 0x20000},
-      {"WS_EX_TOOLWINDOW", 0x80}, {"WS_EX_APPWINDOW", 0x40000},
-      {"DS_SETFONT", DS_SETFONT}, {"DS_MODALFRAME", DS_MODALFRAME}, {"DS_CENTER", DS_CENTER},
+      {"IDOK", IDOK},
+      {"IDCANCEL", IDCANCEL},
+      {"IDABORT", IDABORT},
+      {"IDRETRY", IDRETRY},
+      {"IDIGNORE", IDIGNORE},
+      {"IDYES", IDYES},
+      {"IDNO", IDNO},
+      {"IDC_STATIC", IDC_STATIC},
+      {"WS_OVERLAPPED", WS_OVERLAPPED},
+      {"WS_POPUP", WS_POPUP},
+      {"WS_CHILD", WS_CHILD},
+      {"WS_MINIMIZE", WS_MINIMIZE},
+      {"WS_VISIBLE", WS_VISIBLE},
+      {"WS_DISABLED", WS_DISABLED},
+      {"WS_CLIPSIBLINGS", WS_CLIPSIBLINGS},
+      {"WS_CLIPCHILDREN", WS_CLIPCHILDREN},
+      {"WS_MAXIMIZE", WS_MAXIMIZE},
+      {"WS_CAPTION", WS_CAPTION},
+      {"WS_BORDER", WS_BORDER},
+      {"WS_DLGFRAME", WS_DLGFRAME},
+      {"WS_VSCROLL", WS_VSCROLL},
+      {"WS_HSCROLL", WS_HSCROLL},
+      {"WS_SYSMENU", WS_SYSMENU},
+      {"WS_THICKFRAME", WS_THICKFRAME},
+      {"WS_GROUP", WS_GROUP},
+      {"WS_TABSTOP", WS_TABSTOP},
+      {"WS_MINIMIZEBOX", WS_MINIMIZEBOX},
+      {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
+      {"WS_EX_TOPMOST", 0x8},
+      {"WS_EX_CLIENTEDGE", 0x200},
+      {"WS_EX_STATICEDGE", 0x20000},
+      {"WS_EX_TOOLWINDOW", 0x80},
+      {"WS_EX_APPWINDOW", 0x40000},
+      {"DS_SETFONT", DS_SETFONT},
+      {"DS_MODALFRAME", DS_MODALFRAME},
+      {"DS_CENTER", DS_CENTER},
       {"DS_3DLOOK", DS_3DLOOK},
-      {"ES_LEFT", ES_LEFT}, {"ES_CENTER", ES_CENTER}, {"ES_RIGHT", ES_RIGHT}, {"ES_MULTILINE", ES_MULTILINE},
-      {"ES_UPPERCASE", ES_UPPERCASE}, {"ES_LOWERCASE", ES_LOWERCASE}, {"ES_PASSWORD", ES_PASSWORD},
-      {"ES_AUTOVSCROLL", ES_AUTOVSCROLL}, {"ES_AUTOHSCROLL", ES_AUTOHSCROLL}, {"ES_NOHIDESEL", ES_NOHIDESEL},
-      {"ES_READONLY", ES_READONLY}, {"ES_WANTRETURN", ES_WANTRETURN}, {"ES_NUMBER", ES_NUMBER},
-      {"BS_PUSHBUTTON", BS_PUSHBUTTON}, {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON}, {"BS_CHECKBOX", BS_CHECKBOX},
-      {"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX}, {"BS_RADIOBUTTON", BS_RADIOBUTTON}, {"BS_3STATE", BS_3STATE},
-      {"BS_AUTO3STATE", BS_AUTO3STATE}, {"BS_GROUPBOX", BS_GROUPBOX}, {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
-      {"BS_LEFTTEXT", BS_LEFTTEXT}, {"BS_ICON", BS_ICON}, {"BS_BITMAP", BS_BITMAP},
-      {"BS_MULTILINE", BS_MULTILINE}, {"BS_NOTIFY", BS_NOTIFY},
-      {"SS_LEFT", SS_LEFT}, {"SS_CENTER", SS_CENTER}, {"SS_RIGHT", SS_RIGHT}, {"SS_ICON", SS_ICON},
-      {"SS_BLACKRECT", SS_BLACKRECT}, {"SS_GRAYRECT", SS_GRAYRECT}, {"SS_WHITERECT", SS_WHITERECT},
-      {"SS_BLACKFRAME", SS_BLACKFRAME}, {"SS_GRAYFRAME", SS_GRAYFRAME}, {"SS_WHITEFRAME", SS_WHITEFRAME},
-      {"SS_LEFTNOWORDWRAP", SS_LEFTNOWORDWRAP}, {"SS_BITMAP", SS_BITMAP}, {"SS_ETCHEDHORZ", SS_ETCHEDHORZ},
-      {"SS_NOPREFIX", SS_NOPREFIX}, {"SS_NOTIFY", SS_NOTIFY}, {"SS_CENTERIMAGE", SS_CENTERIMAGE},
+      {"ES_LEFT", ES_LEFT},
+      {"ES_CENTER", ES_CENTER},
+      {"ES_RIGHT", ES_RIGHT},
+      {"ES_MULTILINE", ES_MULTILINE},
+      {"ES_UPPERCASE", ES_UPPERCASE},
+      {"ES_LOWERCASE", ES_LOWERCASE},
+      {"ES_PASSWORD", ES_PASSWORD},
+      {"ES_AUTOVSCROLL", ES_AUTOVSCROLL},
+      {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
+      {"ES_NOHIDESEL", ES_NOHIDESEL},
+      {"ES_READONLY", ES_READONLY},
+      {"ES_WANTRETURN", ES_WANTRETURN},
+      {"ES_NUMBER", ES_NUMBER},
+      {"BS_PUSHBUTTON", BS_PUSHBUTTON},
+      {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
+      {"BS_CHECKBOX", BS_CHECKBOX},
+      {"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX},
+      {"BS_RADIOBUTTON", BS_RADIOBUTTON},
+      {"BS_3STATE", BS_3STATE},
+      {"BS_AUTO3STATE", BS_AUTO3STATE},
+      {"BS_GROUPBOX", BS_GROUPBOX},
+      {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
+      {"BS_LEFTTEXT", BS_LEFTTEXT},
+      {"BS_ICON", BS_ICON},
+      {"BS_BITMAP", BS_BITMAP},
+      {"BS_MULTILINE", BS_MULTILINE},
+      {"BS_NOTIFY", BS_NOTIFY},
+      {"SS_LEFT", SS_LEFT},
+      {"SS_CENTER", SS_CENTER},
+      {"SS_RIGHT", SS_RIGHT},
+      {"SS_ICON", SS_ICON},
+      {"SS_BLACKRECT", SS_BLACKRECT},
+      {"SS_GRAYRECT", SS_GRAYRECT},
+      {"SS_WHITERECT", SS_WHITERECT},
+      {"SS_BLACKFRAME", SS_BLACKFRAME},
+      {"SS_GRAYFRAME", SS_GRAYFRAME},
+      {"SS_WHITEFRAME", SS_WHITEFRAME},
+      {"SS_LEFTNOWORDWRAP", SS_LEFTNOWORDWRAP},
+      {"SS_BITMAP", SS_BITMAP},
+      {"SS_ETCHEDHORZ", SS_ETCHEDHORZ},
+      {"SS_NOPREFIX", SS_NOPREFIX},
+      {"SS_NOTIFY", SS_NOTIFY},
+      {"SS_CENTERIMAGE", SS_CENTERIMAGE},
       {"SS_SUNKEN", SS_SUNKEN},
-      {"LBS_NOTIFY", LBS_NOTIFY}, {"LBS_SORT", LBS_SORT}, {"LBS_MULTIPLESEL", LBS_MULTIPLESEL},
-      {"LBS_HASSTRINGS", LBS_HASSTRINGS}, {"LBS_USETABSTOPS", LBS_USETABSTOPS},
-      {"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT}, {"LBS_EXTENDEDSEL", LBS_EXTENDEDSEL},
+      {"LBS_NOTIFY", LBS_NOTIFY},
+      {"LBS_SORT", LBS_SORT},
+      {"LBS_MULTIPLESEL", LBS_MULTIPLESEL},
+      {"LBS_HASSTRINGS", LBS_HASSTRINGS},
+      {"LBS_USETABSTOPS", LBS_USETABSTOPS},
+      {"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT},
+      {"LBS_EXTENDEDSEL", LBS_EXTENDEDSEL},
       {"LBS_DISABLENOSCROLL", LBS_DISABLENOSCROLL},
-      {"CBS_SIMPLE", CBS_SIMPLE}, {"CBS_DROPDOWN", CBS_DROPDOWN}, {"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
-      {"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL}, {"CBS_SORT", CBS_SORT}, {"CBS_HASSTRINGS", CBS_HASSTRINGS},
+      {"CBS_SIMPLE", CBS_SIMPLE},
+      {"CBS_DROPDOWN", CBS_DROPDOWN},
+      {"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
+      {"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL},
+      {"CBS_SORT", CBS_SORT},
+      {"CBS_HASSTRINGS", CBS_HASSTRINGS},
       {"CBS_UPPERCASE", CBS_UPPERCASE},
-      {"LVS_ICON", LVS_ICON}, {"LVS_REPORT", LVS_REPORT}, {"LVS_SMALLICON", LVS_SMALLICON},
-      {"LVS_LIST", LVS_LIST}, {"LVS_SINGLESEL", LVS_SINGLESEL}, {"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS},
+      {"LVS_ICON", LVS_ICON},
+      {"LVS_REPORT", LVS_REPORT},
+      {"LVS_SMALLICON", LVS_SMALLICON},
+      {"LVS_LIST", LVS_LIST},
+      {"LVS_SINGLESEL", LVS_SINGLESEL},
+      {"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS},
       {"LVS_OWNERDRAWFIXED", LVS_OWNERDRAWFIXED},
-      {"TVS_HASBUTTONS", TVS_HASBUTTONS}, {"TVS_HASLINES", TVS_HASLINES},
-      {"TVS_LINESATROOT", TVS_LINESATROOT}, {"TVS_SHOWSELALWAYS", TVS_SHOWSELALWAYS},
+      {"TVS_HASBUTTONS", TVS_HASBUTTONS},
+      {"TVS_HASLINES", TVS_HASLINES},
+      {"TVS_LINESATROOT", TVS_LINESATROOT},
+      {"TVS_SHOWSELALWAYS", TVS_SHOWSELALWAYS},
       {"PBS_SMOOTH", PBS_SMOOTH},
   };
   return symbols;
@@ -111,8 +178,16 @@ std::vector<Token> Tokenize(std::string_view text) {
   };
   while (i < text.size()) {
     char c = text[i];
-    if (c == '\n') { ++line; lineStart = true; ++i; continue; }
-    if (std::isspace(static_cast<unsigned char>(c))) { ++i; continue; }
+    if (c == '\n') {
+      ++line;
+      lineStart = true;
+      ++i;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
     if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
       while (i < text.size() && text[i] != '\n') ++i;
       continue;
@@ -139,7 +214,11 @@ std::vector<Token> Tokenize(std::string_view text) {
         if (i >= text.size() || text[i] == '\n') throw ScriptError(line, "unterminated text");
         char d = text[i++];
         if (d == '"') {
-          if (i < text.size() && text[i] == '"') { value += '"'; ++i; continue; }
+          if (i < text.size() && text[i] == '"') {
+            value += '"';
+            ++i;
+            continue;
+          }
           break;
         }
         if (d == '\\' && i < text.size()) {
@@ -149,7 +228,10 @@ std::vector<Token> Tokenize(std::string_view text) {
             case 't': value += '\t'; break;
             case '\\': value += '\\'; break;
             case '"': value += '"'; break;
-            default: value += '\\'; value += e; break;
+            default:
+              value += '\\';
+              value += e;
+              break;
           }
           continue;
         }
@@ -266,7 +348,10 @@ class ScriptParser {
   DWORD Styles(DWORD value) {
     for (;;) {
       bool clear = false;
-      if (IsWord("NOT")) { Next(); clear = true; }
+      if (IsWord("NOT")) {
+        Next();
+        clear = true;
+      }
       DWORD term = static_cast<DWORD>(Value());
       value = clear ? (value & ~term) : (value | term);
       if (!IsPunct("|")) return value;
@@ -299,10 +384,17 @@ class ScriptParser {
     if (OptionalComma()) Value();  // help id
     dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     for (;;) {
-      if (IsWord("STYLE")) { Next(); dialog.style = Styles(0); }
-      else if (IsWord("EXSTYLE")) { Next(); dialog.exStyle = Styles(0); }
-      else if (IsWord("CAPTION")) { Next(); dialog.caption = Expect(Token::String, "caption").text.c_str(); dialog.style |= WS_CAPTION; }
-      else if (IsWord("FONT")) {
+      if (IsWord("STYLE")) {
+        Next();
+        dialog.style = Styles(0);
+      } else if (IsWord("EXSTYLE")) {
+        Next();
+        dialog.exStyle = Styles(0);
+      } else if (IsWord("CAPTION")) {
+        Next();
+        dialog.caption = Expect(Token::String, "caption").text.c_str();
+        dialog.style |= WS_CAPTION;
+      } else if (IsWord("FONT")) {
         Next();
         dialog.fontSize = static_cast<int>(Value());
         Comma();
@@ -427,10 +519,14 @@ HINSTANCE& CurrentResources() {
 
 ControlKind ControlKindOfClass(const CString& className) {
   static const std::pair<const char*, ControlKind> classes[] = {
-      {"Button", ControlKind::Button},          {"Edit", ControlKind::Edit},
-      {"Static", ControlKind::Static},          {"ListBox", ControlKind::ListBox},
-      {"ComboBox", ControlKind::ComboBox},      {"ScrollBar", ControlKind::ScrollBar},
-      {"SysListView32", ControlKind::ListView}, {"SysTreeView32", ControlKind::TreeView},
+      {"Button", ControlKind::Button},
+      {"Edit", ControlKind::Edit},
+      {"Static", ControlKind::Static},
+      {"ListBox", ControlKind::ListBox},
+      {"ComboBox", ControlKind::ComboBox},
+      {"ScrollBar", ControlKind::ScrollBar},
+      {"SysListView32", ControlKind::ListView},
+      {"SysTreeView32", ControlKind::TreeView},
       {"msctls_progress32", ControlKind::Progress},
   };
   for (const auto& [name, kind] : classes) {

@@ -58,8 +58,8 @@ CSize CUiDriver::FontTextExtent(const LOGFONT& font, const CString& text) {
 
 int DefaultMessageBoxAnswer(UINT flags) {
   static const int buttons[][3] = {
-      {IDOK, IDOK, IDOK},         {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL},    {IDYES, IDNO, IDNO},         {IDRETRY, IDCANCEL, IDCANCEL},
+      {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
   };
   UINT type = flags & MB_TYPEMASK;
   if (type > MB_RETRYCANCEL) type = MB_OK;

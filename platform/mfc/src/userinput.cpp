@@ -123,7 +123,8 @@ CString TypeText(CDialog& dialog, int controlId, const CString& text) {
   WindowModel* model = control->Model();
   const bool editableCombo = model->kind == ControlKind::ComboBox && (model->style & 0x3) != CBS_DROPDOWNLIST;
   if (model->kind != ControlKind::Edit && !editableCombo) return Describe(dialog, controlId) + " takes no typing";
-  if (model->style & ES_READONLY && model->kind == ControlKind::Edit) return Describe(dialog, controlId) + " is read-only";
+  if (model->style & ES_READONLY && model->kind == ControlKind::Edit)
+    return Describe(dialog, controlId) + " is read-only";
   control->SetFocus();
   CString value = ApplyEditRules(*model, text, failure);
   if (!failure.IsEmpty()) return Describe(dialog, controlId) + ": " + failure;
@@ -147,7 +148,7 @@ CString SelectItem(CDialog& dialog, int controlId, int index, bool extend) {
   if (!control) return failure;
   WindowModel* model = control->Model();
   const int count = model->kind == ControlKind::ListView ? static_cast<int>(model->rows.size())
-                                                          : static_cast<int>(model->items.size());
+                                                         : static_cast<int>(model->items.size());
   if (index < 0 || index >= count) {
     CString text;
     text.Format("%s has no item %d", Describe(dialog, controlId).GetString(), index);

@@ -104,7 +104,8 @@ void SendFocusNotification(WindowModel* model, bool gained) {
     case ControlKind::TreeView: {
       if (!model->parent) return;
       NMHDR header{model->handle(), static_cast<UINT_PTR>(model->id), gained ? NM_SETFOCUS : NM_KILLFOCUS};
-      SendMessage(model->parent->handle(), WM_NOTIFY, static_cast<WPARAM>(model->id), reinterpret_cast<LPARAM>(&header));
+      SendMessage(model->parent->handle(), WM_NOTIFY, static_cast<WPARAM>(model->id),
+                  reinterpret_cast<LPARAM>(&header));
       return;
     }
     default: return;
@@ -244,8 +245,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   return TRUE;
 }
 
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE, void*) {
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menuOrId, HINSTANCE, void*) {
   WindowModel* parentModel = ModelOf(parent);
   if (!parentModel || !className) return nullptr;
   auto model = std::make_unique<WindowModel>();
@@ -430,8 +431,7 @@ void AfxPumpPostedMessages() {
 
 void AfxDiscardMessages(HWND hwnd) {
   auto& queue = PostedMessages();
-  queue.erase(std::remove_if(queue.begin(), queue.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
-              queue.end());
+  queue.erase(std::remove_if(queue.begin(), queue.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }), queue.end());
 }
 
 // ---- timers ---------------------------------------------------------------------------------
@@ -866,7 +866,6 @@ void AfxSetKeyDown(int virtualKey, bool down) {
   if (down) KeysDown().insert(virtualKey);
   else KeysDown().erase(virtualKey);
 }
-
 
 BOOL CWnd::HasCommandHandler(UINT id) const {
   const int command = static_cast<int>(id);

@@ -67,8 +67,14 @@ TEST(CStringArray, IndexedChanges) {
 namespace {
 class CountingApp : public CWinApp {
  public:
-  BOOL InitInstance() override { ++starts; return CWinApp::InitInstance(); }
-  int ExitInstance() override { ++ends; return CWinApp::ExitInstance(); }
+  BOOL InitInstance() override {
+    ++starts;
+    return CWinApp::InitInstance();
+  }
+  int ExitInstance() override {
+    ++ends;
+    return CWinApp::ExitInstance();
+  }
   int starts = 0;
   int ends = 0;
 };

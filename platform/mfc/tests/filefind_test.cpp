@@ -17,7 +17,8 @@ class CFileFindTest : public ::testing::Test {
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("geoatt_find_" + std::to_string(::getpid()));
     fs::create_directories(folder_ / "sub.dir");
-    for (const char* name : {"Points.MDB", "lines.mdb", "notes.txt", ".hidden.mdb"}) std::ofstream((folder_ / name).string()) << "x";
+    for (const char* name : {"Points.MDB", "lines.mdb", "notes.txt", ".hidden.mdb"})
+      std::ofstream((folder_ / name).string()) << "x";
   }
   void TearDown() override { fs::remove_all(folder_); }
 

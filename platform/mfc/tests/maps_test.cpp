@@ -8,7 +8,7 @@ TEST(CMapStringToString, SetLookupRemoveAndWalkEveryEntryOnce) {
   CMapStringToString map;
   map.SetAt("TREE", "");
   map["POLE"] = "POLE";
-  map.SetAt("TREE", "TREE");  // a key set twice is one entry
+  map.SetAt("TREE", "TREE");   // a key set twice is one entry
   map.SetAt("tree", "other");  // keys compare exactly
   EXPECT_EQ(map.GetCount(), 3);
   CString value;

@@ -37,8 +37,8 @@ class CPaintWatcher : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CPaintWatcher, CWnd)
-ON_WM_PAINT()
-ON_WM_CTLCOLOR()
+  ON_WM_PAINT()
+  ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 class Painting : public ::testing::Test {

@@ -65,18 +65,19 @@ TEST(ResourceScript, ReadsDialogsControlsStylesAndSymbols) {
 TEST(ResourceScript, ReadsMenusWithPopupsSeparatorsAndStates) {
   CResourceSet resources;
   std::string error;
-  ASSERT_TRUE(resources.AddScript("#define IDR_MAIN 167\n"
-                                  "IDR_MAIN MENU\n"
-                                  "BEGIN\n"
-                                  "  POPUP \"&File\"\n"
-                                  "  BEGIN\n"
-                                  "    MENUITEM \"&New\\tCtrl+N\", 32784\n"
-                                  "    MENUITEM SEPARATOR\n"
-                                  "    MENUITEM \"E&xit\", 32787, GRAYED\n"
-                                  "  END\n"
-                                  "  MENUITEM \"&Help\", 32800, CHECKED\n"
-                                  "END\n",
-                                  "menu.rc", error))
+  ASSERT_TRUE(
+      resources.AddScript("#define IDR_MAIN 167\n"
+                          "IDR_MAIN MENU\n"
+                          "BEGIN\n"
+                          "  POPUP \"&File\"\n"
+                          "  BEGIN\n"
+                          "    MENUITEM \"&New\\tCtrl+N\", 32784\n"
+                          "    MENUITEM SEPARATOR\n"
+                          "    MENUITEM \"E&xit\", 32787, GRAYED\n"
+                          "  END\n"
+                          "  MENUITEM \"&Help\", 32800, CHECKED\n"
+                          "END\n",
+                          "menu.rc", error))
       << error;
   const MenuTemplate* menu = resources.FindMenu(167);
   ASSERT_NE(menu, nullptr);
@@ -100,7 +101,8 @@ TEST(ResourceScript, ErrorsNameTheLineAndAddNothing) {
     const char* script;
     const char* error;
   } cases[] = {
-      {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  PUSHBUTTON \"x\", UNKNOWN_ID, 1, 1, 1, 1\nEND\n", "t.rc:3: unknown name 'UNKNOWN_ID'"},
+      {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  PUSHBUTTON \"x\", UNKNOWN_ID, 1, 1, 1, 1\nEND\n",
+       "t.rc:3: unknown name 'UNKNOWN_ID'"},
       {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  SLIDER 1, 1, 1, 1\nEND\n", "t.rc:3: unknown control 'SLIDER'"},
       {"1 DIALOG 0, 0, 10, 10\nBEGIN\n", "t.rc:3: END expected"},
       {"1 DIALOG 0, 0, 10\nBEGIN\nEND\n", "t.rc:2: ',' expected"},

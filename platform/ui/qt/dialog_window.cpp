@@ -84,16 +84,22 @@ bool IsCheckBox(DWORD type) {
 bool IsRadioButton(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
 // Alt with a letter or digit: a mnemonic of the dialog.
 bool IsAltMnemonic(int key, Qt::KeyboardModifiers modifiers) {
-  return (modifiers & Qt::AltModifier) && ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9));
+  return (modifiers & Qt::AltModifier) &&
+         ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9));
 }
 bool IsPushButton(const WindowModel& model) {
-  return model.kind == ControlKind::Button && (ButtonType(model) == BS_PUSHBUTTON || ButtonType(model) == BS_DEFPUSHBUTTON);
+  return model.kind == ControlKind::Button &&
+         (ButtonType(model) == BS_PUSHBUTTON || ButtonType(model) == BS_DEFPUSHBUTTON);
 }
-bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
+bool IsArrowKey(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+}
 bool IsIconStatic(const WindowModel& model) {
   return model.kind == ControlKind::Static && (model.style & SS_TYPEMASK) == SS_ICON;
 }
-bool IsMultiLineEdit(const WindowModel& model) { return model.kind == ControlKind::Edit && (model.style & ES_MULTILINE); }
+bool IsMultiLineEdit(const WindowModel& model) {
+  return model.kind == ControlKind::Edit && (model.style & ES_MULTILINE);
+}
 bool IsEditableCombo(const WindowModel& model) {
   return model.kind == ControlKind::ComboBox && (model.style & 0x3) != CBS_DROPDOWNLIST;
 }
@@ -171,7 +177,7 @@ QWidget* MakeStatic(const WindowModel& model) {
     const bool filled = type <= SS_WHITERECT;
     const QPalette::ColorRole role = (type == SS_BLACKRECT || type == SS_BLACKFRAME) ? QPalette::WindowText
                                      : (type == SS_GRAYRECT || type == SS_GRAYFRAME) ? QPalette::Mid
-                                                                                      : QPalette::Light;
+                                                                                     : QPalette::Light;
     QPalette palette = frame->palette();
     palette.setColor(QPalette::WindowText, palette.color(role));
     if (filled) {
@@ -328,10 +334,10 @@ struct DialogWindow::Control {
   ControlKind kind = ControlKind::Custom;
   CString className;
   QPointer<QWidget> widget;
-  bool typing = false;          // its own typing is being handed to the model
-  int shownSelStart = -1;       // edits: the model's selection when last shown
+  bool typing = false;     // its own typing is being handed to the model
+  int shownSelStart = -1;  // edits: the model's selection when last shown
   int shownSelEnd = -1;
-  std::vector<QStringList> shownRows;                  // list boxes, combos, list views
+  std::vector<QStringList> shownRows;                           // list boxes, combos, list views
   std::vector<std::pair<const TreeNode*, QString>> shownNodes;  // trees, in display order
   std::map<const TreeNode*, QTreeWidgetItem*> treeItems;
   GridCellDelegate* gridDelegate = nullptr;  // grids: the editors of its cells
@@ -556,8 +562,11 @@ void DialogWindow::Control::RefreshListView() {
     const int width = model->columns[static_cast<size_t>(c)].width;
     if (width > 0 && view->columnWidth(c) != width) view->setColumnWidth(c, width);
     const int format = model->columns[static_cast<size_t>(c)].format;
-    const Qt::Alignment alignment = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
-    for (int r = 0; r < view->topLevelItemCount(); ++r) view->topLevelItem(r)->setTextAlignment(c, alignment | Qt::AlignVCenter);
+    const Qt::Alignment alignment = format == LVCFMT_RIGHT    ? Qt::AlignRight
+                                    : format == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                              : Qt::AlignLeft;
+    for (int r = 0; r < view->topLevelItemCount(); ++r)
+      view->topLevelItem(r)->setTextAlignment(c, alignment | Qt::AlignVCenter);
   }
   const bool checkBoxes = (model->listViewExStyle & LVS_EX_CHECKBOXES) != 0;
   for (int r = 0; r < view->topLevelItemCount(); ++r) {
@@ -684,8 +693,9 @@ void DialogWindow::RefreshControls() {
   std::vector<std::unique_ptr<Control>> kept;
   for (size_t i = 0; i < model.children.size(); ++i) {
     WindowModel& child = *model.children[i];
-    auto found = std::find_if(controls_.begin(), controls_.end(),
-                              [&](const std::unique_ptr<Control>& control) { return control && control->Matches(child); });
+    auto found = std::find_if(controls_.begin(), controls_.end(), [&](const std::unique_ptr<Control>& control) {
+      return control && control->Matches(child);
+    });
     std::unique_ptr<Control> control;
     if (found != controls_.end()) {
       control = std::move(*found);
@@ -849,7 +859,8 @@ void DialogWindow::FillMenu(QMenu& menu, const std::vector<int>& positions) {
 
 void DialogWindow::ChooseCommand(UINT id, const std::vector<int>& positions) {
   Act([this, id, positions]() -> CString {
-    if (positions.size() == 1) dialog_.SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(dialog_.GetMenu()->m_hMenu), 0);
+    if (positions.size() == 1)
+      dialog_.SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(dialog_.GetMenu()->m_hMenu), 0);
     std::vector<int> parent(positions.begin(), positions.end() - 1);
     CMenu* menu = MenuAt(parent);
     if (!menu) return "the menu is gone";
@@ -933,7 +944,8 @@ bool DialogWindow::EditActiveCell(Control& control, const QString& text) {
 // reach the grid as keys; Escape drops the edit; the rest edit the text.
 bool DialogWindow::OnCellEditorKey(Control& control, QWidget& editor, int key, Qt::KeyboardModifiers modifiers) {
   QWidget* cellEditor = &editor;
-  while (cellEditor->parentWidget() && cellEditor->parentWidget() != qobject_cast<QTableWidget*>(control.widget)->viewport()) {
+  while (cellEditor->parentWidget() &&
+         cellEditor->parentWidget() != qobject_cast<QTableWidget*>(control.widget)->viewport()) {
     cellEditor = cellEditor->parentWidget();
   }
   CGridCtrl* grid = GridOf(*control.model);
@@ -943,7 +955,8 @@ bool DialogWindow::OnCellEditorKey(Control& control, QWidget& editor, int key, Q
     if (grid->Grid().Editing()) return OnKey(nullptr, key, modifiers);
     return true;
   }
-  if (!enter && key != Qt::Key_Tab && key != Qt::Key_Backtab && !(key >= Qt::Key_F1 && key <= Qt::Key_F12)) return false;
+  if (!enter && key != Qt::Key_Tab && key != Qt::Key_Backtab && !(key >= Qt::Key_F1 && key <= Qt::Key_F12))
+    return false;
   emit control.gridDelegate->commitData(cellEditor);
   emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
   if (!enter) return OnKey(nullptr, key, modifiers);
@@ -1039,9 +1052,11 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     Control* control = ControlOf(watched);
     if (control && control->gridDelegate) {
       auto* table = qobject_cast<QTableWidget*>(control->widget);
-      if (widget != table && widget != table->viewport()) return OnCellEditorKey(*control, *widget, key->key(), key->modifiers());
+      if (widget != table && widget != table->viewport())
+        return OnCellEditorKey(*control, *widget, key->key(), key->modifiers());
       const QString text = key->text();
-      const bool letter = !text.isEmpty() && text[0].isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+      const bool letter =
+          !text.isEmpty() && text[0].isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
       if (letter && (PickByLetter(*control, text) || EditActiveCell(*control, text))) return true;
       if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier) && EditActiveCell(*control, QString())) {
         if (auto* combo = qobject_cast<QComboBox*>(control->gridDelegate->OpenEditor())) combo->showPopup();
@@ -1098,8 +1113,8 @@ bool DialogWindow::OnKey(Control*, int key, Qt::KeyboardModifiers modifiers) {
   if (kind == ControlKind::TreeView) {
     auto* view = qobject_cast<QTreeWidget*>(focused->widget);
     QTreeWidgetItem* current = view->currentItem();
-    QTreeWidgetItem* next = !current ? view->topLevelItem(0)
-                            : key == Qt::Key_Up ? view->itemAbove(current)
+    QTreeWidgetItem* next = !current              ? view->topLevelItem(0)
+                            : key == Qt::Key_Up   ? view->itemAbove(current)
                             : key == Qt::Key_Down ? view->itemBelow(current)
                                                   : nullptr;
     if (const TreeNode* node = focused->NodeOf(next)) SelectTreeNode(*focused, *node);
@@ -1192,9 +1207,7 @@ bool DialogWindow::OnMousePress(Control& control, QObject* watched, QPoint posit
       return true;
     }
     case ControlKind::Edit:
-    case ControlKind::ComboBox:
-      click();
-      return false;  // the cursor goes where the person clicked; the list drops down
+    case ControlKind::ComboBox: click(); return false;  // the cursor goes where the person clicked; the list drops down
     case ControlKind::Custom: {
       auto* table = qobject_cast<QTableWidget*>(control.widget);
       if (!table) {

@@ -22,7 +22,8 @@ QIcon IconOf(UINT iconId) {
       HINSTANCE resources = AfxGetResourceHandle();
       const std::string* image = resources ? resources->IconImage(iconId) : nullptr;
       QPixmap picture;
-      if (image && picture.loadFromData(reinterpret_cast<const uchar*>(image->data()), static_cast<uint>(image->size()), "PNG")) {
+      if (image && picture.loadFromData(reinterpret_cast<const uchar*>(image->data()), static_cast<uint>(image->size()),
+                                        "PNG")) {
         return QIcon(picture);
       }
       const QIcon application = QApplication::windowIcon();

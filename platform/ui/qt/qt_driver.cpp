@@ -125,8 +125,8 @@ struct QtDriver::State : qt::ActionSink {
 
   QElapsedTimer clock;
   std::unique_ptr<QTimer> timer;
-  std::vector<qt::DialogWindow*> windows;  // open, the innermost last
-  std::vector<QEventLoop*> loops;          // one per window; null for a modeless dialog
+  std::vector<qt::DialogWindow*> windows;                   // open, the innermost last
+  std::vector<QEventLoop*> loops;                           // one per window; null for a modeless dialog
   std::vector<std::unique_ptr<qt::DialogWindow>> modeless;  // the windows of the modeless dialogs
   std::vector<std::unique_ptr<qt::DialogWindow>> retired;   // gone, freed at the next turn
   ShownHook shownHook;
@@ -220,8 +220,8 @@ bool QtDriver::RunFileDialog(const FileDialogRequest& request, std::vector<CStri
   if (request.open) {
     const bool existing = (request.flags & OFN_FILEMUSTEXIST) != 0;
     dialog.setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
-                       : existing                           ? QFileDialog::ExistingFile
-                                                            : QFileDialog::AnyFile);
+                       : existing                             ? QFileDialog::ExistingFile
+                                                              : QFileDialog::AnyFile);
   } else {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, (request.flags & OFN_OVERWRITEPROMPT) == 0);

@@ -70,10 +70,9 @@ std::string Lower(std::string text) {
 
 UINT KeyFromName(const std::string& name) {
   static const std::map<std::string, UINT> keys = {
-      {"enter", VK_RETURN}, {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
-      {"tab", VK_TAB},      {"space", VK_SPACE},   {"up", VK_UP},         {"down", VK_DOWN},
-      {"left", VK_LEFT},    {"right", VK_RIGHT},   {"home", VK_HOME},     {"end", VK_END},
-      {"delete", VK_DELETE}, {"insert", VK_INSERT}, {"backspace", VK_BACK},
+      {"enter", VK_RETURN}, {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},    {"tab", VK_TAB},
+      {"space", VK_SPACE},  {"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT},     {"right", VK_RIGHT},
+      {"home", VK_HOME},    {"end", VK_END},       {"delete", VK_DELETE}, {"insert", VK_INSERT}, {"backspace", VK_BACK},
       {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT},
   };
   std::string key = Lower(name);
@@ -87,20 +86,21 @@ UINT KeyFromName(const std::string& name) {
 
 int AnswerFromName(const std::string& name) {
   static const std::map<std::string, int> answers = {
-      {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO},
-      {"retry", IDRETRY}, {"abort", IDABORT}, {"ignore", IDIGNORE},
+      {"ok", IDOK},       {"cancel", IDCANCEL}, {"yes", IDYES},       {"no", IDNO},
+      {"retry", IDRETRY}, {"abort", IDABORT},   {"ignore", IDIGNORE},
   };
   auto found = answers.find(Lower(name));
   return found == answers.end() ? 0 : found->second;
 }
 
 CString ScriptStep::Describe() const {
-  static const char* names[] = {"click", "text", "select", "select", "dblclick", "tree", "expand", "collapse",
-                                "menu", "menukeys", "focus", "key", "wait", "close", "msgbox", "file", "cell", "cellcombo",
-                                "cellcombo", "cellcheck", "cellfocus"};
+  static const char* names[] = {"click",    "text", "select",   "select",    "dblclick",  "tree",      "expand",
+                                "collapse", "menu", "menukeys", "focus",     "key",       "wait",      "close",
+                                "msgbox",   "file", "cell",     "cellcombo", "cellcombo", "cellcheck", "cellfocus"};
   CString text = names[static_cast<int>(kind)];
   if (kind == Kind::ChooseMenu || kind == Kind::ChooseMenuKeys) text += " \"" + this->text + "\"";
-  else if (kind != Kind::Key && kind != Kind::Wait && kind != Kind::Close && !IsAnswer()) text.AppendFormat(" %d", control);
+  else if (kind != Kind::Key && kind != Kind::Wait && kind != Kind::Close && !IsAnswer())
+    text.AppendFormat(" %d", control);
   if (kind >= Kind::TypeCell) text.AppendFormat(" %d %d", col, row);
   if (line > 0) text.AppendFormat(" (line %d)", line);
   return text;
@@ -157,7 +157,7 @@ std::string ParseCell(StepLine& l) {
     step.text = l.words[4];
   } else if (l.verb == "cellcombo") {
     step.kind = !l.quoted[4] && ParseInt(l.words[4], step.index) ? ScriptStep::Kind::PickCellIndex
-                                                                  : ScriptStep::Kind::PickCellText;
+                                                                 : ScriptStep::Kind::PickCellText;
     step.text = l.words[4];
   } else {
     step.kind = l.verb == "cellcheck" ? ScriptStep::Kind::ToggleCellCheck : ScriptStep::Kind::FocusCell;
@@ -166,7 +166,8 @@ std::string ParseCell(StepLine& l) {
 }
 
 std::string ParseDoubleClick(StepLine& l) {
-  if (!l.Needs(3) || !l.Control() || !ParseInt(l.words[2], l.step.index)) return "dblclick needs a control id and an index";
+  if (!l.Needs(3) || !l.Control() || !ParseInt(l.words[2], l.step.index))
+    return "dblclick needs a control id and an index";
   l.step.kind = ScriptStep::Kind::DoubleClickItem;
   return "";
 }
@@ -239,13 +240,16 @@ std::string ParseFile(StepLine& l) {
 
 const std::map<std::string, StepParser>& StepParsers() {
   static const std::map<std::string, StepParser> parsers = {
-      {"click", ParseClickOrFocus}, {"focus", ParseClickOrFocus}, {"text", ParseText},
-      {"select", ParseSelect},      {"add", ParseSelect},         {"cell", ParseCell},
-      {"cellcombo", ParseCell},     {"cellcheck", ParseCell},     {"cellfocus", ParseCell},
-      {"dblclick", ParseDoubleClick}, {"tree", ParseTree},        {"expand", ParseTree},
-      {"collapse", ParseTree},      {"menu", ParseMenu},          {"menukeys", ParseMenu},          {"key", ParseKey},
-      {"wait", ParseWait},          {"close", ParseClose},        {"msgbox", ParseMessageBox},
-      {"file", ParseFile},
+      {"click", ParseClickOrFocus}, {"focus", ParseClickOrFocus},
+      {"text", ParseText},          {"select", ParseSelect},
+      {"add", ParseSelect},         {"cell", ParseCell},
+      {"cellcombo", ParseCell},     {"cellcheck", ParseCell},
+      {"cellfocus", ParseCell},     {"dblclick", ParseDoubleClick},
+      {"tree", ParseTree},          {"expand", ParseTree},
+      {"collapse", ParseTree},      {"menu", ParseMenu},
+      {"menukeys", ParseMenu},      {"key", ParseKey},
+      {"wait", ParseWait},          {"close", ParseClose},
+      {"msgbox", ParseMessageBox},  {"file", ParseFile},
   };
   return parsers;
 }

@@ -325,7 +325,8 @@ void ScriptedDriver::RunModalLoop(CDialog& dialog) {
 void ScriptedDriver::RunModelessTurn(CDialog& dialog) {
   CString caption;
   dialog.GetWindowText(caption);
-  auto run = std::find_if(modeless_.begin(), modeless_.end(), [&](const ModelessRun& r) { return r.dialog == &dialog; });
+  auto run =
+      std::find_if(modeless_.begin(), modeless_.end(), [&](const ModelessRun& r) { return r.dialog == &dialog; });
   if (run == modeless_.end()) {
     dialogs_.push_back(DialogRecord{dialog.TemplateId(), caption, now_, 0, 0});
     modeless_.push_back(ModelessRun{&dialog, dialogs_.size() - 1, now_});
@@ -349,7 +350,8 @@ void ScriptedDriver::RunModelessTurn(CDialog& dialog) {
 }
 
 void ScriptedDriver::ModelessDialogDestroyed(CDialog& dialog) {
-  auto run = std::find_if(modeless_.begin(), modeless_.end(), [&](const ModelessRun& r) { return r.dialog == &dialog; });
+  auto run =
+      std::find_if(modeless_.begin(), modeless_.end(), [&](const ModelessRun& r) { return r.dialog == &dialog; });
   if (run == modeless_.end()) return;
   dialogs_[run->record].closedAt = now_;
   dialogs_[run->record].result = dialog.ModalResult();
@@ -385,8 +387,9 @@ bool ScriptedDriver::RunFileDialog(const FileDialogRequest& request, std::vector
   const bool answered = !aborted_ && !steps_.empty() && steps_.front().kind == ScriptStep::Kind::AnswerFileDialog;
   if (!answered) {
     fileDialogs_.push_back(record);
-    if (!aborted_) Fail("a file dialog opened (" + Quote(request.title) + " in " + Quote(request.initialFolder) +
-                        ") but the script has no answer for it");
+    if (!aborted_)
+      Fail("a file dialog opened (" + Quote(request.title) + " in " + Quote(request.initialFolder) +
+           ") but the script has no answer for it");
     return false;
   }
   ScriptStep step = steps_.front();
@@ -401,7 +404,8 @@ bool ScriptedDriver::RunFileDialog(const FileDialogRequest& request, std::vector
     std::error_code error;
     bool exists = fs::exists(fs::path(path.GetString()), error);
     if (request.open && (request.flags & OFN_FILEMUSTEXIST) && !exists) {
-      errors_.push_back(step.Describe().str() + ": " + Quote(path) + " does not exist, and the dialog wants an existing file");
+      errors_.push_back(step.Describe().str() + ": " + Quote(path) +
+                        " does not exist, and the dialog wants an existing file");
       fileDialogs_.push_back(record);
       return false;
     }

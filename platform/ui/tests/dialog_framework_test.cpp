@@ -91,9 +91,13 @@ class CFormDlg : public CDialog {
   }
   void OnNameChange() { events.push_back("change " + m_nameEdit.Model()->text.str()); }
   void OnNameKillFocus() { events.push_back("killfocus"); }
-  void OnListChange() { events.push_back("list " + std::to_string(static_cast<CListBox*>(GetDlgItem(1007))->GetCurSel())); }
+  void OnListChange() {
+    events.push_back("list " + std::to_string(static_cast<CListBox*>(GetDlgItem(1007))->GetCurSel()));
+  }
   void OnListDoubleClick() { events.push_back("list dblclk"); }
-  void OnComboChange() { events.push_back("combo " + std::to_string(static_cast<CComboBox*>(GetDlgItem(1008))->GetCurSel())); }
+  void OnComboChange() {
+    events.push_back("combo " + std::to_string(static_cast<CComboBox*>(GetDlgItem(1008))->GetCurSel()));
+  }
   void OnClose() {
     events.push_back("close");
     CDialog::OnClose();
@@ -264,7 +268,7 @@ TEST_F(DialogFrameworkTest, MessageBoxesAreRecordedAndAnswered) {
   driver.AnswerMessageBox(IDNO, "Sure?").AnswerMessageBox(IDYES, "Other text");
   EXPECT_EQ(AfxMessageBox("Sure?", MB_YESNO | MB_ICONQUESTION), IDNO);
   EXPECT_EQ(AfxMessageBox("Really?", MB_YESNO), IDYES);
-  EXPECT_EQ(AfxMessageBox("Done", MB_OK), IDOK);                      // unscripted: the default button
+  EXPECT_EQ(AfxMessageBox("Done", MB_OK), IDOK);  // unscripted: the default button
   EXPECT_EQ(AfxMessageBox("Go on?", MB_YESNO | MB_DEFBUTTON2), IDNO);
   ASSERT_EQ(driver.MessageBoxes().size(), 4u);
   EXPECT_EQ(driver.MessageBoxes()[0].flags, MB_YESNO | MB_ICONQUESTION);
@@ -342,15 +346,16 @@ TEST_F(DialogFrameworkTest, WindowRectanglesFollowTheTemplateInPixels) {
 TEST(UiScript, BatchFilesParseIntoSteps) {
   std::vector<ui::ScriptStep> steps;
   std::string error;
-  ASSERT_TRUE(ui::ParseScript("# a session\n"
-                              "dialog 146\n"
-                              "click 1004\n"
-                              "text 1107 \"A \\\"B\\\"\"\n"
-                              "select 1062 2\nselect 1062 \"2\"\n"
-                              "key shift+tab\nwait 300\nclose\n"
-                              "msgbox yes \"Sure?\"\n"
-                              "file \"/tmp/a b.mdb\"\nfile cancel\n",
-                              steps, error))
+  ASSERT_TRUE(
+      ui::ParseScript("# a session\n"
+                      "dialog 146\n"
+                      "click 1004\n"
+                      "text 1107 \"A \\\"B\\\"\"\n"
+                      "select 1062 2\nselect 1062 \"2\"\n"
+                      "key shift+tab\nwait 300\nclose\n"
+                      "msgbox yes \"Sure?\"\n"
+                      "file \"/tmp/a b.mdb\"\nfile cancel\n",
+                      steps, error))
       << error;
   ASSERT_EQ(steps.size(), 10u);
   EXPECT_EQ(steps[0].dialogId, 146u);

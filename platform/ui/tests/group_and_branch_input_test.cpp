@@ -31,9 +31,9 @@ class CUnitsDlg : public CDialog {
   CUnitsDlg() : CDialog(520) {}
   std::vector<std::string> events;
   int m_direction = 0;
-  bool takeDownKey = false;        // the dialog's PreTranslateMessage takes Down itself
-  CString keptBranch;              // a branch the dialog keeps open
-  std::vector<bool> openAtEnd;     // each top branch when the dialog was cancelled
+  bool takeDownKey = false;     // the dialog's PreTranslateMessage takes Down itself
+  CString keptBranch;           // a branch the dialog keeps open
+  std::vector<bool> openAtEnd;  // each top branch when the dialog was cancelled
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -80,7 +80,9 @@ class CUnitsDlg : public CDialog {
     events.push_back("expanded " + tree().GetItemText(item).str() + " " +
                      std::to_string(reinterpret_cast<TreeNode*>(item)->expanded));
   }
-  void OnSelected(NMHDR*, LRESULT*) { events.push_back("selected " + tree().GetItemText(tree().GetSelectedItem()).str()); }
+  void OnSelected(NMHDR*, LRESULT*) {
+    events.push_back("selected " + tree().GetItemText(tree().GetSelectedItem()).str());
+  }
 
  private:
   CTreeCtrl& tree() { return *static_cast<CTreeCtrl*>(GetDlgItem(1107)); }
@@ -134,7 +136,7 @@ TEST_F(GroupAndBranchInput, ArrowsOnButtonsThatAreNotAutomaticTellTheDialogWhich
   EXPECT_TRUE(driver.Errors().empty()) << driver.ErrorText();
   // Down from Metres clicks Feet; down from Feet goes round to Metres.
   EXPECT_EQ(dialog.events, (std::vector<std::string>{"clicked 1106, focus 1106, checked 1101 1106",
-                                                      "clicked 1105, focus 1105, checked 1101 1105"}));
+                                                     "clicked 1105, focus 1105, checked 1101 1105"}));
   EXPECT_EQ(dialog.m_direction, 0);
 }
 
@@ -160,9 +162,9 @@ TEST_F(GroupAndBranchInput, BranchesOpenAndCloseWithTheTreesNotifications) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_TRUE(driver.Errors().empty()) << driver.ErrorText();
   // Closing the branch that holds the selection selects the branch's item.
-  EXPECT_EQ(dialog.events, (std::vector<std::string>{"expanding STORM", "expanded STORM 1", "selected INLET",
-                                                      "collapsing STORM", "selected STORM", "expanded STORM 0",
-                                                      "collapsing WATER"}));
+  EXPECT_EQ(dialog.events,
+            (std::vector<std::string>{"expanding STORM", "expanded STORM 1", "selected INLET", "collapsing STORM",
+                                      "selected STORM", "expanded STORM 0", "collapsing WATER"}));
   EXPECT_EQ(dialog.openAtEnd, (std::vector<bool>{false, true}));
 }
 

@@ -45,5 +45,4 @@ bool IsReadableExpression(const CString& expression);
 // from the left, every partial result rounded to nine decimals; a division
 // with a zero operand gives 0; a missing operand is the neutral one; text
 // that is no number reads as its leading number, or 0.
-CString EvaluateExpression(const CString& expression, const PointValues& point,
-                           const std::vector<NamedValue>& fields);
+CString EvaluateExpression(const CString& expression, const PointValues& point, const std::vector<NamedValue>& fields);

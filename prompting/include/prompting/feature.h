@@ -93,8 +93,8 @@ bool PrepareTemplateTables(CDaoDatabase& templateDb, int& tableCount);
 
 struct StoredRecord {
   bool found = false;
-  std::vector<CString> columns;       // upper-cased, in the table's order
-  std::vector<COleVariant> values;    // one per column
+  std::vector<CString> columns;     // upper-cased, in the table's order
+  std::vector<COleVariant> values;  // one per column
   const COleVariant* Value(const CString& column) const;
   CString Text(const CString& column) const;  // Null and missing give ""
 };

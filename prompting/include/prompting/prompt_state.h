@@ -17,12 +17,12 @@ extern int g_templateTableCount;      // 2: the template has both of its tables
 extern int g_imageDisplayEnabled;     // 1: a check box switched on shows its image
 extern CString g_lastEquation;        // the expression last evaluated
 
-extern CStringArray g_promptFieldNames;    // one per field row
+extern CStringArray g_promptFieldNames;         // one per field row
 extern std::vector<int> g_promptFieldTypes;     // one per field row: FieldType
 extern std::vector<int> g_promptFieldRequired;  // one per field row: 1 required
-extern CStringArray g_promptImagePaths;    // one per grid row: "" for a field row
-extern CStringArray g_promptSpecialCells;  // pairs: row number, DEFAULT_VALUE
-extern CStringArray g_promptImageLabels;   // pairs: image label, label text
+extern CStringArray g_promptImagePaths;         // one per grid row: "" for a field row
+extern CStringArray g_promptSpecialCells;       // pairs: row number, DEFAULT_VALUE
+extern CStringArray g_promptImageLabels;        // pairs: image label, label text
 
 // Empties all six per-row lists.
 void ClearPromptRowLists();

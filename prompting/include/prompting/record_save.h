@@ -14,7 +14,7 @@
 // their name is their label and their value the image path or "No image!".
 struct SaveRow {
   CString name;
-  int type = 0;      // FieldType; image rows count as Char
+  int type = 0;  // FieldType; image rows count as Char
   int required = 0;
   CString value;
   bool image = false;
@@ -33,8 +33,8 @@ struct RecordToSave {
   CString outputDatabase;  // an MDB path or an ODBC connect string
   CString keyField;
   CString keyValue;
-  CString gisName;    // the template feature, stored in GIS_KEY
-  CString tableName;  // the output table, as the box shows it
+  CString gisName;            // the template feature, stored in GIS_KEY
+  CString tableName;          // the output table, as the box shows it
   bool automaticKey = false;  // keyValue was generated: a record never takes over another's key
   std::vector<SaveRow> rows;
   // Image labels ("IMAGE_KGIS/" and a number) with their label texts.

@@ -104,7 +104,7 @@ class CSmartPromptDlg : public CIconDialog {
     int number = 1;  // the image's number
   };
   struct ImageCount {
-    int shown = 0;   // rank of the checked image, 0 when none is
+    int shown = 0;  // rank of the checked image, 0 when none is
     int total = 0;
   };
   bool IsImageRow(int row) const;

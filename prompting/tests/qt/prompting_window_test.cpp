@@ -89,7 +89,8 @@ TEST_F(PromptingWindowTest, TheLoadedGridFitsItsWindowWithItsPromptsWholeAndCapt
     // The title bar shows the module's own icon, built into the module.
     const std::string* icon = GetModuleInstance()->IconImage(IDI_GEOATT);
     ASSERT_NE(icon, nullptr);
-    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(icon->data()), static_cast<int>(icon->size()));
+    const QImage picture =
+        QImage::fromData(reinterpret_cast<const uchar*>(icon->data()), static_cast<int>(icon->size()));
     EXPECT_EQ(window.windowIcon().pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32),
               picture.convertToFormat(QImage::Format_ARGB32));
     // The key's caption shows whole, its underscore too.
@@ -180,8 +181,7 @@ TEST_F(PromptingWindowTest, TheCaptureSettingsListsSelectTheCurrentValueAndShowI
   ASSERT_TRUE(capture_test::Load());
   capture_test::State().replies[5] = "3|0|100|1|73|";
   Driver().SetShownHook([](QWidget& window, CDialog& dialog) {
-    QTest::mouseClick(window.findChild<QPushButton*>(QString::number(IDC_CAPTURE_RETURN_BRIGHTNESS)),
-                      Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>(QString::number(IDC_CAPTURE_RETURN_BRIGHTNESS)), Qt::LeftButton);
     auto* list = window.findChild<QListWidget*>(QString::number(IDC_CAPTURE_BRIGHTNESS_LIST));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 101);

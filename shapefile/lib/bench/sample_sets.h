@@ -34,8 +34,7 @@ inline void WritePoints(const std::string& base, int count) {
   DbfAddField(dbf, "CODE", 1, 8, 0);
   for (int i = 0; i < count; ++i) {
     double x = 1000.0 + i, y = 2000.0 + 0.5 * i, z = 0.01 * i;
-    ShpObject* point =
-        ShpCreateObject(SHPT_POINTZ, -1, 0, nullptr, nullptr, 1, &x, &y, &z, nullptr);
+    ShpObject* point = ShpCreateObject(SHPT_POINTZ, -1, 0, nullptr, nullptr, 1, &x, &y, &z, nullptr);
     int32_t record = ShpWriteObject(shp, -1, point);
     ShpDestroyObject(point);
     DbfWriteStringAttribute(dbf, record, 0, std::to_string(i).c_str());
@@ -51,8 +50,8 @@ inline void WriteArcs(const std::string& base, int count, int vertices) {
   std::vector<double> x(vertices), y(vertices), z(vertices);
   for (int i = 0; i < count; ++i) {
     for (int v = 0; v < vertices; ++v) x[v] = i + 0.1 * v, y[v] = i - 0.1 * v, z[v] = v;
-    ShpObject* arc = ShpCreateObject(SHPT_ARCZ, -1, 0, nullptr, nullptr, vertices, x.data(),
-                                     y.data(), z.data(), nullptr);
+    ShpObject* arc =
+        ShpCreateObject(SHPT_ARCZ, -1, 0, nullptr, nullptr, vertices, x.data(), y.data(), z.data(), nullptr);
     ShpWriteObject(shp, -1, arc);
     ShpDestroyObject(arc);
   }

@@ -30,8 +30,7 @@ size_t ReadTable(const std::string& base) {
   DbfHandle* dbf = DbfOpen(base.c_str(), "rb");
   size_t length = 0;
   for (int32_t r = 0; r < dbf->recordCount; ++r)
-    for (int32_t f = 0; f < dbf->fieldCount; ++f)
-      length += strlen(DbfReadStringAttribute(dbf, r, f));
+    for (int32_t f = 0; f < dbf->fieldCount; ++f) length += strlen(DbfReadStringAttribute(dbf, r, f));
   DbfClose(dbf);
   return length;
 }

@@ -86,8 +86,7 @@ void UpdateShapes(const std::string& base) {
   ShpHandle* handle = ShpOpen(base.c_str(), "r+b");
   if (handle == nullptr) return;
   const double x[3] = {1, 2, 3}, y[3] = {4, 5, 6}, z[3] = {7, 8, 9};
-  ShpObject* object =
-      ShpCreateObject(handle->shapeType, -1, 0, nullptr, nullptr, 3, x, y, z, nullptr);
+  ShpObject* object = ShpCreateObject(handle->shapeType, -1, 0, nullptr, nullptr, 3, x, y, z, nullptr);
   if (handle->recordCount > 0) ShpWriteObject(handle, 0, object);
   int32_t appended = ShpWriteObject(handle, -1, object);
   ShpDestroyObject(object);

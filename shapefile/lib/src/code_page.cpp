@@ -17,17 +17,14 @@ struct LanguageDriver {
 // Language driver bytes of dBASE tables and the code pages they declare. The
 // first entry of a code page is the one written.
 constexpr LanguageDriver kLanguageDrivers[] = {
-    {0x57, 1252}, {0x03, 1252}, {0x01, 437},  {0x02, 850},  {0x08, 865}, {0x09, 437},
-    {0x0A, 850},  {0x0B, 437},  {0x0D, 437},  {0x0E, 850},  {0x0F, 437}, {0x10, 850},
-    {0x11, 437},  {0x12, 850},  {0x13, 932},  {0x14, 850},  {0x15, 437}, {0x16, 850},
-    {0x17, 865},  {0x18, 437},  {0x19, 437},  {0x1A, 850},  {0x1B, 437}, {0x1C, 863},
-    {0x1D, 850},  {0x1F, 852},  {0x22, 852},  {0x23, 852},  {0x24, 860}, {0x25, 850},
-    {0x26, 866},  {0x37, 850},  {0x40, 852},  {0x4D, 936},  {0x4E, 949}, {0x4F, 950},
-    {0x50, 874},  {0x58, 1252}, {0x59, 1252}, {0x64, 852},  {0x65, 866}, {0x66, 865},
-    {0x67, 861},  {0x6A, 737},  {0x6B, 857},  {0x78, 950},  {0x79, 949}, {0x7A, 936},
-    {0x7B, 932},  {0x7C, 874},  {0x86, 737},  {0x87, 852},  {0x88, 857}, {0xC8, 1250},
-    {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257}, {0x6C, 863},  {0x7D, 1255}, {0x7E, 1256},
-    {0x96, 10007},
+    {0x57, 1252}, {0x03, 1252}, {0x01, 437}, {0x02, 850},  {0x08, 865},  {0x09, 437},   {0x0A, 850},  {0x0B, 437},
+    {0x0D, 437},  {0x0E, 850},  {0x0F, 437}, {0x10, 850},  {0x11, 437},  {0x12, 850},   {0x13, 932},  {0x14, 850},
+    {0x15, 437},  {0x16, 850},  {0x17, 865}, {0x18, 437},  {0x19, 437},  {0x1A, 850},   {0x1B, 437},  {0x1C, 863},
+    {0x1D, 850},  {0x1F, 852},  {0x22, 852}, {0x23, 852},  {0x24, 860},  {0x25, 850},   {0x26, 866},  {0x37, 850},
+    {0x40, 852},  {0x4D, 936},  {0x4E, 949}, {0x4F, 950},  {0x50, 874},  {0x58, 1252},  {0x59, 1252}, {0x64, 852},
+    {0x65, 866},  {0x66, 865},  {0x67, 861}, {0x6A, 737},  {0x6B, 857},  {0x78, 950},   {0x79, 949},  {0x7A, 936},
+    {0x7B, 932},  {0x7C, 874},  {0x86, 737}, {0x87, 852},  {0x88, 857},  {0xC8, 1250},  {0xC9, 1251}, {0xCA, 1254},
+    {0xCB, 1253}, {0xCC, 1257}, {0x6C, 863}, {0x7D, 1255}, {0x7E, 1256}, {0x96, 10007},
 };
 
 unsigned char DriverOfCodePage(int codePage) {
@@ -43,8 +40,7 @@ std::string Trimmed(const std::string& text) {
 }
 
 bool AllDigits(const std::string& text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 bool IsAscii(const char* bytes, size_t length) {
@@ -63,8 +59,8 @@ size_t Utf8SequenceLength(unsigned char lead) {
 // `replacement` and skips `skip(position)` bytes. Returns false when anything
 // was replaced.
 template <typename Skip>
-bool Convert(iconv_t converter, const char* input, size_t length, const std::string& replacement,
-             Skip skip, std::string& output) {
+bool Convert(iconv_t converter, const char* input, size_t length, const std::string& replacement, Skip skip,
+             std::string& output) {
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
   output.clear();
   bool clean = true;
@@ -91,10 +87,7 @@ bool Convert(iconv_t converter, const char* input, size_t length, const std::str
 }  // namespace
 
 CodePage::CodePage(std::string name, std::string cpgText, unsigned char driver)
-    : name_(std::move(name)),
-      cpgText_(std::move(cpgText)),
-      driver_(driver),
-      utf8_(name_ == "UTF-8") {}
+    : name_(std::move(name)), cpgText_(std::move(cpgText)), driver_(driver), utf8_(name_ == "UTF-8") {}
 
 CodePage::~CodePage() {
   if (toUtf8_ != reinterpret_cast<iconv_t>(-1)) iconv_close(toUtf8_);
@@ -162,14 +155,17 @@ bool CodePage::FromUtf8(const std::string& text, std::string& bytes) {
 bool IsValidUtf8(const char* bytes, size_t length) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes);
   for (size_t i = 0; i < length;) {
-    const size_t n = b[i] < 0x80 ? 1 : b[i] >= 0xC2 && b[i] <= 0xDF ? 2 : b[i] >= 0xE0 && b[i] <= 0xEF ? 3
-                   : b[i] >= 0xF0 && b[i] <= 0xF4 ? 4 : 0;
+    const size_t n = b[i] < 0x80                    ? 1
+                     : b[i] >= 0xC2 && b[i] <= 0xDF ? 2
+                     : b[i] >= 0xE0 && b[i] <= 0xEF ? 3
+                     : b[i] >= 0xF0 && b[i] <= 0xF4 ? 4
+                                                    : 0;
     if (n == 0 || i + n > length) return false;
     for (size_t k = 1; k < n; ++k)
       if ((b[i + k] & 0xC0) != 0x80) return false;
     // Overlong forms, surrogates and code points beyond U+10FFFF.
-    if ((b[i] == 0xE0 && b[i + 1] < 0xA0) || (b[i] == 0xED && b[i + 1] >= 0xA0) ||
-        (b[i] == 0xF0 && b[i + 1] < 0x90) || (b[i] == 0xF4 && b[i + 1] >= 0x90))
+    if ((b[i] == 0xE0 && b[i + 1] < 0xA0) || (b[i] == 0xED && b[i + 1] >= 0xA0) || (b[i] == 0xF0 && b[i + 1] < 0x90) ||
+        (b[i] == 0xF4 && b[i + 1] >= 0x90))
       return false;
     i += n;
   }

@@ -72,8 +72,7 @@ bool GrowRecordBuffer(DbfHandle* handle) {
 // decimals in byte 17, every other field uses it as the width's high byte,
 // unless that width would overrun the record (`room`): writers that store
 // decimals there for text fields mean the low byte alone.
-void DecodeFieldSize(const unsigned char* descriptor, char type, int32_t room, int32_t& width,
-                     int32_t& decimals) {
+void DecodeFieldSize(const unsigned char* descriptor, char type, int32_t room, int32_t& width, int32_t& decimals) {
   if (IsNumberLetter(type)) {
     width = descriptor[16];
     decimals = descriptor[17];
@@ -87,8 +86,7 @@ void DecodeFieldSize(const unsigned char* descriptor, char type, int32_t room, i
 // Takes the descriptors up to the header length or the terminator; refuses
 // fields of no width, a record length other than the fields' widths and the
 // deletion flag, and records beyond the end of the file.
-bool LoadFields(DbfHandle* handle, const unsigned char* descriptors, int32_t available,
-                int64_t fileLength) {
+bool LoadFields(DbfHandle* handle, const unsigned char* descriptors, int32_t available, int64_t fileLength) {
   int32_t count = 0;
   while (count < available && descriptors[count * kDescriptorBytes] != kTerminator) ++count;
   if (!GrowFieldArrays(handle, count)) return false;
@@ -98,8 +96,7 @@ bool LoadFields(DbfHandle* handle, const unsigned char* descriptors, int32_t ava
     char type = static_cast<char>(descriptor[11]);
     std::memcpy(handle->header + i * kDescriptorBytes, descriptor, kDescriptorBytes);
     handle->fieldTypes[i] = type;
-    DecodeFieldSize(descriptor, type, handle->recordLength - offset, handle->fieldSizes[i],
-                    handle->fieldDecimals[i]);
+    DecodeFieldSize(descriptor, type, handle->recordLength - offset, handle->fieldSizes[i], handle->fieldDecimals[i]);
     if (handle->fieldSizes[i] < 1) return false;
     handle->fieldOffsets[i] = offset;
     offset += handle->fieldSizes[i];
@@ -112,24 +109,18 @@ bool LoadFields(DbfHandle* handle, const unsigned char* descriptors, int32_t ava
 bool LoadTable(DbfHandle* handle, unsigned char& languageDriver) {
   int64_t fileLength = FileLength(handle->file);
   unsigned char head[kTableHeaderBytes];
-  if (fileLength < kTableHeaderBytes ||
-      !ReadAt(handle->file, 0, head, sizeof head, &handle->cursor))
-    return false;
+  if (fileLength < kTableHeaderBytes || !ReadAt(handle->file, 0, head, sizeof head, &handle->cursor)) return false;
   languageDriver = head[kLanguageDriverOffset];
   uint32_t records = LoadUint32LE(head + 4);
   handle->headerLength = LoadUint16LE(head + 8);
   handle->recordLength = LoadUint16LE(head + 10);
   if (records > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()) ||
-      handle->headerLength < kTableHeaderBytes || handle->headerLength > fileLength ||
-      handle->recordLength < 1)
+      handle->headerLength < kTableHeaderBytes || handle->headerLength > fileLength || handle->recordLength < 1)
     return false;
   handle->recordCount = static_cast<int32_t>(records);
   int32_t descriptorBytes = handle->headerLength - kTableHeaderBytes;
-  std::unique_ptr<unsigned char[]> descriptors(
-      new (std::nothrow) unsigned char[descriptorBytes + 1]);
-  return descriptors &&
-         ReadAt(handle->file, kTableHeaderBytes, descriptors.get(), descriptorBytes,
-                &handle->cursor) &&
+  std::unique_ptr<unsigned char[]> descriptors(new (std::nothrow) unsigned char[descriptorBytes + 1]);
+  return descriptors && ReadAt(handle->file, kTableHeaderBytes, descriptors.get(), descriptorBytes, &handle->cursor) &&
          LoadFields(handle, descriptors.get(), descriptorBytes / kDescriptorBytes, fileLength) &&
          GrowRecordBuffer(handle);
 }
@@ -179,16 +170,15 @@ bool DbfWriteHeader(DbfHandle* handle) {
   head[kLanguageDriverOffset] = handle->codePage->LanguageDriver();
   size_t descriptorBytes = static_cast<size_t>(handle->fieldCount) * kDescriptorBytes;
   if (descriptorBytes) std::memcpy(head + kTableHeaderBytes, handle->header, descriptorBytes);
-  if (kTableHeaderBytes + descriptorBytes < bytes.size())
-    head[kTableHeaderBytes + descriptorBytes] = kTerminator;
+  if (kTableHeaderBytes + descriptorBytes < bytes.size()) head[kTableHeaderBytes + descriptorBytes] = kTerminator;
   return WriteAt(handle->file, 0, head, bytes.size(), &handle->cursor);
 }
 
 bool DbfFlushRecord(DbfHandle* handle) {
   if (!handle->currentRecordModified || handle->currentRecord < 0) return true;
   handle->currentRecordModified = false;
-  bool written = WriteAt(handle->file, RecordOffset(handle, handle->currentRecord),
-                         handle->recordBuffer, handle->recordLength, &handle->cursor);
+  bool written = WriteAt(handle->file, RecordOffset(handle, handle->currentRecord), handle->recordBuffer,
+                         handle->recordLength, &handle->cursor);
   if (!written) handle->writeFailed = true;
   return written;
 }
@@ -198,8 +188,7 @@ bool LoadRecord(DbfHandle* handle, int32_t record) {
   if (handle->currentRecord == record) return true;
   if (!DbfFlushRecord(handle)) return false;
   handle->currentRecord = -1;
-  if (!ReadAt(handle->file, RecordOffset(handle, record), handle->recordBuffer,
-              handle->recordLength, &handle->cursor))
+  if (!ReadAt(handle->file, RecordOffset(handle, record), handle->recordBuffer, handle->recordLength, &handle->cursor))
     return false;
   handle->currentRecord = record;
   return true;
@@ -220,18 +209,16 @@ void ReleaseTextBuffer() {
 
 // The cell as text in the shared buffer, or null.
 const char* DbfReadAttribute(DbfHandle* handle, int32_t record, int32_t field) {
-  if (handle == nullptr || record < 0 || record >= handle->recordCount || field < 0 ||
-      field >= handle->fieldCount || !LoadRecord(handle, record))
+  if (handle == nullptr || record < 0 || record >= handle->recordCount || field < 0 || field >= handle->fieldCount ||
+      !LoadRecord(handle, record))
     return nullptr;
-  const char* cell =
-      reinterpret_cast<const char*>(handle->recordBuffer + handle->fieldOffsets[field]);
+  const char* cell = reinterpret_cast<const char*>(handle->recordBuffer + handle->fieldOffsets[field]);
   size_t end = strnlen(cell, static_cast<size_t>(handle->fieldSizes[field]));
   size_t begin = 0;
   while (begin < end && cell[begin] == ' ') ++begin;
   while (end > begin && cell[end - 1] == ' ') --end;
   std::string text = handle->codePage->ToUtf8(cell + begin, end - begin);
-  if (!GrowTextBuffer(std::max<size_t>(text.size() + 1, 2 * handle->fieldSizes[field] + 10)))
-    return nullptr;
+  if (!GrowTextBuffer(std::max<size_t>(text.size() + 1, 2 * handle->fieldSizes[field] + 10))) return nullptr;
   std::memcpy(g_dbfTextBuffer, text.c_str(), text.size() + 1);
   return g_dbfTextBuffer;
 }
@@ -246,11 +233,9 @@ struct CellValue {
 // `value` with `decimals` digits after the point, without a sign on a zero.
 std::string FixedText(double value, int decimals) {
   char digits[700];
-  auto [end, error] =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
   std::string text(digits, error == std::errc() ? end : digits);
-  if (!text.empty() && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos)
-    text.erase(0, 1);
+  if (!text.empty() && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
   return text;
 }
 
@@ -272,8 +257,7 @@ bool FormatNumber(double value, int width, int decimals, std::string& cell) {
 
 std::string NumberAsText(double value) {
   char digits[64];
-  auto [end, error] =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15);
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15);
   return std::string(digits, error == std::errc() ? end : digits);
 }
 
@@ -316,8 +300,8 @@ bool EncodeCell(DbfHandle* handle, int32_t field, const CellValue& value) {
 }
 
 int DbfWriteAttribute(DbfHandle* handle, int32_t record, int32_t field, const CellValue& value) {
-  if (handle == nullptr || !handle->writable || record < 0 || record > handle->recordCount ||
-      field < 0 || field >= handle->fieldCount)
+  if (handle == nullptr || !handle->writable || record < 0 || record > handle->recordCount || field < 0 ||
+      field >= handle->fieldCount)
     return 0;
   if (handle->noHeader && !DbfWriteHeader(handle)) {
     handle->writeFailed = true;
@@ -361,8 +345,7 @@ bool FinishCreatedTable(DbfHandle* handle) {
 DbfHandle* DbfOpen(const char* path, const char* access) {
   static const char* const kAccess[] = {"r", "r+", "rb", "rb+", "r+b"};
   if (path == nullptr || access == nullptr ||
-      std::none_of(std::begin(kAccess), std::end(kAccess),
-                   [access](const char* a) { return strcmp(a, access) == 0; }))
+      std::none_of(std::begin(kAccess), std::end(kAccess), [access](const char* a) { return strcmp(a, access) == 0; }))
     return nullptr;
   std::string name = FindFileIgnoringCase(BaseName(path) + ".dbf");
   FILE* file = name.empty() ? nullptr : fopen(name.c_str(), access);
@@ -388,9 +371,7 @@ int DbfIsRecordDeleted(DbfHandle* handle, int32_t record) {
   return handle->recordBuffer[0] == '*' ? 1 : 0;
 }
 
-DbfHandle* DbfCreate(const char* path) {
-  return DbfCreateWithCodePage(path, DBF_DEFAULT_CODE_PAGE);
-}
+DbfHandle* DbfCreate(const char* path) { return DbfCreateWithCodePage(path, DBF_DEFAULT_CODE_PAGE); }
 
 DbfHandle* DbfCreateWithCodePage(const char* path, const char* codePageName) {
   if (path == nullptr || codePageName == nullptr) return nullptr;
@@ -428,15 +409,12 @@ std::string DbfGetCodePage(const DbfHandle* handle) {
 int32_t DbfGetFieldCount(const DbfHandle* handle) { return handle ? handle->fieldCount : 0; }
 
 int32_t DbfAddField(DbfHandle* handle, const char* name, int type, int width, int decimals) {
-  if (handle == nullptr || !handle->noHeader || handle->recordCount > 0 ||
-      (decimals != 0 && type != 2))
-    return -1;
+  if (handle == nullptr || !handle->noHeader || handle->recordCount > 0 || (decimals != 0 && type != 2)) return -1;
   char letter = type == 0 ? 'C' : 'N';
   // Other readers take a text width from one byte only.
   int widestField = letter == 'C' ? kLargestTextWidth : 255;
   if (width < 1 || width > widestField || decimals < 0 || decimals >= width ||
-      handle->recordLength + width > kLargestLength ||
-      handle->headerLength + kDescriptorBytes > kLargestLength)
+      handle->recordLength + width > kLargestLength || handle->headerLength + kDescriptorBytes > kLargestLength)
     return -1;
   std::string stored;
   if (!handle->codePage->FromUtf8(name ? name : "", stored)) return -1;
@@ -464,8 +442,7 @@ int32_t DbfAddField(DbfHandle* handle, const char* name, int type, int width, in
   return field;
 }
 
-DbfFieldType DbfGetFieldInfo(const DbfHandle* handle, int32_t field, char* name, int* width,
-                             int* decimals) {
+DbfFieldType DbfGetFieldInfo(const DbfHandle* handle, int32_t field, char* name, int* width, int* decimals) {
   if (handle == nullptr || field < 0 || field >= handle->fieldCount) return DBF_INVALID;
   if (name) {
     const char* stored = reinterpret_cast<const char*>(handle->header + field * kDescriptorBytes);
@@ -502,8 +479,7 @@ int DbfWriteIntegerAttribute(DbfHandle* handle, int32_t record, int32_t field, i
 int DbfClose(DbfHandle* handle) {
   if (handle == nullptr) return 0;
   if (handle->writable) {
-    if (!DbfWriteHeader(handle) || !DbfFlushRecord(handle) ||
-        (handle->updated && !StampHeader(handle)))
+    if (!DbfWriteHeader(handle) || !DbfFlushRecord(handle) || (handle->updated && !StampHeader(handle)))
       handle->writeFailed = true;
   }
   bool finished;

@@ -40,8 +40,7 @@ int CreateUniqueFile(const std::string& prefix, const std::string& target, std::
     int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0 && errno == EEXIST) continue;
     struct stat info;
-    if (descriptor >= 0 && stat(target.c_str(), &info) == 0)
-      fchmod(descriptor, info.st_mode & 07777);
+    if (descriptor >= 0 && stat(target.c_str(), &info) == 0) fchmod(descriptor, info.st_mode & 07777);
     return descriptor;
   }
   return -1;
@@ -88,8 +87,7 @@ bool Transfer(FILE* file, int64_t offset, size_t length, FileCursor* cursor, boo
 }  // namespace
 
 bool ReadAt(FILE* file, int64_t offset, void* bytes, size_t length, FileCursor* cursor) {
-  return Transfer(file, offset, length, cursor, false,
-                  [&] { return fread(bytes, 1, length, file); });
+  return Transfer(file, offset, length, cursor, false, [&] { return fread(bytes, 1, length, file); });
 }
 
 // A long file written in order goes to the disk while it is being written:
@@ -128,8 +126,7 @@ FILE* CreateReplacementFile(const std::string& target, std::string& tempPath) {
   return file;
 }
 
-bool FinishReplacementFile(FILE* file, const std::string& tempPath, const std::string& target,
-                           bool keep) {
+bool FinishReplacementFile(FILE* file, const std::string& tempPath, const std::string& target, bool keep) {
   return FinishReplacementFiles({{file, tempPath, target}}, keep);
 }
 

@@ -25,8 +25,7 @@ std::string FindFileIgnoringCase(const std::string& path);
 // Reads or writes `length` bytes at `offset`, keeping `cursor` (when given) up
 // to date.
 bool ReadAt(FILE* file, int64_t offset, void* bytes, size_t length, FileCursor* cursor = nullptr);
-bool WriteAt(FILE* file, int64_t offset, const void* bytes, size_t length,
-             FileCursor* cursor = nullptr);
+bool WriteAt(FILE* file, int64_t offset, const void* bytes, size_t length, FileCursor* cursor = nullptr);
 
 // Size of an open file in bytes, or -1.
 int64_t FileLength(FILE* file);
@@ -38,8 +37,7 @@ FILE* CreateReplacementFile(const std::string& target, std::string& tempPath);
 // Flushes and closes `file`; when `keep` and everything reached the disk,
 // renames it over its target, else removes it. Returns true when it replaced the
 // target.
-bool FinishReplacementFile(FILE* file, const std::string& tempPath, const std::string& target,
-                           bool keep);
+bool FinishReplacementFile(FILE* file, const std::string& tempPath, const std::string& target, bool keep);
 
 // The same for the files of one set, brought to the disk together: each one
 // replaces its target in turn while all went well; the others are removed.

@@ -32,43 +32,49 @@ ShapeFamily FamilyOf(int32_t type) {
   switch (type) {
     case SHPT_POINT:
     case SHPT_POINTZ:
-    case SHPT_POINTM:
-      return ShapeFamily::Point;
+    case SHPT_POINTM: return ShapeFamily::Point;
     case SHPT_MULTIPOINT:
     case SHPT_MULTIPOINTZ:
-    case SHPT_MULTIPOINTM:
-      return ShapeFamily::MultiPoint;
+    case SHPT_MULTIPOINTM: return ShapeFamily::MultiPoint;
     case SHPT_ARC:
     case SHPT_ARCZ:
     case SHPT_ARCM:
     case SHPT_POLYGON:
     case SHPT_POLYGONZ:
     case SHPT_POLYGONM:
-    case SHPT_MULTIPATCH:
-      return ShapeFamily::Parts;
-    default:
-      return ShapeFamily::Other;
+    case SHPT_MULTIPATCH: return ShapeFamily::Parts;
+    default: return ShapeFamily::Other;
   }
 }
 
 bool HasZBlock(int32_t type) {
-  return type == SHPT_POINTZ || type == SHPT_ARCZ || type == SHPT_POLYGONZ ||
-         type == SHPT_MULTIPOINTZ || type == SHPT_MULTIPATCH;
+  return type == SHPT_POINTZ || type == SHPT_ARCZ || type == SHPT_POLYGONZ || type == SHPT_MULTIPOINTZ ||
+         type == SHPT_MULTIPATCH;
 }
 
 // The types the format defines; a header naming another describes nothing readable.
 bool IsDefinedShapeType(int32_t type) {
   switch (type) {
-    case SHPT_NULL: case SHPT_POINT: case SHPT_ARC: case SHPT_POLYGON: case SHPT_MULTIPOINT:
-    case SHPT_POINTZ: case SHPT_ARCZ: case SHPT_POLYGONZ: case SHPT_MULTIPOINTZ: case SHPT_POINTM:
-    case SHPT_ARCM: case SHPT_POLYGONM: case SHPT_MULTIPOINTM: case SHPT_MULTIPATCH: return true;
+    case SHPT_NULL:
+    case SHPT_POINT:
+    case SHPT_ARC:
+    case SHPT_POLYGON:
+    case SHPT_MULTIPOINT:
+    case SHPT_POINTZ:
+    case SHPT_ARCZ:
+    case SHPT_POLYGONZ:
+    case SHPT_MULTIPOINTZ:
+    case SHPT_POINTM:
+    case SHPT_ARCM:
+    case SHPT_POLYGONM:
+    case SHPT_MULTIPOINTM:
+    case SHPT_MULTIPATCH: return true;
     default: return false;
   }
 }
 
 bool IsMeasuredType(int32_t type) {
-  return type == SHPT_POINTM || type == SHPT_ARCM || type == SHPT_POLYGONM ||
-         type == SHPT_MULTIPOINTM;
+  return type == SHPT_POINTM || type == SHPT_ARCM || type == SHPT_POLYGONM || type == SHPT_MULTIPOINTM;
 }
 
 // The measures of the Z types are optional; an object can leave them out.
@@ -78,8 +84,7 @@ bool WritesMBlock(int32_t type, bool measuresWritten) {
 
 // Two types whose records are read alike (an Arc file may hold Polygon records).
 bool SameRecordLayout(int32_t a, int32_t b) {
-  return FamilyOf(a) == FamilyOf(b) && HasZBlock(a) == HasZBlock(b) &&
-         (a == SHPT_MULTIPATCH) == (b == SHPT_MULTIPATCH);
+  return FamilyOf(a) == FamilyOf(b) && HasZBlock(a) == HasZBlock(b) && (a == SHPT_MULTIPATCH) == (b == SHPT_MULTIPATCH);
 }
 
 // Every part starts at a vertex, the first at vertex 0, each after the one
@@ -94,8 +99,7 @@ bool PartStartsAreValid(const int32_t* starts, int32_t partCount, int32_t vertex
 
 double ValueOrZero(const double* values, int32_t i) { return values ? values[i] : 0.0; }
 
-FILE* OpenCompanion(const std::string& base, const char* lower, const char* upper,
-                    const char* mode) {
+FILE* OpenCompanion(const std::string& base, const char* lower, const char* upper, const char* mode) {
   for (const char* extension : {lower, upper}) {
     if (FILE* file = fopen((base + extension).c_str(), mode)) return file;
   }
@@ -125,9 +129,7 @@ bool ReadHeader(FILE* file, unsigned char* header, int64_t& declaredLength) {
 }
 
 // An entry's offset or size in bytes; -1 for values that no record can have.
-int32_t WordsToBytes(int32_t words) {
-  return (words < 0 || int64_t{words} * 2 > kLargestFile) ? -1 : words * 2;
-}
+int32_t WordsToBytes(int32_t words) { return (words < 0 || int64_t{words} * 2 > kLargestFile) ? -1 : words * 2; }
 
 bool LoadIndex(ShpHandle* handle, int64_t indexLength) {
   int64_t count = (indexLength - kHeaderBytes) / kIndexEntryBytes;
@@ -245,8 +247,7 @@ bool AllocateParts(ShpObject* object, int32_t count) {
 // lies wholly in the records part of the file.
 bool SlotIsInFile(const ShpHandle* handle, int32_t index) {
   int64_t offset = handle->recordOffsets[index], size = handle->recordSizes[index];
-  return offset >= kHeaderBytes && size >= 0 &&
-         offset + kRecordHeaderBytes + size <= handle->fileSize;
+  return offset >= kHeaderBytes && size >= 0 && offset + kRecordHeaderBytes + size <= handle->fileSize;
 }
 
 // ---- reading records --------------------------------------------------------
@@ -349,8 +350,8 @@ bool LoadRecord(ShpHandle* handle, int32_t index, RecordContent& content) {
   int64_t size = handle->recordSizes[index];
   if (!SlotIsInFile(handle, index) || size < 4) return false;
   size_t total = static_cast<size_t>(size) + kRecordHeaderBytes;
-  if (!GrowRecordBuffer(total) || !ReadAt(handle->shpFile, handle->recordOffsets[index],
-                                          g_shpRecordBuffer, total, &handle->shpCursor))
+  if (!GrowRecordBuffer(total) ||
+      !ReadAt(handle->shpFile, handle->recordOffsets[index], g_shpRecordBuffer, total, &handle->shpCursor))
     return false;
   // A record never reaches beyond what either its own header or the index says.
   int64_t ownSize = int64_t{LoadInt32BE(g_shpRecordBuffer + 4)} * 2;
@@ -364,14 +365,10 @@ int64_t ContentBytes(int32_t type, int32_t partCount, int32_t vertexCount, bool 
   int64_t n = vertexCount;
   int64_t blocks = (HasZBlock(type) ? 16 + 8 * n : 0) + (WritesMBlock(type, measures) ? 16 + 8 * n : 0);
   switch (FamilyOf(type)) {
-    case ShapeFamily::Point:
-      return 20 + (HasZBlock(type) ? 8 : 0) + (WritesMBlock(type, measures) ? 8 : 0);
-    case ShapeFamily::MultiPoint:
-      return 40 + 16 * n + blocks;
-    case ShapeFamily::Parts:
-      return 44 + 4 * int64_t{partCount} * (type == SHPT_MULTIPATCH ? 2 : 1) + 16 * n + blocks;
-    case ShapeFamily::Other:
-      break;
+    case ShapeFamily::Point: return 20 + (HasZBlock(type) ? 8 : 0) + (WritesMBlock(type, measures) ? 8 : 0);
+    case ShapeFamily::MultiPoint: return 40 + 16 * n + blocks;
+    case ShapeFamily::Parts: return 44 + 4 * int64_t{partCount} * (type == SHPT_MULTIPATCH ? 2 : 1) + 16 * n + blocks;
+    case ShapeFamily::Other: break;
   }
   return -1;
 }
@@ -444,12 +441,10 @@ void BuildContent(unsigned char* bytes, int32_t type, const ShpObject* object) {
       out.Int(object->vertexCount);
       for (int32_t i = 0; i < object->partCount; ++i) out.Int(object->partStarts[i]);
       if (type == SHPT_MULTIPATCH)
-        for (int32_t i = 0; i < object->partCount; ++i)
-          out.Int(object->partTypes ? object->partTypes[i] : SHPP_RING);
+        for (int32_t i = 0; i < object->partCount; ++i) out.Int(object->partTypes ? object->partTypes[i] : SHPP_RING);
       WriteVertexBlocks(out, type, object);
       break;
-    case ShapeFamily::Other:
-      break;
+    case ShapeFamily::Other: break;
   }
 }
 
@@ -490,8 +485,7 @@ void WidenFileBounds(ShpHandle* handle, const ShpObject* object) {
   // The first shape with vertices sets the bounds; the zeros of the header of
   // an empty set are not a vertex.
   if (handle->recordCount == 1 || !handle->boundsSet) {
-    for (int axis = 0; axis < 4; ++axis)
-      handle->boundsMin[axis] = handle->boundsMax[axis] = vertex(0, axis);
+    for (int axis = 0; axis < 4; ++axis) handle->boundsMin[axis] = handle->boundsMax[axis] = vertex(0, axis);
     handle->boundsSet = true;
   }
   for (int32_t i = 0; i < object->vertexCount; ++i)
@@ -553,8 +547,8 @@ ShpHandle* ShpCreate(const char* path, int32_t shapeType) {
   return handle;
 }
 
-void ShpGetInfo(const ShpHandle* handle, int32_t* recordCount, int32_t* shapeType,
-                double* minBounds, double* maxBounds) {
+void ShpGetInfo(const ShpHandle* handle, int32_t* recordCount, int32_t* shapeType, double* minBounds,
+                double* maxBounds) {
   if (handle == nullptr) return;
   if (recordCount) *recordCount = handle->recordCount;
   if (shapeType) *shapeType = handle->shapeType;
@@ -590,8 +584,7 @@ int32_t ShpWriteObject(ShpHandle* handle, int32_t index, const ShpObject* object
   handle->updated = true;
   int32_t type = handle->shapeType;
   ShapeFamily family = FamilyOf(type);
-  if (index < -1 || index >= handle->recordCount || family == ShapeFamily::Other ||
-      !ObjectFitsFamily(object, family))
+  if (index < -1 || index >= handle->recordCount || family == ShapeFamily::Other || !ObjectFitsFamily(object, family))
     return -1;
   int64_t contentLength = ContentBytes(type, object->partCount, object->vertexCount, object->measuresWritten);
   if (contentLength < 0 || contentLength + kRecordHeaderBytes > kLargestFile) return -1;
@@ -603,8 +596,7 @@ int32_t ShpWriteObject(ShpHandle* handle, int32_t index, const ShpObject* object
   int64_t offset = PlaceRecord(handle, index, static_cast<int32_t>(contentLength));
   StoreInt32BE(record, index + 1);
   StoreInt32BE(record + 4, static_cast<int32_t>(contentLength / 2));
-  bool written =
-      offset >= 0 && WriteAt(handle->shpFile, offset, record, recordLength, &handle->shpCursor);
+  bool written = offset >= 0 && WriteAt(handle->shpFile, offset, record, recordLength, &handle->shpCursor);
   free(record);
   if (!written) {
     handle->writeFailed = true;
@@ -614,11 +606,10 @@ int32_t ShpWriteObject(ShpHandle* handle, int32_t index, const ShpObject* object
   return index;
 }
 
-ShpObject* ShpCreateObject(int32_t shapeType, int32_t shapeId, int32_t partCount,
-                           const int32_t* partStarts, const int32_t* partTypes, int32_t vertexCount,
-                           const double* x, const double* y, const double* z, const double* m) {
-  if (vertexCount < 0 || partCount < 0 || (vertexCount > 0 && (!x || !y)) ||
-      (partCount > 0 && !partStarts))
+ShpObject* ShpCreateObject(int32_t shapeType, int32_t shapeId, int32_t partCount, const int32_t* partStarts,
+                           const int32_t* partTypes, int32_t vertexCount, const double* x, const double* y,
+                           const double* z, const double* m) {
+  if (vertexCount < 0 || partCount < 0 || (vertexCount > 0 && (!x || !y)) || (partCount > 0 && !partStarts))
     return nullptr;
   ShpObject* object = ShpNewObject();
   if (object == nullptr) return nullptr;
@@ -668,8 +659,7 @@ void ShpDestroyObject(ShpObject* object) {
   if (object == nullptr) return;
   for (void* array :
        {static_cast<void*>(object->x), static_cast<void*>(object->y), static_cast<void*>(object->z),
-        static_cast<void*>(object->m), static_cast<void*>(object->partStarts),
-        static_cast<void*>(object->partTypes)})
+        static_cast<void*>(object->m), static_cast<void*>(object->partStarts), static_cast<void*>(object->partTypes)})
     free(array);
   delete object;
 }
@@ -679,9 +669,9 @@ int ShpClose(ShpHandle* handle) {
   if (handle->updated && handle->writable && !ShpWriteHeader(handle)) handle->writeFailed = true;
   bool finished;
   if (!handle->shpTemp.empty()) {
-    finished = FinishReplacementFiles({{handle->shpFile, handle->shpTemp, handle->shpTarget},
-                                       {handle->shxFile, handle->shxTemp, handle->shxTarget}},
-                                      !handle->writeFailed);
+    finished = FinishReplacementFiles(
+        {{handle->shpFile, handle->shpTemp, handle->shpTarget}, {handle->shxFile, handle->shxTemp, handle->shxTarget}},
+        !handle->writeFailed);
   } else {
     finished = fclose(handle->shpFile) == 0;
     finished = (fclose(handle->shxFile) == 0) && finished && !handle->writeFailed;

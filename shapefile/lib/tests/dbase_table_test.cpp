@@ -102,43 +102,36 @@ TEST_F(DbaseTable, NumbersAreRoundedToFitOrMarkedAsNotFitting) {
 
 TEST_F(DbaseTable, IntegersTextsAndNumbersMeetEveryFieldKind) {
   int result = 0;
-  EXPECT_EQ(
-      CellAfterWrite(
-          1, 8, 0, [](DbfHandle* t) { return DbfWriteIntegerAttribute(t, 0, 0, -42); }, &result),
-      "     -42");
   EXPECT_EQ(CellAfterWrite(
-                2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, " 12.5"); },
-                &result),
+                1, 8, 0, [](DbfHandle* t) { return DbfWriteIntegerAttribute(t, 0, 0, -42); }, &result),
+            "     -42");
+  EXPECT_EQ(CellAfterWrite(
+                2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, " 12.5"); }, &result),
             "     12.5000");
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(
-      CellAfterWrite(
-          2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, ""); }, &result),
-      std::string(12, ' '));
+  EXPECT_EQ(CellAfterWrite(
+                2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, ""); }, &result),
+            std::string(12, ' '));
   EXPECT_EQ(result, 1) << "an empty text is a number field without a value";
-  EXPECT_EQ(
-      CellAfterWrite(
-          2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, "abc"); }, &result),
-      std::string(12, ' '));
+  EXPECT_EQ(CellAfterWrite(
+                2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, "abc"); }, &result),
+            std::string(12, ' '));
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(
-      CellAfterWrite(
-          0, 6, 0, [](DbfHandle* t) { return DbfWriteDoubleAttribute(t, 0, 0, 2.5); }, &result),
-      "2.5   ");
+  EXPECT_EQ(CellAfterWrite(
+                0, 6, 0, [](DbfHandle* t) { return DbfWriteDoubleAttribute(t, 0, 0, 2.5); }, &result),
+            "2.5   ");
 }
 
 TEST_F(DbaseTable, NumbersKeepTheDecimalPointInAnyLocale) {
   CommaDecimalLocale comma(folder_.string());
   if (!comma.Active()) GTEST_SKIP() << "no German locale can be made here";
   int result = 0;
-  EXPECT_EQ(
-      CellAfterWrite(
-          2, 12, 4, [](DbfHandle* t) { return DbfWriteDoubleAttribute(t, 0, 0, 3.25); }, &result),
-      "      3.2500");
-  EXPECT_EQ(
-      CellAfterWrite(
-          2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, "3.25"); }, &result),
-      "      3.2500");
+  EXPECT_EQ(CellAfterWrite(
+                2, 12, 4, [](DbfHandle* t) { return DbfWriteDoubleAttribute(t, 0, 0, 3.25); }, &result),
+            "      3.2500");
+  EXPECT_EQ(CellAfterWrite(
+                2, 12, 4, [](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, "3.25"); }, &result),
+            "      3.2500");
 }
 
 TEST_F(DbaseTable, LongTextsAreCutAndTextFieldsStayWithinOneByte) {
@@ -146,8 +139,7 @@ TEST_F(DbaseTable, LongTextsAreCutAndTextFieldsStayWithinOneByte) {
   text[253] = 'y';
   int result = 0;
   std::string cell = CellAfterWrite(
-      0, 254, 0, [&](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, text.c_str()); },
-      &result);
+      0, 254, 0, [&](DbfHandle* t) { return DbfWriteStringAttribute(t, 0, 0, text.c_str()); }, &result);
   EXPECT_EQ(cell, text.substr(0, 254));
   EXPECT_EQ(result, 1);
 
@@ -260,11 +252,8 @@ Bytes ForeignTable(unsigned char languageDriver = 0) {
     char type;
     int width, decimals;
   };
-  const Field fields[] = {{"NAME      ", 'C', 8, 0},
-                          {"WHEN", 'D', 8, 0},
-                          {"OK", 'L', 1, 0},
-                          {"RATE", 'F', 7, 2},
-                          {"COUNT", 'N', 4, 0}};
+  const Field fields[] = {
+      {"NAME      ", 'C', 8, 0}, {"WHEN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"RATE", 'F', 7, 2}, {"COUNT", 'N', 4, 0}};
   const std::string records[] = {" Ash     20240131T   1.50  12", "*Elm     19991231F  -0.25   3"};
   int headerLength = 32 + 32 * 5 + 1 + 263;
   Bytes b(headerLength, 0);
@@ -300,8 +289,7 @@ TEST_F(DbaseTable, TablesWrittenElsewhereReadAsText) {
     EXPECT_EQ(DbfGetFieldInfo(table, i, name, nullptr, nullptr), kinds[i]) << i;
     EXPECT_STREQ(name, names[i]);
   }
-  const char* cells[2][5] = {{"Ash", "20240131", "T", "1.50", "12"},
-                             {"Elm", "19991231", "F", "-0.25", "3"}};
+  const char* cells[2][5] = {{"Ash", "20240131", "T", "1.50", "12"}, {"Elm", "19991231", "F", "-0.25", "3"}};
   for (int r = 0; r < 2; ++r)
     for (int f = 0; f < 5; ++f) EXPECT_STREQ(DbfReadStringAttribute(table, r, f), cells[r][f]);
   DbfClose(table);
@@ -359,8 +347,7 @@ TEST_F(DbaseTable, TextsKeepTheirCharactersThroughTheCodePage) {
   DbfAddField(table, "NAME", 0, 4, 0);
   EXPECT_EQ(DbfWriteStringAttribute(table, 0, 0, "aé€"), 1);
   EXPECT_EQ(DbfClose(table), 1);
-  EXPECT_EQ(TextAt(ReadBytes(Path("utf8.dbf")), 32 + 32 + 1 + 1, 4), "a\xC3\xA9 ")
-      << "cut between characters";
+  EXPECT_EQ(TextAt(ReadBytes(Path("utf8.dbf")), 32 + 32 + 1 + 1, 4), "a\xC3\xA9 ") << "cut between characters";
   EXPECT_EQ(TextAt(ReadBytes(Path("utf8.cpg")), 0, 5), "UTF-8");
   EXPECT_EQ(ReadCell("utf8", 0, 0), "aé");
   EXPECT_EQ(DbfCreateWithCodePage(Path("x").c_str(), "NO-SUCH-PAGE"), nullptr);

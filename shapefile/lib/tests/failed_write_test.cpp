@@ -16,8 +16,7 @@ class FailedWrite : public ScratchFolder {
     DbfHandle* dbf = DbfCreate(Path("set").c_str());
     DbfAddField(dbf, "NAME", 0, 10, 0);
     double x = 1, y = 2;
-    ShpObject* point =
-        ShpCreateObject(SHPT_POINT, -1, 0, nullptr, nullptr, 1, &x, &y, nullptr, nullptr);
+    ShpObject* point = ShpCreateObject(SHPT_POINT, -1, 0, nullptr, nullptr, 1, &x, &y, nullptr, nullptr);
     ShpWriteObject(shp, -1, point);
     ShpDestroyObject(point);
     DbfWriteStringAttribute(dbf, 0, 0, "old");
@@ -54,8 +53,7 @@ TEST_F(FailedWrite, ShapesThatDoNotFitLeaveTheOldPair) {
     ShpHandle* shp = ShpCreate(Path("set").c_str(), SHPT_ARC);
     if (shp == nullptr) return 2;
     std::vector<double> x(1000, 1.0), y(1000, 2.0);
-    ShpObject* arc = ShpCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, 1000, x.data(), y.data(),
-                                     nullptr, nullptr);
+    ShpObject* arc = ShpCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, 1000, x.data(), y.data(), nullptr, nullptr);
     for (int i = 0; i < 10; ++i) ShpWriteObject(shp, -1, arc);
     ShpDestroyObject(arc);
     return ShpClose(shp) == 0 ? 0 : 3;

@@ -18,10 +18,14 @@ class ForeignTables : public ScratchFolder {
   }
   // t.shp/.shx/.dbf: fields NAME C24, DEPTH N8.2, L1 C4 and one record, no .cpg.
   void WriteWithPyshp(const std::string& name, const std::string& encoding) {
-    const std::string script = "import shapefile\n"
-                               "w = shapefile.Writer('" + Path("t") + "', shapeType=1, encoding='" + encoding + "')\n"
-                               "w.field('NAME', 'C', 24)\nw.field('DEPTH', 'N', 8, 2)\nw.field('L1', 'C', 4)\n"
-                               "w.point(1, 2)\nw.record('" + name + "', 1.5, 'ab')\nw.close()\n";
+    const std::string script =
+        "import shapefile\n"
+        "w = shapefile.Writer('" +
+        Path("t") + "', shapeType=1, encoding='" + encoding +
+        "')\n"
+        "w.field('NAME', 'C', 24)\nw.field('DEPTH', 'N', 8, 2)\nw.field('L1', 'C', 4)\n"
+        "w.point(1, 2)\nw.record('" +
+        name + "', 1.5, 'ab')\nw.close()\n";
     std::string output;
     ASSERT_EQ(RunProgram({kPython, "-c", script}, output), 0) << output;
   }

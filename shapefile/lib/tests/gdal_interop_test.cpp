@@ -13,8 +13,7 @@ constexpr const char* kOgr2Ogr = "/usr/bin/ogr2ogr";
 class GdalInterop : public ScratchFolder {
  protected:
   void SetUp() override {
-    if (access(kOgrInfo, X_OK) != 0 || access(kOgr2Ogr, X_OK) != 0)
-      GTEST_SKIP() << "gdal-bin is not installed";
+    if (access(kOgrInfo, X_OK) != 0 || access(kOgr2Ogr, X_OK) != 0) GTEST_SKIP() << "gdal-bin is not installed";
     ScratchFolder::SetUp();
   }
 
@@ -44,11 +43,10 @@ class GdalInterop : public ScratchFolder {
   }
 };
 
-ShpObject* Shape(int32_t type, std::vector<double> x, std::vector<double> y,
-                 std::vector<double> z = {}, std::vector<int32_t> starts = {}) {
+ShpObject* Shape(int32_t type, std::vector<double> x, std::vector<double> y, std::vector<double> z = {},
+                 std::vector<int32_t> starts = {}) {
   return ShpCreateObject(type, -1, static_cast<int32_t>(starts.size()), starts.data(), nullptr,
-                         static_cast<int32_t>(x.size()), x.data(), y.data(),
-                         z.empty() ? nullptr : z.data(), nullptr);
+                         static_cast<int32_t>(x.size()), x.data(), y.data(), z.empty() ? nullptr : z.data(), nullptr);
 }
 
 void ExpectHas(const std::string& output, const std::string& text) {
@@ -56,8 +54,7 @@ void ExpectHas(const std::string& output, const std::string& text) {
 }
 
 TEST_F(GdalInterop, GdalReadsWhatTheLibraryWrites) {
-  WriteSet("points", SHPT_POINTZ,
-           {Shape(SHPT_POINTZ, {1.5}, {2.5}, {3.5}), Shape(SHPT_POINTZ, {-4}, {5}, {6})},
+  WriteSet("points", SHPT_POINTZ, {Shape(SHPT_POINTZ, {1.5}, {2.5}, {3.5}), Shape(SHPT_POINTZ, {-4}, {5}, {6})},
            {"Müller €", "105"});
   std::string points = OgrInfo("points.shp");
   ExpectHas(points, "Geometry: 3D Measured Point");
@@ -75,8 +72,7 @@ TEST_F(GdalInterop, GdalReadsWhatTheLibraryWrites) {
   std::string arcs = OgrInfo("arcs.shp");
   ExpectHas(arcs, "MULTILINESTRING ((0 0,1 1),(2 0,3 1))");
 
-  WriteSet("rings", SHPT_POLYGONZ,
-           {Shape(SHPT_POLYGONZ, {0, 0, 4, 4, 0}, {0, 4, 4, 0, 0}, {1, 2, 3, 4, 1})}, {"p"});
+  WriteSet("rings", SHPT_POLYGONZ, {Shape(SHPT_POLYGONZ, {0, 0, 4, 4, 0}, {0, 4, 4, 0, 0}, {1, 2, 3, 4, 1})}, {"p"});
   std::string rings = OgrInfo("rings.shp");
   ExpectHas(rings, "Geometry: 3D Measured Polygon");
   ExpectHas(rings, "POLYGON ZM ((0 0 1 0,0 4 2 0,4 4 3 0,4 0 4 0,0 0 1 0))");
@@ -154,9 +150,7 @@ TEST_F(GdalInterop, LibraryReadsPartsThatGdalWrites) {
  [[0,0],[0,10],[10,10],[10,0],[0,0]],[[2,2],[4,2],[4,4],[2,4],[2,2]]]}}]})";
   WriteBytes(Path("rings.geojson"), Bytes(json.begin(), json.end()));
   std::string output;
-  ASSERT_EQ(RunProgram({kOgr2Ogr, "-f", "ESRI Shapefile", Path("rings.shp"), Path("rings.geojson")},
-                       output),
-            0);
+  ASSERT_EQ(RunProgram({kOgr2Ogr, "-f", "ESRI Shapefile", Path("rings.shp"), Path("rings.geojson")}, output), 0);
   ShpHandle* shp = ShpOpen(Path("rings").c_str(), "rb");
   ASSERT_NE(shp, nullptr);
   EXPECT_EQ(shp->shapeType, SHPT_POLYGON);

@@ -15,8 +15,7 @@ class MalformedShape : public ScratchFolder {
     const double x[5] = {0, 1, 2, 3, 4}, y[5] = {5, 6, 7, 8, 9};
     const int32_t starts[2] = {0, 2};
     for (auto [parts, vertices] : {std::pair{2, 5}, {1, 2}}) {
-      ShpObject* arc =
-          ShpCreateObject(SHPT_ARC, -1, parts, starts, nullptr, vertices, x, y, nullptr, nullptr);
+      ShpObject* arc = ShpCreateObject(SHPT_ARC, -1, parts, starts, nullptr, vertices, x, y, nullptr, nullptr);
       ShpWriteObject(handle, -1, arc);
       ShpDestroyObject(arc);
     }
@@ -93,39 +92,24 @@ TEST_F(MalformedShape, DamagedRecordsAreRefusedOneByOne) {
       {"offset inside the header", [](Bytes&, Bytes& shx) { PutBigInt32(shx, 100, 10); }, false},
       {"negative offset", [](Bytes&, Bytes& shx) { PutBigInt32(shx, 100, -50); }, false},
       {"huge offset", [](Bytes&, Bytes& shx) { PutBigInt32(shx, 100, 0x7FFFFFF0); }, false},
-      {"index length beyond the file", [](Bytes&, Bytes& shx) { PutBigInt32(shx, 104, 4000); },
-       false},
+      {"index length beyond the file", [](Bytes&, Bytes& shx) { PutBigInt32(shx, 104, 4000); }, false},
       {"negative index length", [](Bytes&, Bytes& shx) { PutBigInt32(shx, 104, -2); }, false},
       {"index length too short", [](Bytes&, Bytes& shx) { PutBigInt32(shx, 104, 30); }, false},
-      {"record length too short", [](Bytes& shp, Bytes&) { PutBigInt32(shp, kRecord + 4, 30); },
-       false},
-      {"record length below a type", [](Bytes& shp, Bytes&) { PutBigInt32(shp, kRecord + 4, 1); },
-       false},
-      {"negative part count", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 36, -1); },
-       false},
-      {"negative point count", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 40, -5); },
-       false},
-      {"huge point count",
-       [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 40, 0x7FFFFFFF); }, false},
-      {"huge part count",
-       [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 36, 0x40000000); }, false},
-      {"more parts than fit", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 36, 30); },
-       false},
-      {"part start beyond the points",
-       [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 48, 5); }, false},
-      {"negative part start", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 48, -1); },
-       false},
-      {"part starts not increasing",
-       [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 48, 0); }, false},
-      {"first part after vertex 0",
-       [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 44, 1); }, false},
-      {"point record in an arc file",
-       [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_POINT); }, false},
-      {"ArcZ record in an arc file",
-       [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_ARCZ); }, false},
+      {"record length too short", [](Bytes& shp, Bytes&) { PutBigInt32(shp, kRecord + 4, 30); }, false},
+      {"record length below a type", [](Bytes& shp, Bytes&) { PutBigInt32(shp, kRecord + 4, 1); }, false},
+      {"negative part count", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 36, -1); }, false},
+      {"negative point count", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 40, -5); }, false},
+      {"huge point count", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 40, 0x7FFFFFFF); }, false},
+      {"huge part count", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 36, 0x40000000); }, false},
+      {"more parts than fit", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 36, 30); }, false},
+      {"part start beyond the points", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 48, 5); }, false},
+      {"negative part start", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 48, -1); }, false},
+      {"part starts not increasing", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 48, 0); }, false},
+      {"first part after vertex 0", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent + 44, 1); }, false},
+      {"point record in an arc file", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_POINT); }, false},
+      {"ArcZ record in an arc file", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_ARCZ); }, false},
       {"unknown record type", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, 77); }, false},
-      {"Polygon record in an arc file",
-       [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_POLYGON); }, true},
+      {"Polygon record in an arc file", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_POLYGON); }, true},
       {"null record", [](Bytes& shp, Bytes&) { PutLittleInt32(shp, kContent, SHPT_NULL); }, true},
   };
   for (const Case& c : cases) {

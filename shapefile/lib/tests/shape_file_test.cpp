@@ -39,12 +39,11 @@ ShpObject* Point3(int32_t type, double x, double y, double z) {
   return ShpCreateObject(type, -1, 0, nullptr, nullptr, 1, &x, &y, &z, nullptr);
 }
 
-ShpObject* Line(int32_t type, std::vector<double> x, std::vector<double> y,
-                std::vector<double> z = {}, std::vector<double> m = {},
-                std::vector<int32_t> starts = {}) {
+ShpObject* Line(int32_t type, std::vector<double> x, std::vector<double> y, std::vector<double> z = {},
+                std::vector<double> m = {}, std::vector<int32_t> starts = {}) {
   return ShpCreateObject(type, -1, static_cast<int32_t>(starts.size()), starts.data(), nullptr,
-                         static_cast<int32_t>(x.size()), x.data(), y.data(),
-                         z.empty() ? nullptr : z.data(), m.empty() ? nullptr : m.data());
+                         static_cast<int32_t>(x.size()), x.data(), y.data(), z.empty() ? nullptr : z.data(),
+                         m.empty() ? nullptr : m.data());
 }
 
 void ExpectEmptyHeader(const Bytes& file, int32_t type) {
@@ -84,8 +83,7 @@ TEST_F(ShapeFile, OnePointZRecordLaysOutHeaderRecordAndIndex) {
     const double bounds[8] = {1.5, -2.25, 1.5, -2.25, 7.0, 7.0, 0.0, 0.0};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(DoubleAt(*file, 36 + 8 * i), bounds[i]) << i;
   }
-  EXPECT_EQ(std::vector<unsigned char>(shx.begin() + 24, shx.begin() + 28),
-            (std::vector<unsigned char>{0, 0, 0, 54}));
+  EXPECT_EQ(std::vector<unsigned char>(shx.begin() + 24, shx.begin() + 28), (std::vector<unsigned char>{0, 0, 0, 54}));
 }
 
 TEST_F(ShapeFile, BaseNameDropsOnlyTheFileNameExtension) {
@@ -139,8 +137,7 @@ TEST_F(ShapeFile, TheFileShapeTypeWinsOverTheObjects) {
 }
 
 TEST_F(ShapeFile, MeasuresWithoutValuesReadAsZeros) {
-  WritePair("polyz", SHPT_POLYGONZ,
-            {Line(SHPT_POLYGONZ, {0, 4, 4, 0}, {0, 0, 3, 0}, {1, 2, 3, 1})});
+  WritePair("polyz", SHPT_POLYGONZ, {Line(SHPT_POLYGONZ, {0, 4, 4, 0}, {0, 0, 3, 0}, {1, 2, 3, 1})});
   WritePair("arc", SHPT_ARC, {Line(SHPT_ARC, {0, 4}, {0, 3}, {}, {9, 9})});
   EXPECT_EQ(ReadBytes(Path("arc.shp")).size(), 100u + 8 + 44 + 4 + 32) << "an Arc has no M block";
   for (const char* name : {"polyz", "arc"}) {
@@ -154,8 +151,7 @@ TEST_F(ShapeFile, MeasuresWithoutValuesReadAsZeros) {
 }
 
 TEST_F(ShapeFile, RewriteKeepsAShorterRecordInPlaceAndMovesALongerOne) {
-  WritePair("edit", SHPT_ARC,
-            {Line(SHPT_ARC, {0, 1, 2}, {0, 1, 2}), Line(SHPT_ARC, {5, 6}, {5, 6})});
+  WritePair("edit", SHPT_ARC, {Line(SHPT_ARC, {0, 1, 2}, {0, 1, 2}), Line(SHPT_ARC, {5, 6}, {5, 6})});
   ShpHandle* handle = ShpOpen(Path("edit").c_str(), "r+b");
   ASSERT_NE(handle, nullptr);
   int32_t firstOffset = handle->recordOffsets[0];
@@ -193,23 +189,19 @@ TEST_F(ShapeFile, EveryShapeTypeRoundTrips) {
     int vertices;
   };
   const Case cases[] = {
-      {SHPT_POINT, false, false, 1},     {SHPT_POINTZ, true, true, 1},
-      {SHPT_POINTM, false, true, 1},     {SHPT_MULTIPOINT, false, false, 5},
-      {SHPT_MULTIPOINTZ, true, true, 5}, {SHPT_MULTIPOINTM, false, true, 5},
-      {SHPT_ARC, false, false, 5},       {SHPT_ARCZ, true, true, 5},
-      {SHPT_ARCM, false, true, 5},       {SHPT_POLYGON, false, false, 5},
-      {SHPT_POLYGONZ, true, true, 5},    {SHPT_POLYGONM, false, true, 5},
+      {SHPT_POINT, false, false, 1},      {SHPT_POINTZ, true, true, 1},      {SHPT_POINTM, false, true, 1},
+      {SHPT_MULTIPOINT, false, false, 5}, {SHPT_MULTIPOINTZ, true, true, 5}, {SHPT_MULTIPOINTM, false, true, 5},
+      {SHPT_ARC, false, false, 5},        {SHPT_ARCZ, true, true, 5},        {SHPT_ARCM, false, true, 5},
+      {SHPT_POLYGON, false, false, 5},    {SHPT_POLYGONZ, true, true, 5},    {SHPT_POLYGONM, false, true, 5},
       {SHPT_MULTIPATCH, true, false, 5},
   };
-  const std::vector<double> x{1, 2, 3, 4, 5}, y{-1, -2, -3, -4, -5}, z{10, 20, 30, 40, 50},
-      m{0.5, 1.5, 2.5, 3.5, 4.5};
+  const std::vector<double> x{1, 2, 3, 4, 5}, y{-1, -2, -3, -4, -5}, z{10, 20, 30, 40, 50}, m{0.5, 1.5, 2.5, 3.5, 4.5};
   const int32_t starts[2] = {0, 2}, partTypes[2] = {2, 3};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     std::string name = "type" + std::to_string(c.type);
     WritePair(name, c.type,
-              {ShpCreateObject(c.type, -1, 2, starts, partTypes, c.vertices, x.data(), y.data(),
-                               z.data(), m.data())});
+              {ShpCreateObject(c.type, -1, 2, starts, partTypes, c.vertices, x.data(), y.data(), z.data(), m.data())});
     Object read = ReadOne(name, 0);
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->vertexCount, c.vertices);
@@ -240,8 +232,7 @@ TEST_F(ShapeFile, EveryShapeTypeRoundTrips) {
 }
 
 TEST_F(ShapeFile, FileBoundsStartAtTheFirstShapeWithVertices) {
-  WritePair("bounds", SHPT_ARCZ,
-            {Line(SHPT_ARCZ, {}, {}), Line(SHPT_ARCZ, {10, 20}, {30, 40}, {5, 6})});
+  WritePair("bounds", SHPT_ARCZ, {Line(SHPT_ARCZ, {}, {}), Line(SHPT_ARCZ, {10, 20}, {30, 40}, {5, 6})});
   ShpHandle* handle = ShpOpen(Path("bounds").c_str(), "rb");
   double low[4], high[4];
   ShpGetInfo(handle, nullptr, nullptr, low, high);
@@ -287,9 +278,7 @@ TEST_F(ShapeFile, BadCallsAreRefused) {
   Object outside(Line(SHPT_ARC, {0, 1}, {0, 1}, {}, {}, {0, 2}));
   EXPECT_EQ(ShpWriteObject(handle, -1, outside.get()), -1);
   ShpClose(handle);
-  EXPECT_EQ(
-      ShpCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr),
-      nullptr);
+  EXPECT_EQ(ShpCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr), nullptr);
 
   EXPECT_EQ(ShpCreate(Path("odd").c_str(), 7), nullptr) << "a type the format does not define";
   WritePair("odd", SHPT_ARC, {Line(SHPT_ARC, {0, 1}, {0, 1})});

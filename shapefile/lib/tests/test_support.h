@@ -46,18 +46,15 @@ inline Bytes ReadBytes(const std::string& path) {
 
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline int32_t BigInt32At(const Bytes& b, size_t at) {
-  return static_cast<int32_t>(uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 |
-                              uint32_t{b[at + 2]} << 8 | b[at + 3]);
+  return static_cast<int32_t>(uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3]);
 }
 
 inline int32_t LittleInt32At(const Bytes& b, size_t at) {
-  return static_cast<int32_t>(uint32_t{b[at + 3]} << 24 | uint32_t{b[at + 2]} << 16 |
-                              uint32_t{b[at + 1]} << 8 | b[at]);
+  return static_cast<int32_t>(uint32_t{b[at + 3]} << 24 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 1]} << 8 | b[at]);
 }
 
 inline double DoubleAt(const Bytes& b, size_t at) {
@@ -88,9 +85,7 @@ class CommaDecimalLocale {
  public:
   explicit CommaDecimalLocale(const std::string& folder) {
     std::string output;
-    if (RunProgram({"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", folder + "/de_DE.UTF-8"},
-                   output) != 0)
-      return;
+    if (RunProgram({"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", folder + "/de_DE.UTF-8"}, output) != 0) return;
     setenv("LOCPATH", folder.c_str(), 1);
     active_ = setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
   }

@@ -32,9 +32,8 @@ T* Control(QWidget& window, int id) {
 ::testing::AssertionResult ShowsWholeText(const QLabel& label) {
   const QFontMetrics metrics(label.font());
   const QRect room = label.contentsRect();
-  const QRect needed = metrics.boundingRect(room, static_cast<int>(label.alignment()) |
-                                                      (label.wordWrap() ? Qt::TextWordWrap : 0),
-                                            label.text());
+  const QRect needed = metrics.boundingRect(
+      room, static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0), label.text());
   if (needed.width() <= room.width() && needed.height() <= room.height()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\"" << label.text().toStdString() << "\" needs " << needed.width() << "x"
                                        << needed.height() << ", has " << room.width() << "x" << room.height();
@@ -55,9 +54,9 @@ class ExportDialogQtTest : public ::testing::Test {
     driver_ = std::make_unique<ui::QtDriver>();
     scope_.emplace(*driver_);
     // A survey's selection: trees and poles as points, a kerb line, parcels.
-    const char* entries[] = {"INSERT",  "1A", "TREE",   "INSERT",  "1B", "POLE", "INSERT", "1C", "TREE",
-                             "INSERT",  "1D", "HYDRANT", "POLYLINE", "2A", "KERB", "POLYGON", "3A", "PARCEL",
-                             "POLYGON", "3B", "BUILDING", "POLYLINE", "2B", "UNKNOWN"};
+    const char* entries[] = {"INSERT", "1A",     "TREE",    "INSERT",  "1B",       "POLE",     "INSERT", "1C",
+                             "TREE",   "INSERT", "1D",      "HYDRANT", "POLYLINE", "2A",       "KERB",   "POLYGON",
+                             "3A",     "PARCEL", "POLYGON", "3B",      "BUILDING", "POLYLINE", "2B",     "UNKNOWN"};
     for (const char* entry : entries) g_exportEntityList.AddTail(entry);
   }
   void TearDown() override {
@@ -85,13 +84,12 @@ TEST_F(ExportDialogQtTest, ThePictureShowsTheFeaturesWholeLabelsAndTheFocus) {
     for (QListWidget* list : {points, open, closed})
       for (int i = 0; i < list->count(); ++i)
         EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i)))) << i;
-    for (int id : {IDC_EXPORT_SHP_POINTS_LABEL, IDC_EXPORT_SHP_OPEN_LABEL, IDC_EXPORT_SHP_CLOSED_LABEL,
-                   1061, 1062, 1063, 1065})
+    for (int id :
+         {IDC_EXPORT_SHP_POINTS_LABEL, IDC_EXPORT_SHP_OPEN_LABEL, IDC_EXPORT_SHP_CLOSED_LABEL, 1061, 1062, 1063, 1065})
       if (auto* label = Control<QLabel>(window, id)) {
         EXPECT_TRUE(ShowsWholeText(*label)) << id;
       }
-    EXPECT_EQ(Control<QLabel>(window, IDC_EXPORT_SHP_POINTS_LABEL)->text().toStdString(),
-              "Kestrum Software Points: 4");
+    EXPECT_EQ(Control<QLabel>(window, IDC_EXPORT_SHP_POINTS_LABEL)->text().toStdString(), "Kestrum Software Points: 4");
     EXPECT_EQ(Control<QLineEdit>(window, IDC_EXPORT_SHP_OFFSET_CUTOFF)->text().toStdString(), "0.1");
 
     // Export All, as a person clicks it, selects every row the picture shows.

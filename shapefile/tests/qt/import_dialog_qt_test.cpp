@@ -33,8 +33,8 @@ T* Control(QWidget& window, int id) {
   const QRect room = widget.contentsRect();
   const int needed = metrics.horizontalAdvance(text);
   if (needed <= room.width() && metrics.height() <= room.height()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" needs " << needed << "x"
-                                       << metrics.height() << ", has " << room.width() << "x" << room.height();
+  return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" needs " << needed << "x" << metrics.height()
+                                       << ", has " << room.width() << "x" << room.height();
 }
 
 class ImportDialogQtTest : public ::testing::Test {

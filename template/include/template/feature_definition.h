@@ -19,10 +19,10 @@ constexpr int TEMPLATE_TEXT_LIMIT = 255;  // every text column of the template t
 
 // One attribute as the grid shows it.
 struct AttributeRow {
-  CString name;           // column 1 "ATTRIBUTE (Abbr.)"
-  CString prompt;         // column 2 "ATTRIBUTE (Full name)"
-  CString value;          // column 3's text: the default value
-  bool hasList = false;   // column 3 is a combo of `items`
+  CString name;          // column 1 "ATTRIBUTE (Abbr.)"
+  CString prompt;        // column 2 "ATTRIBUTE (Full name)"
+  CString value;         // column 3's text: the default value
+  bool hasList = false;  // column 3 is a combo of `items`
   std::vector<CString> items;
   CString required = "No";  // column 4: "Yes" or "No"
   CString type = "Char";    // column 5: "Char", "Int" or "Real"

@@ -30,7 +30,7 @@ class CSpecialCodesDlg : public CIconDialog {
   CString m_result;     // the chosen code or string; left as the caller set it by Cancel
   CString m_preselect;  // the code (list mode: the string) selected at the start
   BOOL m_listMode = FALSE;
-  CString m_caption;    // list mode: the title and the label's text
+  CString m_caption;  // list mode: the title and the label's text
   CString m_label;
 
  protected:
@@ -59,10 +59,10 @@ class CListValuesDlg : public CIconDialog {
 
   explicit CListValuesDlg(CWnd* parent = nullptr);
 
-  CString m_specialCode;         // in and out: the special code while in special-code mode
-  CString m_defaultValue;        // in and out
+  CString m_specialCode;   // in and out: the special code while in special-code mode
+  CString m_defaultValue;  // in and out
   BOOL m_specialCodeMode = FALSE;
-  int m_valueCount = 0;          // out: the values in the list at OK
+  int m_valueCount = 0;  // out: the values in the list at OK
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -18,7 +18,7 @@ std::vector<CString> CandidateTables(CDaoDatabase& outputDb);
 struct TableFeatureRow {
   CString abbreviation;
   CString fullName;
-  CString type = "Char";       // "Char", "Int" or "Real"
+  CString type = "Char";           // "Char", "Int" or "Real"
   std::optional<size_t> standard;  // the standard attribute it is
 };
 struct TableFeature {
@@ -47,7 +47,7 @@ class CNewFeatureFromTableDlg : public CIconDialog {
   CString m_databasePath;  // out
   CString m_browseFolder;
   BOOL m_daoReady = FALSE;
-  int m_source = 0;        // in: nonzero shows the object-data box; out: 1 output database, 2 object data
+  int m_source = 0;  // in: nonzero shows the object-data box; out: 1 output database, 2 object data
   CStringList m_outputTables;
 
  protected:

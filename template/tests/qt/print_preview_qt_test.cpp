@@ -55,7 +55,8 @@ void PrintPreviewQtTest::Check(QWidget& window) {
       for (int col = 0; col < 3; ++col) {
         const QRect cell = grid->visualItemRect(grid->item(row, col));
         EXPECT_TRUE(grid->viewport()->rect().contains(cell)) << row << "," << col;
-        EXPECT_LE(grid->fontMetrics().horizontalAdvance(grid->item(row, col)->text()), cell.width()) << row << "," << col;
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(grid->item(row, col)->text()), cell.width())
+            << row << "," << col;
       }
     ExpectNoCutText(window);
 

@@ -12,8 +12,7 @@
 // The blocks whose saved tags, the lines of `links` give them, all occur in
 // the definition's tags joined by blanks (a plain text search); a block
 // without saved tags is not offered.
-std::vector<CString> BlocksWithFittingLinks(const std::vector<DrawingBlock>& blocks,
-                                            const std::vector<CString>& links);
+std::vector<CString> BlocksWithFittingLinks(const std::vector<DrawingBlock>& blocks, const std::vector<CString>& links);
 
 class CSavedBlockLinksDlg : public CIconDialog {
  public:

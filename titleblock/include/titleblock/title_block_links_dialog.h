@@ -119,8 +119,8 @@ class CTitleBlockLinksDlg : public CIconDialog {
       m_keyFieldEdit;
   CListBox m_databaseList, m_tableList, m_blockList, m_attributeList, m_fieldList;
   CListCtrl m_linkList;
-  CButton m_attachButton, m_detachButton, m_setKeyButton, m_addLinkButton, m_removeLinkButton, m_upButton,
-      m_downButton, m_saveButton, m_loadButton;
+  CButton m_attachButton, m_detachButton, m_setKeyButton, m_addLinkButton, m_removeLinkButton, m_upButton, m_downButton,
+      m_saveButton, m_loadButton;
 
   std::vector<CString> m_databasePaths;  // the databases list's paths as attached, in list order
   CString m_currentDatabase;             // the path of the current database as attached

@@ -94,8 +94,8 @@ class Value {
 
  private:
   friend struct Cons;
-  using Data = std::variant<std::monostate, int32_t, double, std::string, lisp::Symbol, ConsPtr,
-                            EntityName, SelectionSet, FunctionPtr, FilePtr>;
+  using Data = std::variant<std::monostate, int32_t, double, std::string, lisp::Symbol, ConsPtr, EntityName,
+                            SelectionSet, FunctionPtr, FilePtr>;
   explicit Value(Data data) : data_(std::move(data)) {}
   Data data_;
 };

@@ -55,8 +55,8 @@ enum TileReason : int {
   TILE_REASON_DOUBLE_CLICK = 16,
   TILE_REASON_KILL_FOCUS = 64,
 };
-constexpr int TILE_DEFAULT_REASONS = TILE_REASON_CHANGED | TILE_REASON_SELECTED | TILE_REASON_ENTER |
-                                     TILE_REASON_DOUBLE_CLICK;
+constexpr int TILE_DEFAULT_REASONS =
+    TILE_REASON_CHANGED | TILE_REASON_SELECTED | TILE_REASON_ENTER | TILE_REASON_DOUBLE_CLICK;
 
 constexpr int MAX_TILES = 300;
 constexpr int MAX_MNEMONICS = 300;
@@ -74,9 +74,9 @@ constexpr unsigned TILE_KEY_ESCAPE = 0x1B;
 using TileActionProc = std::function<void(CTileEngine& dialog, const std::string& key, int reason)>;
 
 struct TileRecord {
-  std::string label;    // caption of a toggle or radio button
-  std::string value;    // also a button's caption, a text's text, a group's frame label
-  std::string key;      // compared exactly
+  std::string label;  // caption of a toggle or radio button
+  std::string value;  // also a button's caption, a text's text, a group's frame label
+  std::string key;    // compared exactly
   double moveFactorX = 0;
   double moveFactorY = 0;
   double growFactorX = 0;

@@ -20,12 +20,12 @@ struct TileRect {
 };
 
 enum class TileControl {
-  Text,          // static text that notifies its parent
-  Button,        // push button
-  Edit,          // single-line edit, scrolling sideways, sunken edge
-  CheckBox,      // automatic check box
+  Text,      // static text that notifies its parent
+  Button,    // push button
+  Edit,      // single-line edit, scrolling sideways, sunken edge
+  CheckBox,  // automatic check box
   GroupBox,
-  ListBox,       // notifying, vertical scroll bar, sunken edge
+  ListBox,  // notifying, vertical scroll bar, sunken edge
 };
 
 struct TileControlSpec {
@@ -58,7 +58,7 @@ class ITileHost {
   virtual int GetListSelection(int id) const = 0;  // -1: none
   virtual void EnableControl(int id, bool enable) = 0;
   virtual bool IsControlEnabled(int id) const = 0;
-  virtual void FocusControl(int id) = 0;  // a disabled control does not take it
+  virtual void FocusControl(int id) = 0;   // a disabled control does not take it
   virtual int FocusedControl() const = 0;  // the focused control's id; 0 when none of the dialog's has it
   virtual void SelectAllText(int id) = 0;
   virtual TileRect GetControlRect(int id) const = 0;  // in the dialog's client area
@@ -79,10 +79,10 @@ class ITileHost {
   virtual void CenterDialog() = 0;
 
   // ---- the system ------------------------------------------------------------------------------
-  virtual int FontHeight() const = 0;                       // of the dialog's font
+  virtual int FontHeight() const = 0;                        // of the dialog's font
   virtual int TextWidth(const std::string& text) const = 0;  // in the dialog's font
-  virtual bool HasPenInput() const = 0;                     // pen windows: edits get a keyboard button
-  virtual void Alert(const std::string& text) = 0;          // the host's alert box
-  virtual void PrintLine(const std::string& text) = 0;      // the host's command line
+  virtual bool HasPenInput() const = 0;                      // pen windows: edits get a keyboard button
+  virtual void Alert(const std::string& text) = 0;           // the host's alert box
+  virtual void PrintLine(const std::string& text) = 0;       // the host's command line
   virtual void Sleep(int milliseconds) = 0;
 };

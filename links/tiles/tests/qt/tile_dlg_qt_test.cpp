@@ -86,7 +86,8 @@ void ExpectNoCutText(QWidget& window, const std::string& what) {
     if (auto* list = qobject_cast<QListWidget*>(&widget)) {
       for (int row = 0; row < list->count(); ++row) {
         const QRect item = list->visualItemRect(list->item(row));
-        EXPECT_LE(metrics.horizontalAdvance(list->item(row)->text()), list->viewport()->width()) << name << " row " << row;
+        EXPECT_LE(metrics.horizontalAdvance(list->item(row)->text()), list->viewport()->width())
+            << name << " row " << row;
         if (row < 3) {
           EXPECT_TRUE(list->viewport()->rect().contains(item)) << name << " row " << row << " is not shown whole";
         }

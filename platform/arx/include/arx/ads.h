@@ -95,7 +95,7 @@ int acutRelRb(resbuf* list);
 // RTDOTE, RTNIL, RTT and RTVOID take no value. Strings are copied.
 resbuf* acutBuildList(int restype, ...);
 resbuf* acutBuildListV(int restype, va_list values);  // the same from a va_list
-resbuf* acutNewString(const char* text);  // an RTSTR buffer holding a copy
+resbuf* acutNewString(const char* text);              // an RTSTR buffer holding a copy
 
 namespace arx {
 // Live blocks of the host allocator, so a test can assert that a call
@@ -158,8 +158,7 @@ int acedEntSel(const char* prompt, ads_name entity, ads_point picked);
 // "W" window, "WP"/"CP" window and crossing polygons, "L" last, "P" previous,
 // "I" implied. pt1 is a point or, for "F" and the polygon modes, a point list
 // (resbuf chain of RTPOINT/RT3DPOINT).
-int acedSSGet(const char* mode, const void* pt1, const void* pt2, const resbuf* filter,
-              ads_name selectionSet);
+int acedSSGet(const char* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name selectionSet);
 int acedSSAdd(const ads_name entity, const ads_name selectionSet, ads_name result);
 int acedSSDel(const ads_name entity, const ads_name selectionSet);
 int acedSSName(const ads_name selectionSet, long index, ads_name entity);

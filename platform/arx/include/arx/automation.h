@@ -51,12 +51,12 @@ class Variant {
 
 enum class Status {
   Ok,
-  UnknownName,       // no member of that name
-  NotAProperty,      // a method asked for as a property, or the reverse
-  ReadOnly,          // a property without put
+  UnknownName,   // no member of that name
+  NotAProperty,  // a method asked for as a property, or the reverse
+  ReadOnly,      // a property without put
   BadArgumentCount,
   TypeMismatch,
-  Failed,            // the member ran and failed (an exception)
+  Failed,  // the member ran and failed (an exception)
 };
 
 using PropertyGetter = std::function<Status(Object& self, Variant& value)>;

@@ -63,8 +63,7 @@ class AcDbDatabase {
 namespace arx {
 // The entity nearest to `point` (in the XY plane) within `tolerance`, among the
 // visible entities of model space; false when none is that close.
-bool FindEntityNear(AcDbDatabase* database, const double point[3], double tolerance,
-                    ads_name out);
+bool FindEntityNear(AcDbDatabase* database, const double point[3], double tolerance, ads_name out);
 // Whether acedRedraw highlighted the entity (mode 3) and has not yet taken
 // the highlight away (mode 4).
 bool IsHighlighted(const ads_name entity);

@@ -114,8 +114,7 @@ class AcGeMatrix3d {
   AcGeMatrix3d& preMultBy(const AcGeMatrix3d& m) { return *this = m * *this; }
   AcGeMatrix3d& postMultBy(const AcGeMatrix3d& m) { return *this = *this * m; }
   AcGeMatrix3d& setToTranslation(const AcGeVector3d& v);
-  AcGeMatrix3d& setToRotation(double angle, const AcGeVector3d& axis,
-                              const AcGePoint3d& center = AcGePoint3d::kOrigin);
+  AcGeMatrix3d& setToRotation(double angle, const AcGeVector3d& axis, const AcGePoint3d& center = AcGePoint3d::kOrigin);
   AcGeMatrix3d& setToScaling(double scale, const AcGePoint3d& center = AcGePoint3d::kOrigin);
   AcGeMatrix3d& setToScaling(const AcGeScale3d& scale, const AcGePoint3d& center = AcGePoint3d::kOrigin);
   static AcGeMatrix3d translation(const AcGeVector3d& v) { return AcGeMatrix3d().setToTranslation(v); }
@@ -169,7 +168,8 @@ class AcCmColor {
 class AcDbObjectId {
  public:
   AcDbObjectId() = default;
-  AcDbObjectId(AcDbDatabase* database, std::uint64_t handle) : database_(handle ? database : nullptr), handle_(handle) {}
+  AcDbObjectId(AcDbDatabase* database, std::uint64_t handle)
+      : database_(handle ? database : nullptr), handle_(handle) {}
   bool isNull() const { return handle_ == 0; }
   bool isValid() const;  // names a live object of a live database
   bool isErased() const;
@@ -238,7 +238,7 @@ class AcDbObject : public AcRxObject {
 
  protected:
   explicit AcDbObject(const char* type);  // a new object
-  AcDbObject();  // a view, attached by OpenView
+  AcDbObject();                           // a view, attached by OpenView
 
   void SetNewData(std::unique_ptr<arx::db::Object> data);  // replaces a new object's data
   Acad::ErrorStatus CheckWrite() const { return isWriteEnabled() ? Acad::eOk : Acad::eNotOpenForWrite; }
@@ -311,8 +311,8 @@ class AcDbObjectIterator {
 class AcDbText : public AcDbEntity {
  public:
   AcDbText();
-  AcDbText(const AcGePoint3d& position, const char* text, AcDbObjectId style = AcDbObjectId::kNull,
-           double height = 0, double rotation = 0);
+  AcDbText(const AcGePoint3d& position, const char* text, AcDbObjectId style = AcDbObjectId::kNull, double height = 0,
+           double rotation = 0);
   static const AcRxClass* desc();
   const AcRxClass* isA() const override { return desc(); }
   static AcDbText* cast(AcRxObject* object) { return dynamic_cast<AcDbText*>(object); }
@@ -475,8 +475,8 @@ class AcDbPolyline : public AcDbEntity {
   Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint3d& point) const;  // z = elevation
   Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint2d& point) const;
   Acad::ErrorStatus getBulgeAt(unsigned int index, double& bulge) const;
-  Acad::ErrorStatus addVertexAt(unsigned int index, const AcGePoint2d& point, double bulge = 0,
-                                double startWidth = -1, double endWidth = -1);
+  Acad::ErrorStatus addVertexAt(unsigned int index, const AcGePoint2d& point, double bulge = 0, double startWidth = -1,
+                                double endWidth = -1);
   bool isClosed() const { return Integer(70) & 1; }
   Acad::ErrorStatus setClosed(bool closed) { return SetFlag(70, 1, closed); }
   double elevation() const { return Real(38); }

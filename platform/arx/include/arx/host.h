@@ -39,7 +39,10 @@ class QueuedInput : public InputSource {
   const std::vector<std::string>& Prompts() const { return prompts_; }
 
  private:
-  struct Answer { std::string text; bool cancel; };
+  struct Answer {
+    std::string text;
+    bool cancel;
+  };
   std::vector<Answer> queue_;
   size_t next_ = 0;
   std::vector<std::string> prompts_;
@@ -94,7 +97,7 @@ namespace arx {
 // document becomes current; closing the current one makes the last open one
 // current.
 class Document;
-Document* NewDocument();                                   // an empty drawing
+Document* NewDocument();  // an empty drawing
 Document* OpenDocument(const std::string& dxfPath, std::string* error);
 bool SaveDocument(Document* document, const std::string& dxfPath, std::string* error);
 void CloseDocument(Document* document);

@@ -21,8 +21,7 @@ enum AppRetCode { kRetOK = 0, kRetError = 3 };
 
 class AcRxClass {
  public:
-  explicit AcRxClass(std::string name, const AcRxClass* parent = nullptr)
-      : name_(std::move(name)), parent_(parent) {}
+  explicit AcRxClass(std::string name, const AcRxClass* parent = nullptr) : name_(std::move(name)), parent_(parent) {}
   const std::string& name() const { return name_; }
   bool isDerivedFrom(const AcRxClass* other) const;
 

@@ -239,8 +239,8 @@ struct IUnknown {
 
 struct IDispatch : IUnknown {
   virtual HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) = 0;
-  virtual HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* parameters,
-                         VARIANT* result, EXCEPINFO* exception, UINT* argumentError) = 0;
+  virtual HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                         EXCEPINFO* exception, UINT* argumentError) = 0;
 
  protected:
   ~IDispatch() = default;
@@ -262,8 +262,7 @@ using ClassFactory = std::function<HRESULT(REFIID iid, void** object)>;
 // case; registering a ProgID again replaces its class. The library holding
 // the factory's code stays loaded from then on: `addressInLibrary` is any
 // address inside that library, or null for code of the program itself.
-HRESULT RegisterAutomationClass(const char* progId, REFCLSID clsid, ClassFactory factory,
-                                const void* addressInLibrary);
+HRESULT RegisterAutomationClass(const char* progId, REFCLSID clsid, ClassFactory factory, const void* addressInLibrary);
 // Called by a library's DllUnregisterServer; S_FALSE when it was not registered.
 HRESULT UnregisterAutomationClass(const char* progId);
 

@@ -30,15 +30,15 @@ class COleVariant {
   };
 
   COleVariant() : dblVal(0) {}
-  COleVariant(const char* text, VARTYPE type = VT_BSTR);  // NOLINT: a null text is VT_NULL
-  COleVariant(const CString& text) : COleVariant(text.GetString()) {}  // NOLINT
-  COleVariant(const std::string& text) : COleVariant(text.c_str()) {}  // NOLINT
+  COleVariant(const char* text, VARTYPE type = VT_BSTR);                      // NOLINT: a null text is VT_NULL
+  COleVariant(const CString& text) : COleVariant(text.GetString()) {}         // NOLINT
+  COleVariant(const std::string& text) : COleVariant(text.c_str()) {}         // NOLINT
   COleVariant(unsigned char value) : vt(VT_UI1), dblVal(0) { bVal = value; }  // NOLINT
-  COleVariant(short value, VARTYPE type = VT_I2);                               // NOLINT: VT_I2 or VT_BOOL
-  COleVariant(int value) : vt(VT_I4), dblVal(0) { lVal = value; }              // NOLINT
-  COleVariant(long value, VARTYPE type = VT_I4);                                // NOLINT: VT_I4 or VT_BOOL
-  COleVariant(float value) : vt(VT_R4), dblVal(0) { fltVal = value; }          // NOLINT
-  COleVariant(double value, VARTYPE type = VT_R8);                              // NOLINT: VT_R8 or VT_DATE
+  COleVariant(short value, VARTYPE type = VT_I2);                             // NOLINT: VT_I2 or VT_BOOL
+  COleVariant(int value) : vt(VT_I4), dblVal(0) { lVal = value; }             // NOLINT
+  COleVariant(long value, VARTYPE type = VT_I4);                              // NOLINT: VT_I4 or VT_BOOL
+  COleVariant(float value) : vt(VT_R4), dblVal(0) { fltVal = value; }         // NOLINT
+  COleVariant(double value, VARTYPE type = VT_R8);                            // NOLINT: VT_R8 or VT_DATE
   COleVariant(CURRENCY value) : vt(VT_CY), dblVal(0) { cyVal = value; }       // NOLINT
 
   static COleVariant Null();

@@ -97,7 +97,10 @@ class GridModel {
   bool Editable(int col, int row) const;
   int NotifiedCol() const { return notifiedCol_; }
   int NotifiedRow() const { return notifiedRow_; }
-  void SetNotifiedCell(int col, int row) { notifiedCol_ = col; notifiedRow_ = row; }
+  void SetNotifiedCell(int col, int row) {
+    notifiedCol_ = col;
+    notifiedRow_ = row;
+  }
 
   // ---- options and printing ------------------------------------------------------------------------
   GridOptions options;

@@ -30,18 +30,18 @@ namespace isam {
 
 enum Error : int {
   OK = 0,
-  BAD_KEY = 1,         // a key of the wrong width
-  NOT_FOUND = 2,       // no such key, or no key beyond the target
-  DUPLICATE_KEY = 3,   // AddKey of a key that is already there
-  BAD_POSITION = 4,    // a record position outside the file or not in use
-  IO_ERROR = 5,        // a read, write, seek or sync failed
+  BAD_KEY = 1,        // a key of the wrong width
+  NOT_FOUND = 2,      // no such key, or no key beyond the target
+  DUPLICATE_KEY = 3,  // AddKey of a key that is already there
+  BAD_POSITION = 4,   // a record position outside the file or not in use
+  IO_ERROR = 5,       // a read, write, seek or sync failed
   CORRUPT = 6,        // the file is not a file of this manager, or damaged
   LOCKED = 7,         // another writer holds the file
   CANNOT_CREATE = 8,
   CANNOT_OPEN = 9,
   NOT_OPEN = 10,
-  BAD_LENGTH = 11,     // a record buffer of the wrong length
-  FULL = 12,          // the index reached its size limit
+  BAD_LENGTH = 11,  // a record buffer of the wrong length
+  FULL = 12,        // the index reached its size limit
 };
 
 const char* ErrorText(int error);

@@ -36,9 +36,9 @@ bool StageByRename(const FilePair& from, const FilePair& pair);
 bool FinishReplacement(const FilePair& pair);
 
 enum class Placement {
-  PLACED,     // the staged pair stands in the pair's place
+  PLACED,      // the staged pair stands in the pair's place
   NOT_PLACED,  // the pair is as it was; the staged files are removed
-  PENDING,    // decided but not finished; the next open of the pair finishes it
+  PENDING,     // decided but not finished; the next open of the pair finishes it
 };
 
 // Decides the replacement of `pair` by its staged files and puts them in place.

@@ -74,7 +74,10 @@ class CStringArray {
   const CString& operator[](int index) const { return GetAt(index); }
   CString& operator[](int index) { return ElementAt(index); }
 
-  int Add(const CString& text) { items_.push_back(text); return GetUpperBound(); }
+  int Add(const CString& text) {
+    items_.push_back(text);
+    return GetUpperBound();
+  }
   void InsertAt(int index, const CString& text);
   void RemoveAt(int index, int count = 1);
   void RemoveAll() { items_.clear(); }

@@ -44,14 +44,14 @@ class CEdit : public CWnd {
 class CListBox : public CWnd {
  public:
   int GetCount() const;
-  int AddString(const char* text);  // sorted lists place it in order
+  int AddString(const char* text);                // sorted lists place it in order
   int InsertString(int index, const char* text);  // -1: at the end
-  int DeleteString(UINT index);     // the count left, or LB_ERR
+  int DeleteString(UINT index);                   // the count left, or LB_ERR
   void ResetContent();
   int GetText(int index, CString& text) const;
   int GetTextLen(int index) const;
-  int FindString(int startAfter, const char* prefix) const;       // prefix, without regard to case
-  int FindStringExact(int startAfter, const char* text) const;    // whole text, without regard to case
+  int FindString(int startAfter, const char* prefix) const;     // prefix, without regard to case
+  int FindStringExact(int startAfter, const char* text) const;  // whole text, without regard to case
   int SelectString(int startAfter, const char* prefix);
   int GetCurSel() const;
   int SetCurSel(int index);  // -1 clears; LB_ERR for an index out of range

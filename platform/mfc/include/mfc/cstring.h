@@ -12,7 +12,7 @@ class CString {
   CString() = default;
   CString(const char* text) : text_(text ? text : "") {}  // NOLINT: implicit as in the framework
   CString(const char* text, int length) : text_(text ? std::string(text, ClampLength(length)) : "") {}
-  CString(const std::string& text) : text_(text) {}  // NOLINT
+  CString(const std::string& text) : text_(text) {}        // NOLINT
   CString(std::string&& text) : text_(std::move(text)) {}  // NOLINT
   CString(char c, int repeat = 1) : text_(repeat > 0 ? repeat : 0, c) {}
 
@@ -56,12 +56,12 @@ class CString {
   CString& TrimRight();
   CString& TrimRight(char c);
   CString& TrimRight(const char* characters);
-  int Replace(char from, char to);                  // returns the number replaced
-  int Replace(const char* from, const char* to);    // an empty `from` replaces nothing
+  int Replace(char from, char to);                // returns the number replaced
+  int Replace(const char* from, const char* to);  // an empty `from` replaces nothing
   int Remove(char c);
-  int Insert(int index, const char* text);          // returns the new length
+  int Insert(int index, const char* text);  // returns the new length
   int Insert(int index, char c);
-  int Delete(int index, int count = 1);              // returns the new length
+  int Delete(int index, int count = 1);  // returns the new length
 
   // ---- comparison ----------------------------------------------------------
   int Compare(const char* other) const;        // -1, 0 or 1
@@ -80,12 +80,30 @@ class CString {
   const std::string& str() const { return text_; }
   std::string_view view() const { return text_; }
 
-  CString& operator=(const char* text) { text_ = text ? text : ""; return *this; }
-  CString& operator=(const std::string& text) { text_ = text; return *this; }
-  CString& operator=(char c) { text_.assign(1, c); return *this; }
-  CString& operator+=(const CString& other) { text_ += other.text_; return *this; }
-  CString& operator+=(const char* text) { if (text) text_ += text; return *this; }
-  CString& operator+=(char c) { text_ += c; return *this; }
+  CString& operator=(const char* text) {
+    text_ = text ? text : "";
+    return *this;
+  }
+  CString& operator=(const std::string& text) {
+    text_ = text;
+    return *this;
+  }
+  CString& operator=(char c) {
+    text_.assign(1, c);
+    return *this;
+  }
+  CString& operator+=(const CString& other) {
+    text_ += other.text_;
+    return *this;
+  }
+  CString& operator+=(const char* text) {
+    if (text) text_ += text;
+    return *this;
+  }
+  CString& operator+=(char c) {
+    text_ += c;
+    return *this;
+  }
 
   friend CString operator+(const CString& a, const CString& b) { return CString(a.text_ + b.text_); }
   friend CString operator+(const CString& a, const char* b) { return CString(a.text_ + (b ? b : "")); }

@@ -40,19 +40,29 @@ namespace msgmap {
 
 template <class T>
 MessageMapEntry Command(UINT code, int id, void (T::*handler)()) {
-  return {MessageMapEntry::Match::Command, WM_COMMAND, code, id, id,
-          [handler](CCmdTarget& t, WPARAM, LPARAM, LRESULT&) { (static_cast<T&>(t).*handler)(); }};
+  return {
+      MessageMapEntry::Match::Command, WM_COMMAND, code, id, id, [handler](CCmdTarget& t, WPARAM, LPARAM, LRESULT&) {
+        (static_cast<T&>(t).*handler)();
+      }};
 }
 
 template <class T>
 MessageMapEntry CommandRange(UINT code, int firstId, int lastId, void (T::*handler)(UINT)) {
-  return {MessageMapEntry::Match::Command, WM_COMMAND, code, firstId, lastId,
+  return {MessageMapEntry::Match::Command,
+          WM_COMMAND,
+          code,
+          firstId,
+          lastId,
           [handler](CCmdTarget& t, WPARAM w, LPARAM, LRESULT&) { (static_cast<T&>(t).*handler)(LOWORD(w)); }};
 }
 
 template <class T>
 MessageMapEntry Notify(UINT code, int id, void (T::*handler)(NMHDR*, LRESULT*)) {
-  return {MessageMapEntry::Match::Notify, WM_NOTIFY, code, id, id,
+  return {MessageMapEntry::Match::Notify,
+          WM_NOTIFY,
+          code,
+          id,
+          id,
           [handler](CCmdTarget& t, WPARAM, LPARAM l, LRESULT& result) {
             (static_cast<T&>(t).*handler)(reinterpret_cast<NMHDR*>(l), &result);
           }};
@@ -60,34 +70,37 @@ MessageMapEntry Notify(UINT code, int id, void (T::*handler)(NMHDR*, LRESULT*)) 
 
 template <class T>
 MessageMapEntry Message(UINT message, LRESULT (T::*handler)(WPARAM, LPARAM)) {
-  return {MessageMapEntry::Match::Message, message, 0, 0, 0,
-          [handler](CCmdTarget& t, WPARAM w, LPARAM l, LRESULT& result) { result = (static_cast<T&>(t).*handler)(w, l); }};
+  return {
+      MessageMapEntry::Match::Message, message, 0, 0, 0, [handler](CCmdTarget& t, WPARAM w, LPARAM l, LRESULT& result) {
+        result = (static_cast<T&>(t).*handler)(w, l);
+      }};
 }
 
 template <class T>
 MessageMapEntry NoArguments(UINT message, void (T::*handler)()) {
-  return {MessageMapEntry::Match::Message, message, 0, 0, 0,
-          [handler](CCmdTarget& t, WPARAM, LPARAM, LRESULT&) { (static_cast<T&>(t).*handler)(); }};
-}
-
-template <class T>
-MessageMapEntry Timer(void (T::*handler)(UINT_PTR)) {
-  return {MessageMapEntry::Match::Message, WM_TIMER, 0, 0, 0,
-          [handler](CCmdTarget& t, WPARAM w, LPARAM, LRESULT&) { (static_cast<T&>(t).*handler)(w); }};
-}
-
-template <class T>
-MessageMapEntry ShowWindow(void (T::*handler)(BOOL, UINT)) {
-  return {MessageMapEntry::Match::Message, WM_SHOWWINDOW, 0, 0, 0,
-          [handler](CCmdTarget& t, WPARAM w, LPARAM l, LRESULT&) {
-            (static_cast<T&>(t).*handler)(static_cast<BOOL>(w), static_cast<UINT>(l));
+  return {MessageMapEntry::Match::Message, message, 0, 0, 0, [handler](CCmdTarget& t, WPARAM, LPARAM, LRESULT&) {
+            (static_cast<T&>(t).*handler)();
           }};
 }
 
 template <class T>
+MessageMapEntry Timer(void (T::*handler)(UINT_PTR)) {
+  return {MessageMapEntry::Match::Message, WM_TIMER, 0, 0, 0, [handler](CCmdTarget& t, WPARAM w, LPARAM, LRESULT&) {
+            (static_cast<T&>(t).*handler)(w);
+          }};
+}
+
+template <class T>
+MessageMapEntry ShowWindow(void (T::*handler)(BOOL, UINT)) {
+  return {
+      MessageMapEntry::Match::Message, WM_SHOWWINDOW, 0, 0, 0, [handler](CCmdTarget& t, WPARAM w, LPARAM l, LRESULT&) {
+        (static_cast<T&>(t).*handler)(static_cast<BOOL>(w), static_cast<UINT>(l));
+      }};
+}
+
+template <class T>
 MessageMapEntry KeyDown(void (T::*handler)(UINT, UINT, UINT)) {
-  return {MessageMapEntry::Match::Message, WM_KEYDOWN, 0, 0, 0,
-          [handler](CCmdTarget& t, WPARAM w, LPARAM l, LRESULT&) {
+  return {MessageMapEntry::Match::Message, WM_KEYDOWN, 0, 0, 0, [handler](CCmdTarget& t, WPARAM w, LPARAM l, LRESULT&) {
             (static_cast<T&>(t).*handler)(static_cast<UINT>(w), static_cast<UINT>(l & 0xffff),
                                           static_cast<UINT>((l >> 16) & 0xffff));
           }};
@@ -95,43 +108,55 @@ MessageMapEntry KeyDown(void (T::*handler)(UINT, UINT, UINT)) {
 
 template <class T>
 MessageMapEntry InitMenuPopup(void (T::*handler)(CMenu*, UINT, BOOL)) {
-  return {MessageMapEntry::Match::Message, 0x0117, 0, 0, 0,  // WM_INITMENUPOPUP
+  return {MessageMapEntry::Match::Message,
+          0x0117,
+          0,
+          0,
+          0,  // WM_INITMENUPOPUP
           [handler](CCmdTarget& t, WPARAM w, LPARAM l, LRESULT&) {
-            (static_cast<T&>(t).*handler)(reinterpret_cast<CMenu*>(w), static_cast<UINT>(LOWORD(static_cast<WPARAM>(l))),
+            (static_cast<T&>(t).*handler)(reinterpret_cast<CMenu*>(w),
+                                          static_cast<UINT>(LOWORD(static_cast<WPARAM>(l))),
                                           static_cast<BOOL>(HIWORD(static_cast<WPARAM>(l))));
           }};
 }
 
 template <class T>
 MessageMapEntry CtlColor(HBRUSH__* (T::*handler)(CDC*, CWnd*, UINT)) {
-  return {MessageMapEntry::Match::Message, WM_CTLCOLOR, 0, 0, 0,
+  return {MessageMapEntry::Match::Message,
+          WM_CTLCOLOR,
+          0,
+          0,
+          0,
           [handler](CCmdTarget& t, WPARAM w, LPARAM l, LRESULT& result) {
-            result = reinterpret_cast<LRESULT>((static_cast<T&>(t).*handler)(
-                reinterpret_cast<CDC*>(w), reinterpret_cast<CWnd*>(l), 0));
+            result = reinterpret_cast<LRESULT>(
+                (static_cast<T&>(t).*handler)(reinterpret_cast<CDC*>(w), reinterpret_cast<CWnd*>(l), 0));
           }};
 }
 
 }  // namespace msgmap
 
-#define DECLARE_MESSAGE_MAP()                        \
- protected:                                          \
-  static const MessageMap* GetThisMessageMap();      \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const MessageMap* GetThisMessageMap(); \
   const MessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
-  const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }    \
-  const MessageMap* theClass::GetThisMessageMap() {                                     \
-    using ThisClass [[maybe_unused]] = theClass;                                        \
-    using TheBaseClass [[maybe_unused]] = baseClass;                                    \
-    static const MessageMap map{TheBaseClass::GetThisMessageMap(), {
-
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const MessageMap* theClass::GetThisMessageMap() {                                 \
+    using ThisClass [[maybe_unused]] = theClass;                                    \
+    using TheBaseClass [[maybe_unused]] = baseClass;                                \
+    static const MessageMap map {                                                   \
+      TheBaseClass::GetThisMessageMap(), {
 #define END_MESSAGE_MAP() \
-  }};                     \
+  }                       \
+  }                       \
+  ;                       \
   return &map;            \
   }
 
 #define ON_COMMAND(id, handler) msgmap::Command<ThisClass>(BN_CLICKED, id, handler),
-#define ON_COMMAND_RANGE(firstId, lastId, handler) msgmap::CommandRange<ThisClass>(BN_CLICKED, firstId, lastId, handler),
+#define ON_COMMAND_RANGE(firstId, lastId, handler) \
+  msgmap::CommandRange<ThisClass>(BN_CLICKED, firstId, lastId, handler),
 #define ON_CONTROL(code, id, handler) msgmap::Command<ThisClass>(code, id, handler),
 #define ON_BN_CLICKED(id, handler) msgmap::Command<ThisClass>(BN_CLICKED, id, handler),
 #define ON_BN_DOUBLECLICKED(id, handler) msgmap::Command<ThisClass>(BN_DOUBLECLICKED, id, handler),

@@ -24,11 +24,11 @@ struct ControlTemplate {
   int id = 0;
   CString className;  // "Button", "Edit", ... or a registered class
   ControlKind kind = ControlKind::Static;
-  CString text;       // for ICON controls the icon's id as text
-  DWORD style = 0;    // WS_CHILD | WS_VISIBLE included unless NOT'ed away
+  CString text;     // for ICON controls the icon's id as text
+  DWORD style = 0;  // WS_CHILD | WS_VISIBLE included unless NOT'ed away
   DWORD exStyle = 0;
-  RECT rect;          // dialog units: left, top, right, bottom
-  int line = 0;       // where the script defines it
+  RECT rect;     // dialog units: left, top, right, bottom
+  int line = 0;  // where the script defines it
 };
 
 struct DialogTemplate {
@@ -47,8 +47,8 @@ struct DialogTemplate {
 
 // A menu of a resource script: popups hold items, items carry command ids.
 struct MenuItemTemplate {
-  CString text;      // "&New\tCtrl+N"; empty for a separator
-  UINT id = 0;       // command id; 0 for popups and separators
+  CString text;  // "&New\tCtrl+N"; empty for a separator
+  UINT id = 0;   // command id; 0 for popups and separators
   bool separator = false;
   bool grayed = false;
   bool checked = false;
@@ -82,7 +82,7 @@ class CResourceSet {
  private:
   std::map<UINT, DialogTemplate> dialogs_;
   std::map<UINT, MenuTemplate> menus_;
-  std::map<UINT, CString> icons_;  // id -> file name
+  std::map<UINT, CString> icons_;                  // id -> file name
   std::map<std::string, std::string> iconImages_;  // file name -> picture
   std::map<std::string, long> symbols_;
 };

@@ -28,8 +28,8 @@ struct FileDialogRequest {
   bool open = true;  // an open-file dialog, else a save-file dialog
   CString title;
   CString defaultExtension;
-  CString fileName;       // the name it starts with
-  CString filter;         // "Name (*.x)|*.x|...||"
+  CString fileName;  // the name it starts with
+  CString filter;    // "Name (*.x)|*.x|...||"
   int filterIndex = 1;
   CString initialFolder;
   DWORD flags = 0;

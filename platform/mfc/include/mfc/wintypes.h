@@ -49,26 +49,42 @@ struct RECT {
 class CPoint : public POINT {
  public:
   CPoint() = default;
-  CPoint(int x0, int y0) { x = x0; y = y0; }
+  CPoint(int x0, int y0) {
+    x = x0;
+    y = y0;
+  }
 };
 
 class CSize : public SIZE {
  public:
   CSize() = default;
-  CSize(int cx0, int cy0) { cx = cx0; cy = cy0; }
+  CSize(int cx0, int cy0) {
+    cx = cx0;
+    cy = cy0;
+  }
 };
 
 class CRect : public RECT {
  public:
   CRect() = default;
-  CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+  CRect(int l, int t, int r, int b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   CRect(const RECT& other) : RECT(other) {}  // NOLINT: as in the framework
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
   CPoint TopLeft() const { return CPoint(left, top); }
   CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
   bool IsRectEmpty() const { return right <= left || bottom <= top; }
-  void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+  void OffsetRect(int dx, int dy) {
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+  }
   bool PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   friend bool operator==(const CRect& a, const CRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

@@ -43,7 +43,7 @@ struct ListViewColumn {
 struct ListViewRow {
   std::vector<CString> cells;  // one per column; column 0 is the item's text
   std::uintptr_t data = 0;
-  UINT state = 0;              // LVIS_ bits
+  UINT state = 0;  // LVIS_ bits
   bool checked = false;
 };
 
@@ -71,10 +71,10 @@ struct PaintRecord {
   int y = 0;          // SelectPalette: 1 when selected as a background palette
   UINT icon = 0;
   CString text;
-  CRect rect;                                // FillSolidRect, StretchImage: the target rectangle
-  COLORREF color = 0;                        // FillSolidRect
-  std::shared_ptr<const PixelImage> image;   // StretchImage: the source pixels
-  CRect source;                              // StretchImage: the part of the source drawn
+  CRect rect;                               // FillSolidRect, StretchImage: the target rectangle
+  COLORREF color = 0;                       // FillSolidRect
+  std::shared_ptr<const PixelImage> image;  // StretchImage: the source pixels
+  CRect source;                             // StretchImage: the part of the source drawn
 };
 
 class CWnd;
@@ -88,21 +88,21 @@ struct WindowModel {
   CString text;
   DWORD style = 0;  // WS_VISIBLE and WS_DISABLED tell what shows and what reacts
   DWORD exStyle = 0;
-  CRect rect;       // pixels; a child's in its parent's client area, a dialog's on the screen
+  CRect rect;  // pixels; a child's in its parent's client area, a dialog's on the screen
   bool minimised = false;
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
-  UINT templateId = 0;      // dialogs: the template they were made from
+  UINT templateId = 0;  // dialogs: the template they were made from
   CString fontName;
   int fontSize = 0;
-  CSize baseUnits;          // dialogs: pixels per 4 horizontal and 8 vertical dialog units
-  CFont* font = nullptr;    // the font it shows its text in; null: its dialog's
+  CSize baseUnits;                      // dialogs: pixels per 4 horizontal and 8 vertical dialog units
+  CFont* font = nullptr;                // the font it shows its text in; null: its dialog's
   std::unique_ptr<CFont> templateFont;  // dialogs: the template's font
 
   WindowModel* parent = nullptr;
   std::vector<std::unique_ptr<WindowModel>> children;  // in tab order
-  std::unique_ptr<CWnd> ownWnd;  // the object made with the window
-  CWnd* attached = nullptr;      // a member object bound to it (data exchange), else null
+  std::unique_ptr<CWnd> ownWnd;                        // the object made with the window
+  CWnd* attached = nullptr;                            // a member object bound to it (data exchange), else null
 
   // ---- buttons ---------------------------------------------------------------
   int check = 0;  // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
@@ -241,7 +241,7 @@ class CWnd : public CCmdTarget {
   CMenu* GetMenu() const;
   void DrawMenuBar() {}
   void SetFont(CFont* font, BOOL redraw = TRUE);  // the caller keeps the font alive
-  CFont* GetFont() const;                          // the window's, else its dialog's
+  CFont* GetFont() const;                         // the window's, else its dialog's
   void Invalidate(BOOL erase = TRUE);
   void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
   void UpdateWindow();  // paints now, unless it is being painted already
@@ -292,8 +292,8 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
@@ -310,7 +310,7 @@ void AfxRegisterWindowClass(const char* className, std::function<std::unique_ptr
 // ---- the message queue and the timers ---------------------------------------------
 // Posted messages wait here until the modal loop takes them: the windows from
 // the target up to its dialog see each in PreTranslateMessage first.
-bool AfxPumpMessage();        // delivers one posted message; false when none waits
+bool AfxPumpMessage();         // delivers one posted message; false when none waits
 void AfxPumpPostedMessages();  // until none waits
 void AfxDiscardMessages(HWND hwnd);
 // Timers run on the clock of the UI driver (milliseconds).

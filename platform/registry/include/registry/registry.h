@@ -57,23 +57,21 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Subkey names compare without regard to case, as value names do. A null or
 // empty subKey opens the key itself again.
 LSTATUS RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, PHKEY result);
-LSTATUS RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* keyClass,
-                        DWORD options, REGSAM access, void* security, PHKEY result,
-                        LPDWORD disposition);
+LSTATUS RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* keyClass, DWORD options, REGSAM access,
+                        void* security, PHKEY result, LPDWORD disposition);
 LSTATUS RegCloseKey(HKEY key);
 // data may be null to ask for the type and size only. A REG_SZ value's size
 // counts its terminating zero; a buffer too small gives ERROR_MORE_DATA with
 // *dataSize set to the size needed.
-LSTATUS RegQueryValueExA(HKEY key, const char* valueName, LPDWORD reserved, LPDWORD type,
-                         LPBYTE data, LPDWORD dataSize);
-LSTATUS RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type,
-                       const BYTE* data, DWORD dataSize);
+LSTATUS RegQueryValueExA(HKEY key, const char* valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                         LPDWORD dataSize);
+LSTATUS RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
 // Values in the order they were first set; nameSize holds the buffer size on
 // entry and the name's length (without its zero) on return.
-LSTATUS RegEnumValueA(HKEY key, DWORD index, char* valueName, LPDWORD nameSize, LPDWORD reserved,
-                      LPDWORD type, LPBYTE data, LPDWORD dataSize);
-LSTATUS RegEnumKeyExA(HKEY key, DWORD index, char* name, LPDWORD nameSize, LPDWORD reserved,
-                      char* keyClass, LPDWORD classSize, void* lastWriteTime);
+LSTATUS RegEnumValueA(HKEY key, DWORD index, char* valueName, LPDWORD nameSize, LPDWORD reserved, LPDWORD type,
+                      LPBYTE data, LPDWORD dataSize);
+LSTATUS RegEnumKeyExA(HKEY key, DWORD index, char* name, LPDWORD nameSize, LPDWORD reserved, char* keyClass,
+                      LPDWORD classSize, void* lastWriteTime);
 LSTATUS RegDeleteValueA(HKEY key, const char* valueName);
 // Deletes the subkey with everything below it.
 LSTATUS RegDeleteKeyA(HKEY key, const char* subKey);

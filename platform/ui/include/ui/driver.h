@@ -14,7 +14,6 @@ namespace ui {
 // The driver that `choice` names, or null with the reason in `error` (for
 // "none" null and an empty error). Where "qt" finds no display it gives null
 // with an empty error, the headless driver stays, and `notice` says why.
-std::unique_ptr<CUiDriver> MakeUiDriver(const std::string& choice, std::string& error,
-                                        std::string* notice = nullptr);
+std::unique_ptr<CUiDriver> MakeUiDriver(const std::string& choice, std::string& error, std::string* notice = nullptr);
 
 }  // namespace ui

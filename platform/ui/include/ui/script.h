@@ -51,19 +51,19 @@ struct ScriptStep {
   Kind kind = Kind::Click;
   UINT dialogId = 0;  // 0: whatever dialog shows
   int control = 0;
-  CString text;       // typed text, item text, tree or menu path, expected message-box text
+  CString text;  // typed text, item text, tree or menu path, expected message-box text
   int index = 0;
-  int col = 0;        // grid cells
+  int col = 0;  // grid cells
   int row = 0;
   bool extend = false;  // add to a multiple selection
   UINT key = 0;
   bool shift = false;
   bool alt = false;  // a key with Alt held
   unsigned milliseconds = 0;
-  int answer = 0;                 // message boxes: IDOK, IDYES, ...
-  bool cancel = false;            // file dialogs
-  std::vector<CString> paths;     // file dialogs
-  int line = 0;                   // where a batch file gave it
+  int answer = 0;              // message boxes: IDOK, IDYES, ...
+  bool cancel = false;         // file dialogs
+  std::vector<CString> paths;  // file dialogs
+  int line = 0;                // where a batch file gave it
 
   bool IsAnswer() const { return kind == Kind::AnswerMessageBox || kind == Kind::AnswerFileDialog; }
   CString Describe() const;

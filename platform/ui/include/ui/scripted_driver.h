@@ -1,10 +1,9 @@
 // The scripted UI driver: runs modal dialogs from a queue of steps (see
 // ui/script.h) on a virtual clock, and records every dialog, message box and
 // file dialog it meets. While the next step is not for the showing dialog,
-// time passes for the dialog's own timers (up to an hour of virtual time). When the steps and the dialogs disagree (another
-// dialog shows than the one the next step names, a file dialog opens without
-// an answer queued, the steps run out while a dialog waits) it records the
-// error and cancels everything still open, so a test never hangs.
+// time passes for the dialog's own timers (up to an hour of virtual time). When the steps and the dialogs disagree
+// (another dialog shows than the one the next step names, a file dialog opens without an answer queued, the steps run
+// out while a dialog waits) it records the error and cancels everything still open, so a test never hangs.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +29,8 @@ struct MessageBoxRecord {
   CString text;
   UINT flags = 0;
   int answer = 0;
-  bool scripted = false;  // answered by a queued step, else by its default button
-  UINT dialogId = 0;      // the dialog showing beneath it, 0 for none
+  bool scripted = false;       // answered by a queued step, else by its default button
+  UINT dialogId = 0;           // the dialog showing beneath it, 0 for none
   bool ownedByDialog = false;  // its owner is that dialog
 };
 

@@ -42,8 +42,9 @@ TEST(QtWindowSystem, WindowsNeedTheDisplayTheirPlatformShowsOn) {
     bool available;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, false}, {nullptr, ":0", nullptr, true},  {nullptr, nullptr, "wayland-0", true},
-      {"offscreen", nullptr, nullptr, true}, {"xcb", nullptr, "wayland-0", false}, {"xcb", ":0", nullptr, true},
+      {nullptr, nullptr, nullptr, false},    {nullptr, ":0", nullptr, true},
+      {nullptr, nullptr, "wayland-0", true}, {"offscreen", nullptr, nullptr, true},
+      {"xcb", nullptr, "wayland-0", false},  {"xcb", ":0", nullptr, true},
       {"wayland", ":0", nullptr, false},
   };
   const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};

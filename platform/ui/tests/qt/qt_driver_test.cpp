@@ -65,7 +65,8 @@ void LoadModuleResources(CResourceSet& resources) {
     ASSERT_TRUE(resources.AddScript(ReadFile(script), script.filename().string(), error)) << error;
   }
   for (const auto& entry : fs::directory_iterator(fs::path(GEOATT_RES_DIR) / "icons")) {
-    if (entry.path().extension() == ".png") resources.AddIconImage("icons/" + entry.path().filename().string(), ReadFile(entry.path()));
+    if (entry.path().extension() == ".png")
+      resources.AddIconImage("icons/" + entry.path().filename().string(), ReadFile(entry.path()));
   }
 }
 
@@ -251,7 +252,8 @@ TEST_F(QtDriverTest, EveryDialogShowsItsControlsWhereTheTemplatePutsThem) {
 // What a text needs of its widget, against the room the widget gives it.
 void ExpectWhole(const QWidget& widget, const QRect& room, const QString& text, int flags, const std::string& what) {
   const QRect needed = widget.fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
-  EXPECT_LE(needed.width(), room.width()) << what << " is cut at its side: " << needed.width() << " in " << room.width() << ", " << needed.height() << " in " << room.height();
+  EXPECT_LE(needed.width(), room.width()) << what << " is cut at its side: " << needed.width() << " in " << room.width()
+                                          << ", " << needed.height() << " in " << room.height();
   EXPECT_LE(needed.height(), room.height()) << what << " is cut below";
 }
 
@@ -266,8 +268,10 @@ QRect ButtonTextRoom(const QAbstractButton& button) {
     return button.rect().adjusted(margin, 0, -margin, 0);
   }
   const bool radio = qobject_cast<const QRadioButton*>(&button) != nullptr;
-  const int indicator = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, &option, &button);
-  const int spacing = style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, &option, &button);
+  const int indicator =
+      style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, &option, &button);
+  const int spacing = style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
+                                         &option, &button);
   return button.rect().adjusted(indicator + spacing, 0, 0, 0);
 }
 
@@ -279,7 +283,7 @@ TEST_F(QtDriverTest, NoStaticTextOrButtonTextOfAnyDialogIsCut) {
       const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
       QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
       // A label's indent: a negative one is half an "x" once it has a frame.
-      const int indent = label->indent() >= 0 ? label->indent()
+      const int indent = label->indent() >= 0      ? label->indent()
                          : label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
                                                    : 0;
       room.setWidth(room.width() - indent);
@@ -291,7 +295,8 @@ TEST_F(QtDriverTest, NoStaticTextOrButtonTextOfAnyDialogIsCut) {
       if (button->height() < button->fontMetrics().height()) continue;
       QString shown = button->text();
       shown.remove(QLatin1Char('&'));
-      ExpectWhole(*button, ButtonTextRoom(*button), shown, Qt::AlignLeft, caption + ": button \"" + shown.toStdString() + "\"");
+      ExpectWhole(*button, ButtonTextRoom(*button), shown, Qt::AlignLeft,
+                  caption + ": button \"" + shown.toStdString() + "\"");
     }
     dialog.EndDialog(IDCANCEL);
   });
@@ -501,7 +506,9 @@ class CChoicesDialog : public CDialog {
   void OnListChange() { events.push_back("list " + std::to_string(list().GetCurSel())); }
   void OnListDoubleClick() { events.push_back("list dblclk"); }
   void OnComboChange() { events.push_back("combo " + std::to_string(combo().GetCurSel())); }
-  void OnTreeChange(NMHDR*, LRESULT*) { events.push_back("tree " + tree().GetItemText(tree().GetSelectedItem()).str()); }
+  void OnTreeChange(NMHDR*, LRESULT*) {
+    events.push_back("tree " + tree().GetItemText(tree().GetSelectedItem()).str());
+  }
   void OnCheck() { events.push_back("check " + std::to_string(IsDlgButtonChecked(1003))); }
   LRESULT OnInitMenu(WPARAM, LPARAM) {
     events.push_back("initmenu");
@@ -591,9 +598,8 @@ TEST_F(QtDriverTest, ChoicesInListsCombosTreesAndMenusGiveTheScriptedNotificatio
   EXPECT_TRUE(scripted.Errors().empty()) << scripted.ErrorText();
 
   EXPECT_EQ(byHand.events, byScript.events);
-  EXPECT_EQ(byHand.events, (std::vector<std::string>{"list 1", "list 2", "list dblclk", "combo 1",
-                                                      "tree B", "check 1", "initmenu", "initmenupopup 0",
-                                                      "ask 7"}));
+  EXPECT_EQ(byHand.events, (std::vector<std::string>{"list 1", "list 2", "list dblclk", "combo 1", "tree B", "check 1",
+                                                     "initmenu", "initmenupopup 0", "ask 7"}));
 }
 
 TEST_F(QtDriverTest, TimersFireOnTheWallClockWhileTheWindowWaits) {
@@ -981,7 +987,9 @@ class CSurveyDialog : public CDialog {
   void OnExpanded(NMHDR* header, LRESULT*) {
     events.push_back("expanded " + tree().GetItemText(reinterpret_cast<NMTREEVIEW*>(header)->itemNew).str());
   }
-  void OnSelected(NMHDR*, LRESULT*) { events.push_back("selected " + tree().GetItemText(tree().GetSelectedItem()).str()); }
+  void OnSelected(NMHDR*, LRESULT*) {
+    events.push_back("selected " + tree().GetItemText(tree().GetSelectedItem()).str());
+  }
   void OnRadio(UINT id) { events.push_back("radio " + std::to_string(GetCheckedRadioButton(1101, 1103) == int(id))); }
 
  private:
@@ -1038,10 +1046,10 @@ TEST_F(QtDriverTest, OpeningAndClosingBranchesGoesThroughTheTreesNotifications) 
   EXPECT_TRUE(scripted.Errors().empty()) << scripted.ErrorText();
 
   EXPECT_EQ(byHand.events, byScript.events);
-  EXPECT_EQ(byHand.events, (std::vector<std::string>{"expanding STORM", "expanded STORM", "selected INLET",
-                                                      "selected STORM", "collapsing STORM", "expanded STORM",
-                                                      "expanding STORM", "expanded STORM", "selected WATER",
-                                                      "collapsing WATER", "collapsing WATER"}));
+  EXPECT_EQ(byHand.events,
+            (std::vector<std::string>{"expanding STORM", "expanded STORM", "selected INLET", "selected STORM",
+                                      "collapsing STORM", "expanded STORM", "expanding STORM", "expanded STORM",
+                                      "selected WATER", "collapsing WATER", "collapsing WATER"}));
 }
 
 TEST_F(QtDriverTest, ArrowKeysMoveAndCheckWithinARadioGroup) {
@@ -1134,7 +1142,8 @@ bool ShowsIcon(const QImage& shot, QPoint place, const QImage& icon) {
       ++opaque;
       const QColor got = shot.pixelColor(place + QPoint(x, y));
       same += std::abs(got.red() - wanted.red()) + std::abs(got.green() - wanted.green()) +
-                  std::abs(got.blue() - wanted.blue()) <= 24;
+                  std::abs(got.blue() - wanted.blue()) <=
+              24;
     }
   }
   return opaque > 0 && same >= opaque * 9 / 10;
@@ -1151,8 +1160,8 @@ TEST_F(QtDriverTest, IconsShowTheStandardPictureTheirIdNamesAndTheApplicationsOt
   WhenShown([](QWidget& window, CDialog& dialog) {
     auto iconOf = [&](int id) { return ArgbOf(Control<QLabel>(window, id)->pixmap()); };
     EXPECT_EQ(iconOf(1201), IconImage(ui::qt::IDI_EXCLAMATION));  // named by the template
-    EXPECT_EQ(iconOf(1202), IconImage(129));                     // the module's own
-    EXPECT_EQ(iconOf(1203), IconImage(ERROR_ICON));              // changed by code
+    EXPECT_EQ(iconOf(1202), IconImage(129));                      // the module's own
+    EXPECT_EQ(iconOf(1203), IconImage(ERROR_ICON));               // changed by code
     EXPECT_FALSE(window.windowIcon().isNull());
 
     auto* frame = Control<QWidget>(window, 1204);

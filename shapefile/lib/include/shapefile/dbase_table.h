@@ -81,8 +81,7 @@ int32_t DbfGetFieldCount(const DbfHandle* handle);
 int32_t DbfAddField(DbfHandle* handle, const char* name, int type, int width, int decimals);
 
 // `name` (12 bytes or null) receives the field's name without trailing blanks.
-DbfFieldType DbfGetFieldInfo(const DbfHandle* handle, int32_t field, char* name, int* width,
-                             int* decimals);
+DbfFieldType DbfGetFieldInfo(const DbfHandle* handle, int32_t field, char* name, int* width, int* decimals);
 
 // The cell as text without surrounding blanks, valid until the next read or
 // close; null for a record or field outside the table or a failed read.

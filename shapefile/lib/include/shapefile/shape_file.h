@@ -89,8 +89,8 @@ ShpHandle* ShpOpen(const char* path, const char* access);
 // ones and replace them only when ShpClose finishes them.
 ShpHandle* ShpCreate(const char* path, int32_t shapeType);
 
-void ShpGetInfo(const ShpHandle* handle, int32_t* recordCount, int32_t* shapeType,
-                double* minBounds, double* maxBounds);
+void ShpGetInfo(const ShpHandle* handle, int32_t* recordCount, int32_t* shapeType, double* minBounds,
+                double* maxBounds);
 
 // A new object for record `index`, or null (index out of range, a record that
 // does not fit its size fields, a record of another shape type, no memory).
@@ -99,9 +99,9 @@ ShpObject* ShpReadObject(ShpHandle* handle, int32_t index);
 // Writes `object` as record `index` (-1 appends). Returns the index or -1.
 int32_t ShpWriteObject(ShpHandle* handle, int32_t index, const ShpObject* object);
 
-ShpObject* ShpCreateObject(int32_t shapeType, int32_t shapeId, int32_t partCount,
-                           const int32_t* partStarts, const int32_t* partTypes, int32_t vertexCount,
-                           const double* x, const double* y, const double* z, const double* m);
+ShpObject* ShpCreateObject(int32_t shapeType, int32_t shapeId, int32_t partCount, const int32_t* partStarts,
+                           const int32_t* partTypes, int32_t vertexCount, const double* x, const double* y,
+                           const double* z, const double* m);
 
 void ShpComputeExtents(ShpObject* object);
 void ShpDestroyObject(ShpObject* object);

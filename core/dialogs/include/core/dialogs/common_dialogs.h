@@ -21,7 +21,7 @@ class CNameInputDlg : public CIconDialog {
 
   explicit CNameInputDlg(CWnd* parent = nullptr);
 
-  CString m_result;         // the accepted text; empty after Cancel
+  CString m_result;  // the accepted text; empty after Cancel
   CString m_caption;
   int m_mode = NAME_INPUT_REFUSE_DUPLICATE;
   int m_useInitialText = 0;  // 1: shows m_initialText and relaxes the character check

@@ -8,9 +8,9 @@ class CGeoSettingsDlg : public CIconDialog {
  public:
   explicit CGeoSettingsDlg(CWnd* parent = nullptr);
 
-  CString m_templatePath;    // results
+  CString m_templatePath;  // results
   CString m_outputDatabase;
-  int m_dataFormat = -1;     // -1 keeps the data-format group hidden; 0 Access database, 1 map object data
+  int m_dataFormat = -1;  // -1 keeps the data-format group hidden; 0 Access database, 1 map object data
 
   CStatic m_dataFormatGroup;
   CButton m_selectOutputButton;

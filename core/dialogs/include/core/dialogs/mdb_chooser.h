@@ -24,10 +24,10 @@ class CNewOrExistingMdbDlg : public CIconDialog {
   CString m_templateFolder;  // start folder in template mode; then the chosen file's folder
   CString m_outputFolder;    // the same in output mode
   int m_mode = MDB_CHOOSER_OUTPUT;
-  CString m_resultPath;      // the chosen or created file; empty when none
-  CString m_caption;         // caption when m_newOnly is 1
+  CString m_resultPath;  // the chosen or created file; empty when none
+  CString m_caption;     // caption when m_newOnly is 1
   int m_newTemplateCreated = 0;
-  int m_newOnly = 0;         // 1: only the two New buttons
+  int m_newOnly = 0;  // 1: only the two New buttons
   int m_newFormat = MDB_NEW_FORMAT_NONE;
 
  protected:

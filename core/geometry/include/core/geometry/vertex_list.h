@@ -16,7 +16,7 @@ struct VertexNode {
 };
 
 // Polyline kinds that BuildVertexList reads.
-constexpr int VERTEX_LIST_LIGHTWEIGHT = 0;  // "LWPOLYLINE": the points are groups of the entity
+constexpr int VERTEX_LIST_LIGHTWEIGHT = 0;      // "LWPOLYLINE": the points are groups of the entity
 constexpr int VERTEX_LIST_VERTEX_ENTITIES = 1;  // "POLYLINE": the points are "VERTEX" entities after it
 
 // The polyline's vertices in order, or null when it has none (or memory ran out).
