@@ -14,16 +14,7 @@ using namespace odbc_test;
 class OdbcConnection : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    config_ = std::filesystem::temp_directory_path() / ("titleblock_odbc_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(config_);
-    WriteBytes((config_ / "odbcinst.ini").string(), "[SQLite3]\nDriver=" + std::string(kOdbcFolder) +
-                                                        "/libsqlite3odbc.so\n\n"
-                                                        "[PostgreSQL ANSI]\nDriver=" +
-                                                        std::string(kOdbcFolder) + "/psqlodbca.so\n");
-    WriteBytes((config_ / "odbc.ini").string(),
-               "[TITLES]\nDriver=SQLite3\nDatabase=" + (config_ / "titles.db").string() + "\n");
-    ::setenv("ODBCSYSINI", config_.c_str(), 1);
-    ::setenv("ODBCINI", (config_ / "odbc.ini").c_str(), 1);
+    config_ = ConfigureOdbc("titleblock_odbc_", "TITLES", "titles.db");
     const std::string database = (config_ / "titles.db").string();
     ASSERT_EQ(odbc_test::Run({"/usr/bin/python3", "-c",
                               "import sqlite3, sys\n"

@@ -30,10 +30,10 @@ struct ControlClass {
   DWORD exStyle;
 };
 
-ControlClass ClassOf(const TileControlSpec& spec) {
-  switch (spec.control) {
+ControlClass ClassOf(const TileControlRequest& request) {
+  switch (request.control) {
     case TileControl::Text: {
-      const DWORD alignment = spec.alignment == 1 ? SS_CENTER : spec.alignment == 2 ? SS_RIGHT : SS_LEFT;
+      const DWORD alignment = request.alignment == 1 ? SS_CENTER : request.alignment == 2 ? SS_RIGHT : SS_LEFT;
       return {"Static", SS_NOTIFY | alignment, 0};
     }
     case TileControl::Button: return {"Button", BS_PUSHBUTTON | WS_TABSTOP, 0};
@@ -41,7 +41,7 @@ ControlClass ClassOf(const TileControlSpec& spec) {
     case TileControl::CheckBox: return {"Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
     case TileControl::GroupBox: return {"Button", BS_GROUPBOX, 0};
     case TileControl::ListBox: {
-      const DWORD selection = spec.multipleSelection ? LBS_EXTENDEDSEL : 0;
+      const DWORD selection = request.multipleSelection ? LBS_EXTENDEDSEL : 0;
       return {"ListBox", LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | selection, WS_EX_CLIENTEDGE};
     }
   }
@@ -159,12 +159,13 @@ LRESULT CTileDlg::OnSize(WPARAM type, LPARAM size) {
 
 CWnd* CTileDlg::Control(int id) const { return id ? GetDlgItem(id) : nullptr; }
 
-bool CTileDlg::CreateControl(const TileControlSpec& spec) {
-  const ControlClass control = ClassOf(spec);
-  const TileRect& r = spec.rect;
-  return ::CreateWindowEx(control.exStyle, control.className, spec.text.c_str(), WS_CHILD | control.style, r.left,
+bool CTileDlg::CreateControl(const TileControlRequest& request) {
+  const ControlClass control = ClassOf(request);
+  const TileRect& r = request.rect;
+  return ::CreateWindowEx(control.exStyle, control.className, request.text.c_str(), WS_CHILD | control.style, r.left,
                           r.top, r.Width(), r.Height(), m_hWnd,
-                          reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(spec.id)), nullptr, nullptr) != nullptr;
+                          reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(request.id)), nullptr,
+                          nullptr) != nullptr;
 }
 
 // An edit hears its new text as a change, as the window system tells it.

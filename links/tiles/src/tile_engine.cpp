@@ -54,15 +54,15 @@ int CTileEngine::AppendTile(const char* key, int type, int width, bool windowed)
 // The initial size; the layout replaces place and width and keeps the height.
 bool CTileEngine::CreateTileWindow(int index, TileControl control, int height, const std::string& text,
                                    const char* failure, int alignment, bool multipleSelection) {
-  TileControlSpec spec;
-  spec.control = control;
-  spec.id = Tile(index).controlId;
-  spec.rect = TileRect{0, 0, 100, height};
-  if (control == TileControl::Edit) spec.rect.right = Tile(index).width * (avgCharWidth + gap);
-  spec.text = text;
-  spec.alignment = alignment;
-  spec.multipleSelection = multipleSelection;
-  if (host_.CreateControl(spec)) return true;
+  TileControlRequest request;
+  request.control = control;
+  request.id = Tile(index).controlId;
+  request.rect = TileRect{0, 0, 100, height};
+  if (control == TileControl::Edit) request.rect.right = Tile(index).width * (avgCharWidth + gap);
+  request.text = text;
+  request.alignment = alignment;
+  request.multipleSelection = multipleSelection;
+  if (host_.CreateControl(request)) return true;
   host_.Alert(failure);
   return false;
 }

@@ -11,7 +11,7 @@
 #include "tiles/tile_host.h"
 
 struct FakeControl {
-  TileControlSpec spec;
+  TileControlRequest request;
   TileRect rect;
   std::string text;
   bool checked = false;
@@ -42,19 +42,19 @@ class FakeTileHost : public ITileHost {
 
   FakeControl& At(int id) { return controls.at(id); }
 
-  bool CreateControl(const TileControlSpec& spec) override {
+  bool CreateControl(const TileControlRequest& request) override {
     if (refuseControls) return false;
     FakeControl control;
-    control.spec = spec;
-    control.rect = spec.rect;
-    control.text = spec.text;
-    controls[spec.id] = control;
+    control.request = request;
+    control.rect = request.rect;
+    control.text = request.text;
+    controls[request.id] = control;
     return true;
   }
   bool HasControl(int id) const override { return controls.count(id) != 0; }
   void SetText(int id, const std::string& text) override {
     At(id).text = text;
-    if (At(id).spec.control == TileControl::Edit) changedEdits.push_back(id);
+    if (At(id).request.control == TileControl::Edit) changedEdits.push_back(id);
   }
   std::string GetText(int id) const override { return controls.at(id).text; }
   void SetCheck(int id, bool checked) override { At(id).checked = checked; }
@@ -66,13 +66,13 @@ class FakeTileHost : public ITileHost {
   void AddListItem(int id, const std::string& text) override { At(id).items.push_back(text); }
   bool SelectListItem(int id, int index) override {
     FakeControl& list = At(id);
-    if (list.spec.multipleSelection || index < 0 || index >= static_cast<int>(list.items.size())) return false;
+    if (list.request.multipleSelection || index < 0 || index >= static_cast<int>(list.items.size())) return false;
     list.selected = {index};
     return true;
   }
   void SetListItemSelected(int id, int index, bool selected) override {
     FakeControl& list = At(id);
-    if (!list.spec.multipleSelection || index >= static_cast<int>(list.items.size())) return;
+    if (!list.request.multipleSelection || index >= static_cast<int>(list.items.size())) return;
     if (selected) list.selected.insert(index);
     else list.selected.erase(index);
   }

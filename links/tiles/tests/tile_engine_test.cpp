@@ -59,15 +59,15 @@ TEST_F(TileEngineTest, EachAddMakesItsWindowWithTheNextControlId) {
     EXPECT_EQ(engine.Tile(i).type, expected[i].type) << i;
     EXPECT_EQ(engine.Tile(i).controlId, expected[i].controlId) << i;
     const FakeControl& control = host.At(expected[i].controlId);
-    EXPECT_EQ(control.spec.control, expected[i].control) << i;
+    EXPECT_EQ(control.request.control, expected[i].control) << i;
     EXPECT_EQ(control.rect, expected[i].rect) << i;
   }
   EXPECT_EQ(engine.GetTileWindow("list"), 2026);
-  EXPECT_EQ(host.At(2022).spec.alignment, 2);
+  EXPECT_EQ(host.At(2022).request.alignment, 2);
   EXPECT_EQ(host.At(2022).text, "Name");
   EXPECT_EQ(host.At(2023).text, "&OK");
   EXPECT_EQ(host.At(2024).text, "&Tidy");
-  EXPECT_TRUE(host.At(2026).spec.multipleSelection);
+  EXPECT_TRUE(host.At(2026).request.multipleSelection);
   for (int i = 6; i < 9; ++i) EXPECT_EQ(engine.Tile(i).controlId, 0) << i;
   EXPECT_EQ(engine.nextControlId, 6);
   EXPECT_EQ(engine.Tile(1).reasonMask, TILE_DEFAULT_REASONS);

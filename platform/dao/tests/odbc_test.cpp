@@ -12,18 +12,7 @@ using namespace odbc_test;
 // process shares one configuration folder.
 class OdbcTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    config_ = std::filesystem::temp_directory_path() / ("odbc_config_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(config_);
-    WriteBytes((config_ / "odbcinst.ini").string(), "[SQLite3]\nDriver=" + std::string(kOdbcFolder) +
-                                                        "/libsqlite3odbc.so\n\n"
-                                                        "[PostgreSQL ANSI]\nDriver=" +
-                                                        std::string(kOdbcFolder) + "/psqlodbca.so\n");
-    WriteBytes((config_ / "odbc.ini").string(),
-               "[SURVEY]\nDriver=SQLite3\nDatabase=" + (config_ / "survey.db").string() + "\n");
-    ::setenv("ODBCSYSINI", config_.c_str(), 1);
-    ::setenv("ODBCINI", (config_ / "odbc.ini").c_str(), 1);
-  }
+  static void SetUpTestSuite() { config_ = ConfigureOdbc("odbc_config_", "SURVEY", "survey.db"); }
   static void TearDownTestSuite() {
     ::unsetenv("ODBCSYSINI");
     ::unsetenv("ODBCINI");

@@ -21,6 +21,24 @@ namespace odbc_test {
 
 inline const char* const kOdbcFolder = "/usr/lib/x86_64-linux-gnu/odbc";
 
+// A configuration folder of the test's own, with the SQLite and PostgreSQL
+// drivers and one SQLite data source `dsn` over `database` in that folder;
+// ODBCSYSINI and ODBCINI point at it, so unixODBC never reads the real home.
+inline std::filesystem::path ConfigureOdbc(const std::string& folderPrefix, const std::string& dsn,
+                                           const std::string& database) {
+  std::filesystem::path config = std::filesystem::temp_directory_path() / (folderPrefix + std::to_string(::getpid()));
+  std::filesystem::create_directories(config);
+  WriteBytes((config / "odbcinst.ini").string(), "[SQLite3]\nDriver=" + std::string(kOdbcFolder) +
+                                                     "/libsqlite3odbc.so\n\n"
+                                                     "[PostgreSQL ANSI]\nDriver=" +
+                                                     std::string(kOdbcFolder) + "/psqlodbca.so\n");
+  WriteBytes((config / "odbc.ini").string(),
+             "[" + dsn + "]\nDriver=SQLite3\nDatabase=" + (config / database).string() + "\n");
+  ::setenv("ODBCSYSINI", config.c_str(), 1);
+  ::setenv("ODBCINI", (config / "odbc.ini").c_str(), 1);
+  return config;
+}
+
 inline std::string FirstMatch(const std::string& pattern) {
   glob_t found{};
   std::string path;

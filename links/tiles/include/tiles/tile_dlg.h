@@ -55,7 +55,7 @@ class CTileDlg : public CDialog, public CTileEngine, private ITileHost {
   CWnd* Control(int id) const;
 
   // ---- ITileHost ------------------------------------------------------------------------------
-  bool CreateControl(const TileControlSpec& spec) override;
+  bool CreateControl(const TileControlRequest& request) override;
   bool HasControl(int id) const override { return Control(id) != nullptr; }
   void SetText(int id, const std::string& text) override;
   std::string GetText(int id) const override;

@@ -28,7 +28,7 @@ enum class TileControl {
   ListBox,  // notifying, vertical scroll bar, sunken edge
 };
 
-struct TileControlSpec {
+struct TileControlRequest {
   TileControl control = TileControl::Text;
   int id = 0;
   TileRect rect;
@@ -42,7 +42,7 @@ class ITileHost {
   virtual ~ITileHost() = default;
 
   // ---- controls (by control id) ----------------------------------------------------------
-  virtual bool CreateControl(const TileControlSpec& spec) = 0;  // false: no window was made
+  virtual bool CreateControl(const TileControlRequest& request) = 0;  // false: no window was made
   virtual bool HasControl(int id) const = 0;
   virtual void SetText(int id, const std::string& text) = 0;  // an edit hears its change, as when typed
   virtual std::string GetText(int id) const = 0;
