@@ -13,33 +13,33 @@ constexpr const char* PROMPT_TABLE = "KGIS_SMART_PROMPTING";
 constexpr const char* CATEGORY_TABLE = "KGIS_CAT";
 constexpr const char* LINKS_TABLE = "KGIS_LINKS";
 
-struct FieldSpec {
+struct ColumnDefinition {
   const char* name;
   short type;
   bool allowZeroLength;
 };
 
-constexpr FieldSpec PROMPT_FIELDS[] = {{"NO_GIS", dbLong, false},       {"GIS_NAME", dbText, false},
-                                       {"FIELD_NAME", dbText, false},   {"FIELD_PROMPT", dbText, false},
-                                       {"DEFAULT_VALUE", dbText, true}, {"LIST_VALUES", dbText, true}};
-constexpr FieldSpec CATEGORY_FIELDS[] = {
+constexpr ColumnDefinition PROMPT_FIELDS[] = {{"NO_GIS", dbLong, false},       {"GIS_NAME", dbText, false},
+                                              {"FIELD_NAME", dbText, false},   {"FIELD_PROMPT", dbText, false},
+                                              {"DEFAULT_VALUE", dbText, true}, {"LIST_VALUES", dbText, true}};
+constexpr ColumnDefinition CATEGORY_FIELDS[] = {
     {"INDEX_CAT_GIS", dbLong, false}, {"CAT_GIS_NAME", dbText, false}, {"GIS_NAME", dbText, false}};
 
 template <size_t N>
-void CreateTable(CDaoDatabase& db, const char* table, const FieldSpec (&fields)[N], bool counter) {
+void CreateTable(CDaoDatabase& db, const char* table, const ColumnDefinition (&fields)[N], bool counter) {
   CDaoTableDef def(&db);
   def.Create(table);
-  for (const FieldSpec& spec : fields) {
+  for (const ColumnDefinition& column : fields) {
     CDaoFieldInfo info;
-    info.m_strName = spec.name;
-    info.m_nType = spec.type;
-    if (spec.type == dbLong) {
+    info.m_strName = column.name;
+    info.m_nType = column.type;
+    if (column.type == dbLong) {
       info.m_lSize = 4;
       info.m_lAttributes = dbFixedField | dbUpdatableField | (counter ? dbAutoIncrField : 0);
     } else {
       info.m_lSize = TEMPLATE_TEXT_LIMIT;
       info.m_lAttributes = dbVariableField | dbUpdatableField;
-      info.m_bAllowZeroLength = spec.allowZeroLength ? TRUE : FALSE;
+      info.m_bAllowZeroLength = column.allowZeroLength ? TRUE : FALSE;
     }
     def.CreateField(info);
   }
@@ -48,7 +48,7 @@ void CreateTable(CDaoDatabase& db, const char* table, const FieldSpec (&fields)[
 
 // Whether each of `fields` is there with its type.
 template <size_t N>
-bool HasFields(CDaoDatabase& db, const char* table, const FieldSpec (&fields)[N]) {
+bool HasFields(CDaoDatabase& db, const char* table, const ColumnDefinition (&fields)[N]) {
   CDaoTableDef def(&db);
   def.Open(table);
   size_t matches = 0;
@@ -57,8 +57,9 @@ bool HasFields(CDaoDatabase& db, const char* table, const FieldSpec (&fields)[N]
     def.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
     CString name = info.m_strName;
     name.MakeUpper();
-    matches += std::count_if(std::begin(fields), std::end(fields),
-                             [&](const FieldSpec& spec) { return name == spec.name && info.m_nType == spec.type; });
+    matches += std::count_if(std::begin(fields), std::end(fields), [&](const ColumnDefinition& column) {
+      return name == column.name && info.m_nType == column.type;
+    });
   }
   def.Close();
   return matches == N;
@@ -139,7 +140,7 @@ std::vector<CString> FieldNames(CDaoDatabase& db, const char* table) {
 }
 
 template <size_t N>
-bool StartsWithFields(CDaoDatabase& db, const char* table, const FieldSpec (&fields)[N]) {
+bool StartsWithFields(CDaoDatabase& db, const char* table, const ColumnDefinition (&fields)[N]) {
   std::vector<CString> names = FieldNames(db, table);
   if (names.size() < N) return false;
   for (size_t i = 0; i < N; ++i)
