@@ -3,8 +3,12 @@
 #include <geos_c.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace drbpoly {
 namespace {
@@ -75,11 +79,43 @@ Geometry Lines(GEOSContextHandle_t h, const std::vector<Chain>& chains) {
       GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, lines.data(), static_cast<unsigned>(lines.size())), {h});
 }
 
+// Ends that miss one another or a line by less than this still meet: the
+// linework is noded on a grid of this size.
+constexpr double NODING_GRID = 1e-6;
+constexpr double GRID_SCALE = 1.0 / NODING_GRID;
+
+// The cell of the noding grid that a point falls in, rounded as the engine
+// rounds it.
+using GridCell = std::pair<std::int64_t, std::int64_t>;
+GridCell CellOf(const Point2& p) {
+  return {static_cast<std::int64_t>(std::floor(p.x * GRID_SCALE + 0.5)),
+          static_cast<std::int64_t>(std::floor(p.y * GRID_SCALE + 0.5))};
+}
+
+// The points of the linework as they were drawn, by the grid cell they fall
+// in: noding moves them onto the grid, and a built polyline must have the
+// very corners of the lines (the links tell a copy of a user's polyline by
+// its exact extents).
+class DrawnPoints {
+ public:
+  explicit DrawnPoints(const std::vector<Chain>& chains) {
+    for (const Chain& chain : chains)
+      for (const Point2& p : chain) byCell_.emplace(CellOf(p), p);  // the first drawn of a cell wins
+  }
+  Point2 Drawn(const Point2& noded) const {
+    auto found = byCell_.find(CellOf(noded));
+    return found == byCell_.end() ? noded : found->second;  // a crossing is no drawn point
+  }
+
+ private:
+  std::map<GridCell, Point2> byCell_;
+};
+
 // The faces of the noded linework, as a collection of polygons.
 Geometry Polygonize(GEOSContextHandle_t h, const std::vector<Chain>& chains) {
   Geometry lines = Lines(h, chains);
   if (!lines) return lines;
-  Geometry noded(GEOSUnaryUnion_r(h, lines.get()), {h});
+  Geometry noded(GEOSUnaryUnionPrec_r(h, lines.get(), NODING_GRID), {h});
   if (!noded) return noded;
   const GEOSGeometry* input[] = {noded.get()};
   return Geometry(GEOSPolygonize_r(h, input, 1), {h});
@@ -124,7 +160,7 @@ Ring Normalized(Ring ring) {
   return ring;
 }
 
-Ring OuterRing(GEOSContextHandle_t h, const GEOSGeometry* polygon) {
+Ring OuterRing(GEOSContextHandle_t h, const GEOSGeometry* polygon, const DrawnPoints& drawn) {
   const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(h, GEOSGetExteriorRing_r(h, polygon));
   unsigned size = 0;
   GEOSCoordSeq_getSize_r(h, sequence, &size);
@@ -132,7 +168,7 @@ Ring OuterRing(GEOSContextHandle_t h, const GEOSGeometry* polygon) {
   for (unsigned i = 0; i + 1 < size; ++i) {  // the last point repeats the first
     Point2 p;
     GEOSCoordSeq_getXY_r(h, sequence, i, &p.x, &p.y);
-    ring.push_back(p);
+    ring.push_back(drawn.Drawn(p));
   }
   return Normalized(std::move(ring));
 }
@@ -160,13 +196,14 @@ FacesAround FindFacesAround(const std::vector<Chain>& chains, const std::vector<
   }
   Tree tree(GEOSSTRtree_create_r(h, 10), {h});
   for (size_t i = 0; i < faces.size(); ++i) GEOSSTRtree_insert_r(h, tree.get(), faces[i].polygon, &indexes[i]);
+  DrawnPoints drawn(chains);
   std::vector<bool> taken(faces.size(), false);
   for (const Point2& p : points) {
     Geometry point(GEOSGeom_createPointFromXY_r(h, p.x, p.y), {h});
     std::optional<size_t> face = point ? FaceOf(h, tree.get(), faces, point.get()) : std::nullopt;
     if (!face || taken[*face]) continue;
     taken[*face] = true;
-    result.rings.push_back(OuterRing(h, faces[*face].polygon));
+    result.rings.push_back(OuterRing(h, faces[*face].polygon, drawn));
   }
   return result;
 }

@@ -107,6 +107,22 @@ TEST_F(BuildPolylines, DanglingLinesDropOutAndLeaveTheirNode) {
   EXPECT_EQ(built[0].corners, (Corners{{0, 0}, {5, 0}, {10, 0}, {10, 5}, {0, 5}}));
 }
 
+// Survey coordinates off any round grid, with ends that miss a corner or a
+// line by a fraction of a nanometre, as trimmed lines of other programs do.
+TEST_F(BuildPolylines, EndsThatMissByAHairStillMeetAndCornersStayAsDrawn) {
+  const double x0 = 500000.1234562, y0 = 4000000.7654322, x1 = x0 + 30.0000001, y1 = y0 + 40.0000002;
+  const double xm = x0 + 10.0000003, hair = 4e-10;
+  Line(x0, y0, x1, y0);
+  Line(x1 + hair, y0 - hair, x1, y1);
+  Line(x1, y1, x0, y1);
+  Line(x0, y1, x0, y0 + hair);
+  Line(xm, y0 + hair, xm, y1);  // stops short of the bottom line
+  std::vector<Built> built = Build({{x0 + 5, y0 + 20}, {x0 + 20, y0 + 20}});
+  ASSERT_EQ(built.size(), 2u);
+  EXPECT_EQ(built[0].corners, (Corners{{x0, y0}, {xm, y0 + hair}, {xm, y1}, {x0, y1}}));
+  EXPECT_EQ(built[1].corners, (Corners{{xm, y0 + hair}, {x1, y0}, {x1, y1}, {xm, y1}}));
+}
+
 TEST_F(BuildPolylines, IslandIsAHoleOfTheFaceAroundItAndAFaceOfItsOwn) {
   Rectangle(0, 0, 30, 30);
   Rectangle(10, 10, 20, 20);
