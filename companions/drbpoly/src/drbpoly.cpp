@@ -12,7 +12,6 @@
 // Nothing already in the drawing changes. Bad arguments print a message and
 // return nil with nothing added.
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +35,11 @@ void Complain(const std::string& problem) { acutPrintf("\nkf:drbpoly: %s.", prob
 
 bool IsInteger(const resbuf* arg) { return arg && (arg->restype == RTSHORT || arg->restype == RTLONG); }
 
+bool IsPoint(const resbuf* arg) {
+  return (arg->restype == RT3DPOINT || arg->restype == RTPOINT) && std::isfinite(arg->resval.rpoint[0]) &&
+         std::isfinite(arg->resval.rpoint[1]);
+}
+
 std::optional<Request> ReadRequest(const resbuf* args) {
   if (!IsInteger(args)) {
     Complain("the first argument must be the mode 1");
@@ -55,12 +59,11 @@ std::optional<Request> ReadRequest(const resbuf* args) {
   Request request{{picks->resval.rlname[0], picks->resval.rlname[1]}, {}};
   int position = 3;
   for (const resbuf* arg = picks->rbnext; arg; arg = arg->rbnext, ++position) {
-    const double* p = arg->resval.rpoint;
-    if ((arg->restype != RT3DPOINT && arg->restype != RTPOINT) || !std::isfinite(p[0]) || !std::isfinite(p[1])) {
+    if (!IsPoint(arg)) {
       Complain("argument " + std::to_string(position) + " must be a point");
       return std::nullopt;
     }
-    request.points.push_back({p[0], p[1]});
+    request.points.push_back({arg->resval.rpoint[0], arg->resval.rpoint[1]});
   }
   return request;
 }
@@ -73,12 +76,8 @@ std::string CurrentLayer() {
   return layer;
 }
 
-struct ListDeleter {
-  void operator()(resbuf* list) const { acutRelRb(list); }
-};
-
 bool AppendPolyline(const Ring& ring, const std::string& layer) {
-  std::unique_ptr<resbuf, ListDeleter> list(
+  OwnedList list(
       acutBuildList(RTDXF0, "LWPOLYLINE", 8, layer.c_str(), 90, static_cast<long>(ring.size()), 70, CLOSED, 0));
   resbuf* tail = list.get();
   while (tail->rbnext) tail = tail->rbnext;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 
 namespace drbpoly {
@@ -16,11 +15,6 @@ constexpr int POLYLINE_3D = 8;
 constexpr int POLYGON_MESH = 16;
 constexpr int POLYFACE_MESH = 64;
 constexpr int SPLINE_FRAME_VERTEX = 16;
-
-struct ListDeleter {
-  void operator()(resbuf* list) const { acutRelRb(list); }
-};
-using EntityList = std::unique_ptr<resbuf, ListDeleter>;
 
 const resbuf* Find(const resbuf* list, int code) {
   for (; list; list = list->rbnext)
@@ -113,7 +107,7 @@ std::vector<Vertex> HeavyVertices(const ads_name head, bool plain3d) {
   std::vector<Vertex> vertices;
   ads_name current = {head[0], head[1]}, next;
   while (acdbEntNext(current, next) == RTNORM) {
-    EntityList vertex(acdbEntGet(next));
+    OwnedList vertex(acdbEntGet(next));
     if (TypeOf(vertex.get()) != "VERTEX") break;
     const resbuf* at = Find(vertex.get(), 10);
     if (at && !(IntOf(Find(vertex.get(), 70)) & SPLINE_FRAME_VERTEX))
@@ -125,7 +119,7 @@ std::vector<Vertex> HeavyVertices(const ads_name head, bool plain3d) {
 
 // The entity's chain; false when it is not linework.
 bool ChainOfEntity(const ads_name entity, Chain& chain, bool& finite) {
-  EntityList list(acdbEntGet(entity));
+  OwnedList list(acdbEntGet(entity));
   std::string type = TypeOf(list.get());
   std::vector<Vertex> vertices;
   bool closed = false;

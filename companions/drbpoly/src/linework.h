@@ -3,11 +3,18 @@
 // chords. Other entities, polygon meshes and polyface meshes are left out.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "arx/ads.h"
 
 namespace drbpoly {
+
+// A result-buffer list taken from the host, released with it.
+struct ListRelease {
+  void operator()(resbuf* list) const { acutRelRb(list); }
+};
+using OwnedList = std::unique_ptr<resbuf, ListRelease>;
 
 struct Point2 {
   double x = 0.0;

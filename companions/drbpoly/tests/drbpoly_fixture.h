@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,13 +108,19 @@ class DrbpolyTest : public arx_test::HostTest {
     return text;
   }
 
-  static std::vector<Built> After(const ads_name last) {
-    std::vector<Built> built;
-    ads_name current = {last[0], last[1]}, next;
+  // Visits every entity after `from` in drawing order; from the first when `from` is {0, 0}.
+  static void ForEachAfter(const ads_name from, const std::function<void(const ads_name)>& visit) {
+    ads_name current = {from[0], from[1]}, next;
     while (acdbEntNext(current, next) == RTNORM) {
-      built.push_back(Read(next));
+      visit(next);
       acdbNameSet(next, current);
     }
+  }
+  static constexpr ads_name START = {0, 0};
+
+  static std::vector<Built> After(const ads_name last) {
+    std::vector<Built> built;
+    ForEachAfter(last, [&](const ads_name entity) { built.push_back(Read(entity)); });
     return built;
   }
 
@@ -132,12 +139,10 @@ class DrbpolyTest : public arx_test::HostTest {
   // Every entity of the drawing with all its groups, one line each.
   static std::vector<std::string> Drawing() {
     std::vector<std::string> lines;
-    ads_name current = {0, 0}, next;
-    while (acdbEntNext(current, next) == RTNORM) {
-      List list(acdbEntGet(next));
+    ForEachAfter(START, [&](const ads_name entity) {
+      List list(acdbEntGet(entity));
       lines.push_back(Describe(list.get()));
-      acdbNameSet(next, current);
-    }
+    });
     return lines;
   }
 

@@ -52,12 +52,10 @@ class ForeignDrawing : public DrbpolyTest {
   // The insertion points of the drawing's texts, in drawing order.
   static std::vector<Corner> TextPoints() {
     std::vector<Corner> points;
-    ads_name current = {0, 0}, next;
-    while (acdbEntNext(current, next) == RTNORM) {
-      Built entity = Read(next);
+    ForEachAfter(START, [&](const ads_name name) {
+      Built entity = Read(name);
       if (entity.type == "TEXT") points.push_back(entity.corners.at(0));
-      acdbNameSet(next, current);
-    }
+    });
     return points;
   }
 
