@@ -7,8 +7,10 @@
 // out) are noded where they meet and cross; every area they close is a face.
 // For each point (RT3DPOINT or RTPOINT; only x and y count) the face that
 // holds it becomes a closed LWPOLYLINE on the current layer, appended after
-// the drawing's last entity in the order of the points; a face holding
-// several points comes once, a point outside every face adds nothing.
+// the drawing's last entity; a face holding several points comes once, a
+// point outside every face adds nothing. The smallest come first, so that an
+// island's polyline comes before the one around it (the links give a label
+// inside both to the first).
 // Nothing already in the drawing changes. Bad arguments print a message and
 // return nil with nothing added.
 #include <cmath>

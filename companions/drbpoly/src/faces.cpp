@@ -205,6 +205,8 @@ FacesAround FindFacesAround(const std::vector<Chain>& chains, const std::vector<
     taken[*face] = true;
     result.rings.push_back(OuterRing(h, faces[*face].polygon, drawn));
   }
+  std::stable_sort(result.rings.begin(), result.rings.end(),
+                   [](const Ring& a, const Ring& b) { return SignedArea(a) < SignedArea(b); });
   return result;
 }
 

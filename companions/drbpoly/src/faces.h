@@ -17,8 +17,12 @@ namespace drbpoly {
 using Ring = std::vector<Point2>;
 
 struct FacesAround {
-  std::vector<Ring> rings;  // one per face that holds a point, in the order of the first point it holds
-  std::string error;        // the geometry engine's message when it failed; then no rings
+  // One per face that holds a point, the smallest outline first, so that a
+  // face comes before every face whose outline encloses it (a label inside
+  // both outlines belongs to the first); outlines of one size in the order
+  // of the first point they hold.
+  std::vector<Ring> rings;
+  std::string error;  // the geometry engine's message when it failed; then no rings
 };
 
 // The faces holding the points: a point on an edge shared by faces belongs to

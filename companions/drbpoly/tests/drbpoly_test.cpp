@@ -123,10 +123,12 @@ TEST_F(BuildPolylines, EndsThatMissByAHairStillMeetAndCornersStayAsDrawn) {
   EXPECT_EQ(built[1].corners, (Corners{{xm, y0 + hair}, {x1, y0}, {x1, y1}, {xm, y1}}));
 }
 
-TEST_F(BuildPolylines, IslandIsAHoleOfTheFaceAroundItAndAFaceOfItsOwn) {
+// The island's polyline comes first whatever the order of the points: the
+// links give a label inside both polylines to the first.
+TEST_F(BuildPolylines, IslandIsAHoleOfTheFaceAroundItAndAFaceOfItsOwnThatComesFirst) {
   Rectangle(0, 0, 30, 30);
   Rectangle(10, 10, 20, 20);
-  std::vector<Built> built = Build({{15, 15}, {5, 5}});
+  std::vector<Built> built = Build({{5, 5}, {15, 15}});
   ASSERT_EQ(built.size(), 2u);
   EXPECT_EQ(built[0].corners, (Corners{{10, 10}, {20, 10}, {20, 20}, {10, 20}}));
   EXPECT_EQ(built[1].corners, (Corners{{0, 0}, {30, 0}, {30, 30}, {0, 30}}));
