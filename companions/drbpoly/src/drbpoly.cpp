@@ -99,7 +99,8 @@ void BuildPolylines(const resbuf* args) {
   }
   Linework linework = CollectLinework(request->selection);
   if (linework.skipped > 0)
-    Complain(std::to_string(linework.skipped) + " entities with coordinates that are not numbers were left out");
+    Complain(std::to_string(linework.skipped) +
+             " entities with coordinates that are no numbers or beyond 1e12 were left out");
   FacesAround faces = FindFacesAround(linework.chains, request->points);
   if (!faces.error.empty()) {
     Complain(faces.error);

@@ -77,7 +77,7 @@ struct Vertex {
   double bulge = 0.0;
 };
 
-bool IsFinite(const Point2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool IsUsable(const Point2& p) { return std::fabs(p.x) <= MAX_COORDINATE && std::fabs(p.y) <= MAX_COORDINATE; }
 
 Point2 PlanOf(const resbuf* group) { return {group->resval.rpoint[0], group->resval.rpoint[1]}; }
 
@@ -118,7 +118,7 @@ std::vector<Vertex> HeavyVertices(const ads_name head, bool plain3d) {
 }
 
 // The entity's chain; false when it is not linework.
-bool ChainOfEntity(const ads_name entity, Chain& chain, bool& finite) {
+bool ChainOfEntity(const ads_name entity, Chain& chain, bool& usable) {
   OwnedList list(acdbEntGet(entity));
   std::string type = TypeOf(list.get());
   std::vector<Vertex> vertices;
@@ -144,7 +144,7 @@ bool ChainOfEntity(const ads_name entity, Chain& chain, bool& finite) {
     return false;
   }
   chain = ChainOf(vertices, closed, system);
-  finite = std::all_of(chain.begin(), chain.end(), IsFinite);
+  usable = std::all_of(chain.begin(), chain.end(), IsUsable);  // false for NaN too
   return true;
 }
 
@@ -177,9 +177,9 @@ Linework CollectLinework(const ads_name selection) {
     ads_name entity;
     if (acedSSName(selection, i, entity) != RTNORM) continue;
     Chain chain;
-    bool finite = true;
-    if (!ChainOfEntity(entity, chain, finite)) continue;
-    if (!finite) ++linework.skipped;
+    bool usable = true;
+    if (!ChainOfEntity(entity, chain, usable)) continue;
+    if (!usable) ++linework.skipped;
     else if (chain.size() >= 2) linework.chains.push_back(std::move(chain));
   }
   return linework;

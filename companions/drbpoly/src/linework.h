@@ -27,10 +27,13 @@ using Chain = std::vector<Point2>;
 
 // How far a chord may stray from its arc, in drawing units.
 inline constexpr double CHORD_TOLERANCE = 0.001;
+// The largest coordinate the builder takes (the noding grid is counted in
+// whole millionths of a unit).
+inline constexpr double MAX_COORDINATE = 1e12;
 
 struct Linework {
   std::vector<Chain> chains;
-  int skipped = 0;  // entities left out for coordinates that are not finite numbers
+  int skipped = 0;  // entities left out for coordinates that are no numbers or beyond MAX_COORDINATE
 };
 
 // The points from `from` (excluded) to `to` (included) along the arc that

@@ -225,14 +225,16 @@ TEST_F(BuildPolylines, BadArgumentsAreRefusedWithAMessageAndAddNothing) {
   acedSSFree(all);
 }
 
-TEST_F(BuildPolylines, EntityWithCoordinatesThatAreNoNumbersIsLeftOutWithAMessage) {
+TEST_F(BuildPolylines, EntityWithCoordinatesThatAreNoNumbersOrTooLargeIsLeftOutWithAMessage) {
   Rectangle(0, 0, 10, 5);
-  ads_point from{0, 0, 0}, broken{INFINITY, 5, 0};
+  ads_point from{0, 0, 0}, broken{INFINITY, 5, 0}, far{1e300, 5, 0};
   Make(acutBuildList(RTDXF0, "LINE", 8, "STREETS", 10, from, 11, broken, 0));
+  Make(acutBuildList(RTDXF0, "LINE", 8, "STREETS", 10, from, 11, far, 0));
   std::vector<Built> built = Build({{4, 2}});
   ASSERT_EQ(built.size(), 1u);
   EXPECT_EQ(built[0].corners, (Corners{{0, 0}, {10, 0}, {10, 5}, {0, 5}}));
-  EXPECT_NE(arx::Transcript().find("kf:drbpoly: 1 entities with coordinates that are not numbers were left out"),
+  EXPECT_NE(arx::Transcript().find(
+                "kf:drbpoly: 2 entities with coordinates that are no numbers or beyond 1e12 were left out"),
             std::string::npos);
 }
 
