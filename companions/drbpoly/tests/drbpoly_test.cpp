@@ -156,14 +156,22 @@ TEST_F(BuildPolylines, BulgeBecomesChordsOnItsArc) {
   EXPECT_GT(area / 2, exact - 5 * M_PI * 0.001) << "by at most a millimetre along the arc";
 }
 
-TEST_F(BuildPolylines, OldStylePolylineAndMirroredLightweightPolyline) {
+TEST_F(BuildPolylines, OldStylePolylinesAndMirroredLightweightPolyline) {
   HeavyPolyline({{0, 0, 0}, {8, 0, 0}, {4, 6, 0}}, 1);
-  ads_point mirrored{0, 0, -1};  // its x runs to the left of the world's
+  HeavyPolyline({{30, 0, 1}, {40, 0, 0}}, 1);  // a half disc below its diameter
+  ads_point mirrored{0, 0, -1};                // its x runs to the left of the world's
   LightweightPolyline({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}}, 1, mirrored);
-  std::vector<Built> built = Build({{4, 2}, {-5, 2}});
-  ASSERT_EQ(built.size(), 2u);
+  std::vector<Built> built = Build({{4, 2}, {-5, 2}, {35, -4}});
+  ASSERT_EQ(built.size(), 3u);
   EXPECT_EQ(built[0].corners, (Corners{{0, 0}, {8, 0}, {4, 6}}));
-  EXPECT_EQ(built[1].corners, (Corners{{-10, 0}, {0, 0}, {0, 5}, {-10, 5}}));
+  EXPECT_EQ(built[2].corners, (Corners{{-10, 0}, {0, 0}, {0, 5}, {-10, 5}}));
+  const Corners& disc = built[1].corners;  // smaller than the rectangle
+  ASSERT_GT(disc.size(), 10u);
+  EXPECT_EQ(disc.front(), (Corner{30, 0}));
+  for (const Corner& c : disc) {
+    EXPECT_LE(c.y, 0.0) << c;
+    EXPECT_NEAR(std::hypot(c.x - 35, c.y), 5.0, 1e-9) << c;
+  }
 }
 
 TEST_F(BuildPolylines, OpenPolylinesCloseFacesWithLines) {
