@@ -98,6 +98,18 @@ TEST_F(BuildPolylines, PointOnASharedEdgeTakesTheSmallerFace) {
   EXPECT_EQ(built[0].corners, (Corners{{10, 0}, {14, 0}, {14, 10}, {10, 10}}));
 }
 
+TEST_F(BuildPolylines, OverlappingLinesCountOnce) {
+  Line(0, 0, 6, 0);
+  Line(4, 0, 10, 0);  // over the first from 4 to 6
+  Line(10, 0, 10, 5);
+  Line(10, 5, 0, 5);
+  Line(0, 5, 10, 5);  // the same side again, the other way
+  Line(0, 5, 0, 0);
+  std::vector<Built> built = Build({{2, 2}});
+  ASSERT_EQ(built.size(), 1u);
+  EXPECT_EQ(built[0].corners, (Corners{{0, 0}, {4, 0}, {6, 0}, {10, 0}, {10, 5}, {0, 5}}));
+}
+
 TEST_F(BuildPolylines, DanglingLinesDropOutAndLeaveTheirNode) {
   Rectangle(0, 0, 10, 5);
   Line(5, 0, 5, 3);    // into the face
