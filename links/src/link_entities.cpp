@@ -70,11 +70,6 @@ resbuf* TakeApplicationData(resbuf* definition) {
 
 }  // namespace
 
-CString Upper(CString text) {
-  text.MakeUpper();
-  return text;
-}
-
 bool ReadLinkPaths(const ads_name entity, LinkPaths& paths) {
   resbuf* definition = EntityWithApplication(entity, GIS_LINK_APPLICATION);
   resbuf* texts[LINK_PATH_COUNT];
@@ -90,7 +85,7 @@ bool ReadLinkPaths(const ads_name entity, LinkPaths& paths) {
 }
 
 CString LinkGroupKey(const LinkPaths& paths) {
-  return Upper(paths.templatePath) + "|" + Upper(paths.outputDatabase) + "|" + Upper(paths.feature);
+  return UpperCopy(paths.templatePath) + "|" + UpperCopy(paths.outputDatabase) + "|" + UpperCopy(paths.feature);
 }
 
 bool ReplaceLinkPaths(const ads_name entity, const LinkPaths& paths) {
@@ -132,7 +127,7 @@ CString EntityHandle(const ads_name entity) {
 
 bool IsOutputDatabasePresent(const CString& outputDatabase) {
   if (outputDatabase.IsEmpty()) return false;
-  return IsOdbcConnectText(Upper(outputDatabase)) || FileExists(outputDatabase);
+  return IsOdbcConnectText(UpperCopy(outputDatabase)) || FileExists(outputDatabase);
 }
 
 bool DaoEngineReady() {
@@ -159,7 +154,7 @@ std::vector<CString> TextFieldNames(CDaoDatabase& database, const CString& table
   for (int i = 0; i < fields; ++i) {
     CDaoFieldInfo info;
     definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
-    if (info.m_nType == dbText) names.push_back(Upper(info.m_strName));
+    if (info.m_nType == dbText) names.push_back(UpperCopy(info.m_strName));
   }
   definition.Close();
   return names;

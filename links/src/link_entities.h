@@ -67,9 +67,6 @@ void CloseQuietly(CDaoDatabase& database);
 // The window's text.
 CString TextOf(const CWnd& window);
 
-// Upper-cased copy.
-CString Upper(CString text);
-
 // The error's description in an "Error" box (warning icon, on top) owned by
 // `owner`; the exception is deleted.
 void ShowDatabaseError(CDaoException* e, CWnd* owner);

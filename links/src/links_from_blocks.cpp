@@ -78,7 +78,7 @@ ReferenceKeys ReadReferenceKeys(const ads_name reference, const CCreateLinksDlg&
     resbuf* definition = acdbEntGet(next);
     const bool isAttribute = GroupText(definition, 0).CompareNoCase("ATTRIB") == 0;
     if (isAttribute) {
-      const CString value = Upper(GroupText(definition, 1));
+      const CString value = UpperCopy(GroupText(definition, 1));
       const CString tag = GroupText(definition, 2);
       if (tag == choice.m_firstKeyTag) keys.keyValue = value;
       else if (choice.m_secondKeyIsAttribute && tag == choice.m_secondKey) keys.feature = value;
