@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* TITLE = "Create GIS Links";
 constexpr const char* TABLE_PREFIX = "TABLE.";
 constexpr const char* FIELD_PREFIX = "FIELD.";
+constexpr const char* LAYER_HEADER = "Layer used to create new polylines:";
 constexpr int LIST_WIDTH = 22;
 constexpr int BUTTON_WIDTH = 10;
 constexpr int TABLE_LINES = 8;
@@ -209,7 +211,8 @@ void BuildTextKeyDialog(CTileDlg& dialog) {
   CreateDialogWindow(dialog);
   AddTableTiles(dialog);
   dialog.BeginGroup(nullptr, nullptr);
-  dialog.AddText("header3", LIST_WIDTH, 0, "Layer used to create new polylines:");
+  // The header is wider than the tiles below it, so that it shows whole.
+  dialog.AddText("header3", static_cast<int>(std::strlen(LAYER_HEADER)), 0, LAYER_HEADER);
   dialog.AddRowBreak();
   dialog.AddListBox("list3", LIST_WIDTH, LAYER_LINES, false);
   dialog.AddRowBreak();
