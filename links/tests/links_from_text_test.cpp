@@ -125,7 +125,7 @@ TEST_F(LinksFromTextTest, TextModeLinksEachBuiltPolylineToTheRecordOfItsLabel) {
   driver_.Click(CREATE_NEW).Type(LAYER_EDIT, " parcel lines").Click(TEXT_OK);
   Run();
   EXPECT_EQ(builderCalls_, (Strings{"short 1", "picks 3", "point 5,5,0", "point 25,5,0", "point 50,10,0"}));
-  EXPECT_EQ(layerCommands_, (Strings{"_M|PARCEL LINES|_C|7|PARCEL LINES|"}));
+  EXPECT_EQ(LayerColour("PARCEL LINES"), 7);
   ASSERT_EQ(built_.size(), 5u);
   for (const CString& polyline : built_) EXPECT_EQ(LayerOf(polyline), "PARCEL LINES");
   EXPECT_EQ(Records("PARCELS"),
@@ -194,24 +194,25 @@ TEST_F(LinksFromTextTest, ASelectedPolylineLikeABuiltOneReplacesItUnlessNewOnesA
 
 using MakeLayerCurrentTest = TextLinksFixture;
 
-TEST_F(MakeLayerCurrentTest, TheCurrentLayerNameChangesNothingAndANewLayerMayHaveNoColour) {
-  MakeLayer("Roads", false, false);
+TEST_F(MakeLayerCurrentTest, MakesTheLayerCurrentAndCreatesAMissingOne) {
+  MakeLayer("Roads", false, true);  // frozen
   struct Case {
     const char* name;
     int colour;
-    const char* command;  // null: none
-    const char* upper;
-  } cases[] = {{"clayer", 7, nullptr, "CLAYER"},
-               {"roads", 7, "_T|ROADS|_S|ROADS|", "ROADS"},
-               {"new one", -1, "_M|NEW ONE|", "NEW ONE"},
-               {"coloured", 3, "_M|COLOURED|_C|3|COLOURED|", "COLOURED"}};
+    const char* current;  // CLAYER afterwards
+    int layerColour;      // of the upper-cased name's layer; 0: there is none
+  } cases[] = {{"roads", 7, "ROADS", 7},
+               {"clayer", 3, "ROADS", 0},  // the current layer: nothing changes
+               {"new one", -1, "NEW ONE", 7},
+               {"coloured", 3, "COLOURED", 3}};
   for (const Case& c : cases) {
-    layerCommands_.clear();
     std::string name = c.name;
     MakeLayerCurrent(name.data(), c.colour);
-    EXPECT_EQ(name, c.upper);
-    EXPECT_EQ(layerCommands_, c.command ? Strings{c.command} : Strings{}) << c.name;
+    EXPECT_EQ(name, UpperCopy(c.name).str());
+    EXPECT_EQ(CurrentLayer(), c.current) << c.name;
+    EXPECT_EQ(LayerColour(name.c_str()), c.layerColour) << c.name;
   }
+  EXPECT_FALSE(LayerIsFrozen("ROADS"));
   resbuf regenMode;
   ASSERT_EQ(acedGetVar("REGENMODE", &regenMode), RTNORM);
   EXPECT_EQ(regenMode.resval.rint, 1) << "restored after a new layer";

@@ -1,8 +1,7 @@
 // Tests of the links from text labels: the link fixture with the paths of
 // operation 20 stored, a stand-in for the host's polyline builder
 // kf:drbpoly (it appends the rings a test gives it, closed, on the current
-// layer, and keeps what it was called with) and a LAYER command that makes
-// and sets layers.
+// layer, and keeps what it was called with).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,13 +43,11 @@ class TextLinksFixture : public LinksFixture {
     arx::SetLispEvaluatorHook([this](const std::string& name, const resbuf* args, resbuf** result) {
       return name == "kf:drbpoly" ? BuildPolylines(args, result) : RTERROR;
     });
-    arx::RegisterHostCommand("LAYER", [this](const resbuf* args) { return LayerCommand(args); });
     arx::ClearAlerts();
   }
 
   void TearDown() override {
     arx::SetLispEvaluatorHook(nullptr);
-    arx::RegisterHostCommand("LAYER", [](const resbuf*) { return RTERROR; });
     g_linkTableFields.clear();
     LinksFixture::TearDown();
   }
@@ -105,6 +102,35 @@ class TextLinksFixture : public LinksFixture {
     return name;
   }
 
+  // The layer's colour, or 0 when there is no such layer.
+  static int LayerColour(const char* name) {
+    return ReadLayer(name,
+                     [](const AcDbLayerTableRecord& layer) { return static_cast<int>(layer.color().colorIndex()); });
+  }
+  static bool LayerIsFrozen(const char* name) {
+    return ReadLayer(name, [](const AcDbLayerTableRecord& layer) { return layer.isFrozen() ? 1 : 0; }) == 1;
+  }
+  template <class Read>
+  static int ReadLayer(const char* name, Read read) {
+    AcDbLayerTable* layers = nullptr;
+    if (arx::CurrentDatabase()->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) return 0;
+    AcDbLayerTableRecord* record = nullptr;
+    const bool found = layers->getAt(name, record, AcDb::kForRead) == Acad::eOk;
+    layers->close();
+    if (!found) return 0;
+    const int value = read(*record);
+    record->close();
+    return value;
+  }
+
+  static std::string CurrentLayer() {
+    resbuf value;
+    if (acedGetVar("CLAYER", &value) != RTNORM) return std::string();
+    std::string name = value.resval.rstring;
+    acad_free(value.resval.rstring);
+    return name;
+  }
+
   static bool Exists(const CString& handle) {
     ads_name entity;
     if (acdbHandEnt(handle, entity) != RTNORM) return false;
@@ -129,8 +155,6 @@ class TextLinksFixture : public LinksFixture {
   std::vector<CString> built_;
   // The builder's arguments: "short 1", "picks <length>", "point x,y,z".
   std::vector<std::string> builderCalls_;
-  // Each LAYER command as its words, "|" between them.
-  std::vector<std::string> layerCommands_;
 
  private:
   int BuildPolylines(const resbuf* args, resbuf** result) {
@@ -150,25 +174,6 @@ class TextLinksFixture : public LinksFixture {
     acad_free(layer.resval.rstring);
     ringsToBuild_.clear();
     *result = acutBuildList(RTNIL, 0);
-    return RTNORM;
-  }
-
-  int LayerCommand(const resbuf* args) {
-    std::string words;
-    std::vector<std::string> list;
-    for (const resbuf* arg = args; arg; arg = arg->rbnext) {
-      list.push_back(arg->restype == RTSTR ? arg->resval.rstring : std::to_string(arg->resval.rint));
-      words += (words.empty() ? "" : "|") + list.back();
-    }
-    layerCommands_.push_back(words);
-    for (size_t i = 0; i + 1 < list.size(); ++i) {
-      if (list[i] == "_M") MakeLayer(list[i + 1].c_str(), false, false);
-      if (list[i] == "_M" || list[i] == "_S") {
-        resbuf* current = acutBuildList(RTSTR, list[i + 1].c_str(), 0);
-        acedSetVar("CLAYER", current);
-        acutRelRb(current);
-      }
-    }
     return RTNORM;
   }
 };
