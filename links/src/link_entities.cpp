@@ -117,10 +117,14 @@ CString FirstApplicationText(const ads_name entity, const char* application) {
   return text;
 }
 
+CString GroupText(const resbuf* definition, int code) {
+  const resbuf* item = FindResbuf(definition, code);
+  return item && item->resval.rstring ? CString(item->resval.rstring) : CString();
+}
+
 CString EntityHandle(const ads_name entity) {
   resbuf* definition = acdbEntGet(entity);
-  const resbuf* handle = FindResbuf(definition, 5);
-  CString text = handle && handle->resval.rstring ? CString(handle->resval.rstring) : CString();
+  CString text = GroupText(definition, 5);
   acutRelRb(definition);
   return text;
 }

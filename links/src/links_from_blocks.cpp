@@ -22,11 +22,6 @@ constexpr const char* NO_BLOCKS_WITH_ATTRIBUTES = "\nCannot find any blocks with
 constexpr const char* PROGRESS_PADDING =
     "                                                                                           ";
 
-CString GroupText(const resbuf* definition, int code) {
-  const resbuf* item = FindResbuf(definition, code);
-  return item && item->resval.rstring ? CString(item->resval.rstring) : CString();
-}
-
 bool IsReferenceWithAttributes(const resbuf* definition) {
   const resbuf* flag = FindResbuf(definition, 66);
   return GroupText(definition, 0).CompareNoCase("INSERT") == 0 && flag && (flag->resval.rint & 1);

@@ -41,9 +41,19 @@ struct Entity {
 
 CString Blanks(int count) { return CString(' ', count); }
 
-CString GroupText(const resbuf* definition, int code) {
-  const resbuf* item = FindResbuf(definition, code);
-  return item && item->resval.rstring ? CString(item->resval.rstring) : CString();
+// Calls `visit` with each member of the set and its definition, in set
+// order, until it returns false.
+template <class Visit>
+void ForEachMember(const ads_name set, Visit visit) {
+  long length = 0;
+  acedSSLength(set, &length);
+  ads_name member;
+  bool going = true;
+  for (long i = 0; going && i < length && acedSSName(set, i, member) == RTNORM; ++i) {
+    resbuf* definition = acdbEntGet(member);
+    going = visit(member, definition);
+    acutRelRb(definition);
+  }
 }
 
 bool IsPolylineType(const CString& type) {
@@ -140,31 +150,27 @@ struct FoundLabel {
 FoundLabel FindLabel(LabelSearch& search, const Ring& ring) {
   FoundLabel found;
   std::vector<Entity> taken;
-  long length = 0;
-  acedSSLength(search.labels, &length);
-  ads_name member;
-  for (long i = 0; i < length && acedSSName(search.labels, i, member) == RTNORM; ++i) {
-    resbuf* definition = acdbEntGet(member);
+  ForEachMember(search.labels, [&](const ads_name member, const resbuf* definition) {
     const resbuf* at = FindResbuf(definition, 10);
-    if (GroupText(definition, 0) == "TEXT" && at && IsPointInPolygon(at->resval.rpoint, ring.vertices) == 1) {
-      const CString text = UpperCopy(GroupText(definition, 1));
-      if (found.key.IsEmpty() && taken.empty()) {
-        found.key = text;
-      } else if (text != found.key) {
-        if (!search.multipleLabels) acutPrintf("\r%s", Blanks(64).GetString());
-        search.multipleLabels = true;
-        acutPrintf("\nError: multiple text labels %s and %s found within area at %.2f,%.2f", text.GetString(),
-                   found.key.GetString(), at->resval.rpoint[0], at->resval.rpoint[1]);
-        found.key = text;
-      }
-      if (!search.multipleLabels) {
-        found.area = VertexListArea(ring.vertices);
-        for (int k = 0; k < 3; ++k) found.point[k] = at->resval.rpoint[k];
-      }
-      taken.emplace_back(member);
+    if (GroupText(definition, 0) != "TEXT" || !at || IsPointInPolygon(at->resval.rpoint, ring.vertices) != 1)
+      return true;
+    const CString text = UpperCopy(GroupText(definition, 1));
+    if (found.key.IsEmpty() && taken.empty()) {
+      found.key = text;
+    } else if (text != found.key) {
+      if (!search.multipleLabels) acutPrintf("\r%s", Blanks(64).GetString());
+      search.multipleLabels = true;
+      acutPrintf("\nError: multiple text labels %s and %s found within area at %.2f,%.2f", text.GetString(),
+                 found.key.GetString(), at->resval.rpoint[0], at->resval.rpoint[1]);
+      found.key = text;
     }
-    acutRelRb(definition);
-  }
+    if (!search.multipleLabels) {
+      found.area = VertexListArea(ring.vertices);
+      for (int k = 0; k < 3; ++k) found.point[k] = at->resval.rpoint[k];
+    }
+    taken.emplace_back(member);
+    return true;
+  });
   for (const Entity& text : taken)
     if (acedSSMemb(text.name, search.labels) == RTNORM) acedSSDel(text.name, search.labels);
   return found;
@@ -245,30 +251,24 @@ resbuf* BuilderArguments(const ads_name selection, std::vector<Entity>& existing
   if (!head) return nullptr;
   resbuf* tail = head;
   while (tail->rbnext) tail = tail->rbnext;
-  long length = 0;
-  acedSSLength(selection, &length);
-  ads_name member;
-  for (long i = 0; i < length && acedSSName(selection, i, member) == RTNORM; ++i) {
-    resbuf* definition = acdbEntGet(member);
+  bool complete = true;
+  ForEachMember(selection, [&](const ads_name member, const resbuf* definition) {
     const CString type = GroupText(definition, 0);
     const resbuf* at = FindResbuf(definition, 10);
-    if (type == "TEXT" && at) {
-      tail->rbnext = acutNewRb(RT3DPOINT);
-      if (!tail->rbnext) {
-        acutRelRb(definition);
-        acutRelRb(head);
-        return nullptr;
-      }
-      tail = tail->rbnext;
-      tail->resval.rpoint[0] = at->resval.rpoint[0];
-      tail->resval.rpoint[1] = at->resval.rpoint[1];
-      tail->resval.rpoint[2] = 0;
-    } else if (IsPolylineType(type)) {
-      existing.emplace_back(member);
-    }
-    acutRelRb(definition);
-  }
-  return head;
+    if (IsPolylineType(type)) existing.emplace_back(member);
+    if (type != "TEXT" || !at) return true;
+    tail->rbnext = acutNewRb(RT3DPOINT);
+    complete = tail->rbnext != nullptr;
+    if (!complete) return false;
+    tail = tail->rbnext;
+    tail->resval.rpoint[0] = at->resval.rpoint[0];
+    tail->resval.rpoint[1] = at->resval.rpoint[1];
+    tail->resval.rpoint[2] = 0;
+    return true;
+  });
+  if (complete) return head;
+  acutRelRb(head);
+  return nullptr;
 }
 
 void DeleteIfPresent(const ads_name entity) {
@@ -299,15 +299,11 @@ bool BuildTextLabelMap(LabelSearch& search, ads_name last) {
 }
 
 void BuildHandleLabelMap(const ads_name selection, LabelMap& labels) {
-  long length = 0;
-  acedSSLength(selection, &length);
-  ads_name member;
-  for (long i = 0; i < length && acedSSName(selection, i, member) == RTNORM; ++i) {
-    resbuf* definition = acdbEntGet(member);
+  ForEachMember(selection, [&](const ads_name, const resbuf* definition) {
     const CString handle = GroupText(definition, 5);
     if (IsPolylineType(GroupText(definition, 0))) AddToLabelMap(labels, handle, handle);
-    acutRelRb(definition);
-  }
+    return true;
+  });
 }
 
 struct LinkChoice {
