@@ -293,7 +293,7 @@ bool BuildTextLabelMap(LabelSearch& search, ads_name last) {
   acutRelRb(result);
   for (const Entity& polyline : search.existing) acedSSDel(polyline.name, search.labels);
   SearchBuiltPolylines(search, EntitiesAfter(last));
-  if (search.unlabeled > 0)
+  if (search.unlabeled > 0 && !search.multipleLabels)
     acutPrintf("\n%ld closed polylines without a text label were left unlinked.", search.unlabeled);
   return true;
 }
@@ -331,9 +331,10 @@ std::optional<LinkChoice> ChooseTable(bool handleMode, FieldCatalogue& catalogue
   return choice;
 }
 
-void LinkSelection(ads_name selection, bool handleMode, FieldCatalogue& catalogue) {
+// False when the command ends without a word (the builder's arguments could not be made).
+bool LinkSelection(ads_name selection, bool handleMode, FieldCatalogue& catalogue) {
   const std::optional<LinkChoice> choice = ChooseTable(handleMode, catalogue);
-  if (!choice) return;
+  if (!choice) return true;
   UpdateOutputTableForLinks(choice->table, catalogue);
   if (!choice->layer.IsEmpty()) {
     std::string layer = choice->layer.str();
@@ -345,7 +346,7 @@ void LinkSelection(ads_name selection, bool handleMode, FieldCatalogue& catalogu
   search.createNew = choice->createNew;
   ads_name last = {0, 0};
   if (handleMode) BuildHandleLabelMap(selection, search.map);
-  else if (!BuildTextLabelMap(search, last)) return;
+  else if (!BuildTextLabelMap(search, last)) return false;
   long count = 0;
   if (!search.multipleLabels) {
     acutPrintf("\r%s\n", Blanks(64).GetString());
@@ -357,6 +358,7 @@ void LinkSelection(ads_name selection, bool handleMode, FieldCatalogue& catalogu
   }
   if (count > 0) acutPrintf("\rCreated %ld Polylines with GIS Links.", count);
   else acutPrintf("\r%s", Blanks(64).GetString());
+  return true;
 }
 
 }  // namespace
@@ -375,10 +377,10 @@ void CreateLinksFromTextLabels() {
     return;
   }
   FieldCatalogue catalogue;
-  LinkSelection(selection, handleMode, catalogue);
+  const bool finished = LinkSelection(selection, handleMode, catalogue);
   g_linkTableFields.clear();
   acedSSFree(selection);
-  acutPrintf("\nDone.");
+  if (finished) acutPrintf("\nDone.");
 }
 
 void MakeLayerCurrent(char* layerName, int colour) {

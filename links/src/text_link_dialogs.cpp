@@ -140,7 +140,6 @@ void ConfirmChoice(CTileEngine& dialog, bool withLayer) {
   CString layer;
   if (withLayer) {
     std::string text = TileValue(dialog, "edit1");
-    text.resize(text.size() + 1);
     if (HasBadFileNameChars(text.data())) {
       acedAlert(CString("Invalid Layer Name - ") + text.c_str());
       dialog.SetTileFocus("edit1");
