@@ -271,13 +271,6 @@ resbuf* BuilderArguments(const ads_name selection, std::vector<Entity>& existing
   return nullptr;
 }
 
-void DeleteIfPresent(const ads_name entity) {
-  resbuf* definition = acdbEntGet(entity);
-  if (!definition) return;
-  acutRelRb(definition);
-  acdbEntDel(entity);
-}
-
 // Text mode: the builder's polylines searched for their labels. False when
 // the arguments could not be built.
 bool BuildTextLabelMap(LabelSearch& search, ads_name last) {
@@ -354,7 +347,8 @@ bool LinkSelection(ads_name selection, bool handleMode, FieldCatalogue& catalogu
   } else {
     acutPrintf("\n");
     acedAlert("Error: multiple text labels found within same area");
-    for (const Entity& built : EntitiesAfter(last)) DeleteIfPresent(built.name);
+    // The walk passes over the duplicates deleted already, so none comes back.
+    for (const Entity& built : EntitiesAfter(last)) acdbEntDel(built.name);
   }
   if (count > 0) acutPrintf("\rCreated %ld Polylines with GIS Links.", count);
   else acutPrintf("\r%s", Blanks(64).GetString());

@@ -156,6 +156,22 @@ TEST_F(LinksFromTextTest, DifferentLabelsInOnePolylineUndoTheBuildAndWriteNothin
   EXPECT_TRUE(EndsWithDone());
 }
 
+TEST_F(LinksFromTextTest, AConflictAfterADuplicateDeletesEveryBuiltPolylineOnce) {
+  const CString existing = Polyline(Square(0, 0, 10), selection_);
+  const std::vector<CString> selection = {existing, Text(5, 5, "LOT 1", selection_), Text(23, 5, "A", selection_),
+                                          Text(27, 5, "B", selection_)};
+  ringsToBuild_ = {Square(0, 0, 10), Square(20, 0, 10)};  // the first duplicates the selected one
+  Answer("", selection);
+  driver_.Click(TEXT_OK);
+  Run();
+  ASSERT_EQ(built_.size(), 2u);
+  EXPECT_FALSE(Exists(built_[0])) << "the deleted duplicate is not brought back";
+  EXPECT_FALSE(Exists(built_[1]));
+  EXPECT_TRUE(Exists(existing));
+  EXPECT_TRUE(LinkData(existing).empty());
+  EXPECT_TRUE(Records("PARCELS").empty());
+}
+
 TEST_F(LinksFromTextTest, LabelsDifferingOnlyInCaseShareOnePolyline) {
   const std::vector<CString> selection = {Text(23, 5, "c3", selection_), Text(27, 5, "C3", selection_)};
   ringsToBuild_ = {Square(20, 0, 10)};
