@@ -15,6 +15,18 @@ class LinkRecordsTest : public TextLinksFixture {
             {pointId ? COleVariant(pointId) : COleVariant::Null(), COleVariant(name)});
   }
   std::vector<std::string> Link(const std::string& pointId) const { return LinkOf("PARCELS", pointId); }
+
+  short FieldType(const char* table, const char* column) {
+    CDaoDatabase database;
+    database.Open(outputPath_.c_str());
+    CDaoTableDef definition(&database);
+    definition.Open(table);
+    CDaoFieldInfo info;
+    definition.GetFieldInfo(column, info);
+    definition.Close();
+    database.Close();
+    return info.m_nType;
+  }
 };
 
 TEST(PointIdTest, ReadsTheLeadingNumberAndSaturates) {
@@ -76,18 +88,9 @@ TEST_F(LinkRecordsTest, NumericKeyColumnsBecomeTextWithTheirValues) {
   EXPECT_EQ(UpdateLinkRecords("PARCELS", "NAME", labels), 1);
   EXPECT_EQ(Records("PARCELS"), (std::vector<std::string>{"1800000000|PARCELS|A", "1800000001|PARCELS|B"}))
       << "the identifiers were kept, and new ones follow them";
-  CDaoDatabase database;
-  database.Open(outputPath_.c_str());
-  CDaoTableDef definition(&database);
-  definition.Open("PARCELS");
-  for (const char* column : {"PT_ID", "GIS_KEY", "NAME"}) {
-    CDaoFieldInfo info;
-    definition.GetFieldInfo(column, info);
-    EXPECT_EQ(info.m_nType, dbText) << column;
-  }
-  EXPECT_EQ(definition.GetFieldCount(), 3);
-  definition.Close();
-  database.Close();
+  for (const char* column : {"PT_ID", "GIS_KEY", "NAME"}) EXPECT_EQ(FieldType("PARCELS", column), dbText) << column;
+  EXPECT_EQ(Rows(outputPath_, "SELECT * FROM [PARCELS]")[0], "A|1800000000|PARCELS")
+      << "the converted columns come last, and no copy is left over";
 }
 
 TEST_F(LinkRecordsTest, FailuresChangeNothingAndLinkNothing) {
@@ -113,6 +116,7 @@ TEST_F(LinkRecordsTest, FailuresChangeNothingAndLinkNothing) {
     EXPECT_EQ(Records(c.table, columns), c.records) << c.table << ": the key field's type is checked first";
     EXPECT_TRUE(LinkData(polyline).empty()) << c.table;
   }
+  EXPECT_EQ(FieldType("NUMBERED", "PT_ID"), dbLong) << "nothing was converted before the check failed";
 }
 
 }  // namespace
