@@ -119,4 +119,19 @@ TEST_F(LinkRecordsTest, FailuresChangeNothingAndLinkNothing) {
   EXPECT_EQ(FieldType("NUMBERED", "PT_ID"), dbLong) << "nothing was converted before the check failed";
 }
 
+TEST_F(LinkRecordsTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone) {
+  const std::string notes = PathOf("notes.mdb");
+  WriteFile(notes, "not a database");
+  ReleaseMallocText(SmartPromptArgs.outputDatabase);
+  SmartPromptArgs.outputDatabase = MallocCopyOrNull(notes.c_str());
+  const CString polyline = Polyline(Square(0, 0, 1));
+  LabelMap labels = {{"A", polyline.str()}};
+  EXPECT_EQ(UpdateLinkRecords("PARCELS", "NAME", labels), 0);
+  ASSERT_EQ(driver_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(driver_.MessageBoxes()[0].caption, "Error");
+  EXPECT_FALSE(driver_.MessageBoxes()[0].text.IsEmpty());
+  EXPECT_EQ(ReadFile(notes), "not a database");
+  EXPECT_TRUE(LinkData(polyline).empty());
+}
+
 }  // namespace
