@@ -22,7 +22,7 @@ std::vector<CString> TemplateFeatures(CDaoDatabase& templateDb) {
     records.Open(dbOpenSnapshot, "SELECT GIS_NAME FROM KGIS_SMART_PROMPTING");
     for (; !records.IsEOF(); records.MoveNext()) {
       const COleVariant value = records.GetFieldValue(0);
-      const CString name = Upper(value.IsNullOrEmpty() ? CString() : CString(value.ToText()));
+      const CString name = UpperCopy(value.IsNullOrEmpty() ? CString() : CString(value.ToText()));
       if (!name.IsEmpty() && std::find(features.begin(), features.end(), name) == features.end())
         features.push_back(name);
     }

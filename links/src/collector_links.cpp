@@ -27,7 +27,7 @@ CString FeatureOfFileName(const CString& fileName) {
   if (fileName.IsEmpty()) return UNKNOWN_FEATURE;
   const int dot = fileName.Find('.');
   const CString feature = dot < 0 ? fileName : fileName.Left(dot);
-  return feature.IsEmpty() ? CString(UNKNOWN_FEATURE) : Upper(feature);
+  return feature.IsEmpty() ? CString(UNKNOWN_FEATURE) : UpperCopy(feature);
 }
 
 void ReadHeader(const CString& line, CollectorFeatures& features) {
@@ -38,7 +38,7 @@ void ReadHeader(const CString& line, CollectorFeatures& features) {
   identifier.Trim();
   fileName.Trim();
   if (identifier.IsEmpty()) return;
-  features[Upper(identifier).str()] = FeatureOfFileName(fileName).str();
+  features[UpperCopy(identifier).str()] = FeatureOfFileName(fileName).str();
 }
 
 enum class Answer { Cancel, No, Convert };
@@ -65,7 +65,7 @@ Databases ReadGisDatabases() {
 }
 
 bool IsNoteFilePath(const CString& path) {
-  const CString ending = Upper(path.Right(4));
+  const CString ending = UpperCopy(path.Right(4));
   return ending == ".NOT" || ending == ".VTT" || ending == ".TXT";
 }
 

@@ -89,7 +89,7 @@ std::vector<CatalogueBlock> ReadBlockCatalogue() {
     acutRelRb(entry);
     if (!IsInsertableBlock(name, flags)) continue;
     CatalogueBlock block;
-    block.name = Upper(name);
+    block.name = UpperCopy(name);
     if (flags & HAS_ATTRIBUTES) {
       block.flag = BLOCK_ONLY_ATTRIBUTES;
       ReadDefinitionTags(name, block);
@@ -165,7 +165,7 @@ BOOL CInsertBlocksDlg::OnInitDialog() {
     if (folder->IsEmpty()) *folder = temporary;
   for (resbuf* layer = acdbTblNext("LAYER", 1); layer; layer = acdbTblNext("LAYER", 0)) {
     const resbuf* name = FindResbuf(layer, 2);
-    if (name && name->resval.rstring) m_layerList.AddString(Upper(name->resval.rstring));
+    if (name && name->resval.rstring) m_layerList.AddString(UpperCopy(name->resval.rstring));
     acutRelRb(layer);
   }
   m_tableList.EnableWindow(FALSE);
@@ -239,7 +239,7 @@ void CInsertBlocksDlg::ShowOutputDatabase() {
 void CInsertBlocksDlg::ShowCoordFile() {
   const CString path = ReadModuleSetting(SETTING_CRD_FILE);
   m_crdFolder.Empty();
-  if (Upper(path.Right(4)) != ".CRD") return;
+  if (UpperCopy(path.Right(4)) != ".CRD") return;
   m_crdFolder = GetFolderOfPath(path);
   if (FileExists(path)) ShowText(m_crdEdit, path);
 }
@@ -252,7 +252,7 @@ void CInsertBlocksDlg::ListQualifiedTables() {
   try {
     database.Open(TextOf(m_outputEdit), FALSE, FALSE, "");
     for (const CString& name : UserTableNames(database))
-      if (CountTextFields(database, name, {"PT_ID", "GIS_KEY"}) == 2) m_tableList.AddString(Upper(name));
+      if (CountTextFields(database, name, {"PT_ID", "GIS_KEY"}) == 2) m_tableList.AddString(UpperCopy(name));
   } catch (CDaoException* e) {
     ShowDatabaseError(e, this);
   }
@@ -413,7 +413,7 @@ InsertBlocksState CInsertBlocksDlg::CurrentState() const {
 void CInsertBlocksDlg::Restore(const CString& stateText) {
   const InsertBlocksState state = ParseInsertBlocksState(stateText);
   auto select = [](CListBox& list, const CString& text) {
-    const int index = text.IsEmpty() ? LB_ERR : list.FindStringExact(-1, Upper(text));
+    const int index = text.IsEmpty() ? LB_ERR : list.FindStringExact(-1, UpperCopy(text));
     if (index != LB_ERR) list.SetCurSel(index);
     return index != LB_ERR;
   };
@@ -422,7 +422,8 @@ void CInsertBlocksDlg::Restore(const CString& stateText) {
   if (state.fields >= 3) m_symbolScaleEdit.SetWindowText(state.symbolScale);
   if (state.fields >= 4) m_attributeScaleEdit.SetWindowText(state.attributeScale);
   if (state.fields >= 5) m_rotationEdit.SetWindowText(state.rotation);
-  if (state.fields >= 7 && Upper(state.database) == Upper(TextOf(m_outputEdit)) && select(m_tableList, state.table)) {
+  if (state.fields >= 7 && UpperCopy(state.database) == UpperCopy(TextOf(m_outputEdit)) &&
+      select(m_tableList, state.table)) {
     OnTableSelected();
     for (const auto& [tag, field] : state.mappings) {
       if (std::find(m_fieldNames.begin(), m_fieldNames.end(), field) == m_fieldNames.end()) continue;
@@ -440,7 +441,7 @@ void CInsertBlocksDlg::OnDraw() {
   m_drawRequested = 1;
   m_blockName = TextOf(m_blockEdit);
   m_layerName = TextOf(m_layerEdit);
-  m_layerIsNew = m_layerList.FindStringExact(-1, Upper(m_layerName)) == LB_ERR ? 1 : 0;
+  m_layerIsNew = m_layerList.FindStringExact(-1, UpperCopy(m_layerName)) == LB_ERR ? 1 : 0;
   m_symbolScale = LeadingNumber(TextOf(m_symbolScaleEdit));
   if (m_symbolScale == 0) m_symbolScale = 1.0;
   m_attributeScale = LeadingNumber(TextOf(m_attributeScaleEdit));
@@ -509,7 +510,7 @@ void CInsertBlocksDlg::OnSelectBlockFile() {
   if (!m_blockFolder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = m_blockFolder;
   if (dialog.DoModal() != IDOK) return;
   const CString path = dialog.GetPathName();
-  const CString name = Upper(dialog.GetFileTitle());
+  const CString name = UpperCopy(dialog.GetFileTitle());
   m_blockFilePath = path;
   m_blockFolder = GetFolderOfPath(path);
   if (m_blockList.FindStringExact(-1, name) != LB_ERR) {

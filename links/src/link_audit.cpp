@@ -77,7 +77,7 @@ void GroupLinks(const ads_name set, std::vector<AuditLinkGroup>& groups, Collect
     const bool linked = ReadLinkPaths(member, paths);
     if (linked) AddToLinkGroup(groups, paths.templatePath, paths.outputDatabase, paths.feature, {member[0], member[1]});
     const CString identifier = FirstApplicationText(member, COLLECTOR_LINK_APPLICATION);
-    if (!identifier.IsEmpty()) collectorPoints.Note(Upper(identifier), EntityHandle(member));
+    if (!identifier.IsEmpty()) collectorPoints.Note(UpperCopy(identifier), EntityHandle(member));
     // A removed member's place is taken by the one after it.
     if (linked || acedSSDel(member, set) != RTNORM) ++index;
   }
@@ -134,7 +134,7 @@ bool AuditGroup(CAuditLinksDlg& dialog, const AuditLinkGroup& group) {
   g_auditFix = g_auditErase = g_auditQuit = 0;
   g_auditTemplate = group.templatePath;
   g_auditOutput = group.outputDatabase;
-  g_auditFeature = Upper(group.feature);
+  g_auditFeature = UpperCopy(group.feature);
   g_auditTemplateFound = group.status[0] == '1';
   g_auditOutputFound = group.status[1] == '1';
   g_auditTableFound = group.status[2] == '1';
@@ -214,7 +214,7 @@ void AuditGisLinks() {
     group.status = STATUS_TEXTS[CheckConvertedLink(group.templatePath, group.outputDatabase, group.feature)];
     if (group.status.IsEmpty()) continue;
     ++g_auditGroupCount;
-    dialog.m_remainingTables += (dialog.m_remainingTables.IsEmpty() ? "" : ", ") + Upper(group.feature);
+    dialog.m_remainingTables += (dialog.m_remainingTables.IsEmpty() ? "" : ", ") + UpperCopy(group.feature);
   }
   g_auditGroupIndex = 0;
   g_auditTables.RemoveAll();

@@ -70,11 +70,6 @@ resbuf* TakeApplicationData(resbuf* definition) {
 
 }  // namespace
 
-CString Upper(CString text) {
-  text.MakeUpper();
-  return text;
-}
-
 bool ReadLinkPaths(const ads_name entity, LinkPaths& paths) {
   resbuf* definition = EntityWithApplication(entity, GIS_LINK_APPLICATION);
   resbuf* texts[LINK_PATH_COUNT];
@@ -90,7 +85,7 @@ bool ReadLinkPaths(const ads_name entity, LinkPaths& paths) {
 }
 
 CString LinkGroupKey(const LinkPaths& paths) {
-  return Upper(paths.templatePath) + "|" + Upper(paths.outputDatabase) + "|" + Upper(paths.feature);
+  return UpperCopy(paths.templatePath) + "|" + UpperCopy(paths.outputDatabase) + "|" + UpperCopy(paths.feature);
 }
 
 bool ReplaceLinkPaths(const ads_name entity, const LinkPaths& paths) {
@@ -122,17 +117,21 @@ CString FirstApplicationText(const ads_name entity, const char* application) {
   return text;
 }
 
+CString GroupText(const resbuf* definition, int code) {
+  const resbuf* item = FindResbuf(definition, code);
+  return item && item->resval.rstring ? CString(item->resval.rstring) : CString();
+}
+
 CString EntityHandle(const ads_name entity) {
   resbuf* definition = acdbEntGet(entity);
-  const resbuf* handle = FindResbuf(definition, 5);
-  CString text = handle && handle->resval.rstring ? CString(handle->resval.rstring) : CString();
+  CString text = GroupText(definition, 5);
   acutRelRb(definition);
   return text;
 }
 
 bool IsOutputDatabasePresent(const CString& outputDatabase) {
   if (outputDatabase.IsEmpty()) return false;
-  return IsOdbcConnectText(Upper(outputDatabase)) || FileExists(outputDatabase);
+  return IsOdbcConnectText(UpperCopy(outputDatabase)) || FileExists(outputDatabase);
 }
 
 bool DaoEngineReady() {
@@ -159,7 +158,7 @@ std::vector<CString> TextFieldNames(CDaoDatabase& database, const CString& table
   for (int i = 0; i < fields; ++i) {
     CDaoFieldInfo info;
     definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
-    if (info.m_nType == dbText) names.push_back(Upper(info.m_strName));
+    if (info.m_nType == dbText) names.push_back(UpperCopy(info.m_strName));
   }
   definition.Close();
   return names;

@@ -42,6 +42,9 @@ bool RemoveApplicationData(const ads_name entity, const char* application);
 // or empty when there are none.
 CString FirstApplicationText(const ads_name entity, const char* application);
 
+// The text of the definition's first group `code`, or empty.
+CString GroupText(const resbuf* definition, int code);
+
 // The entity's handle (group 5).
 CString EntityHandle(const ads_name entity);
 
@@ -66,9 +69,6 @@ void CloseQuietly(CDaoDatabase& database);
 
 // The window's text.
 CString TextOf(const CWnd& window);
-
-// Upper-cased copy.
-CString Upper(CString text);
 
 // The error's description in an "Error" box (warning icon, on top) owned by
 // `owner`; the exception is deleted.

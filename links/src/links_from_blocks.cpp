@@ -22,11 +22,6 @@ constexpr const char* NO_BLOCKS_WITH_ATTRIBUTES = "\nCannot find any blocks with
 constexpr const char* PROGRESS_PADDING =
     "                                                                                           ";
 
-CString GroupText(const resbuf* definition, int code) {
-  const resbuf* item = FindResbuf(definition, code);
-  return item && item->resval.rstring ? CString(item->resval.rstring) : CString();
-}
-
 bool IsReferenceWithAttributes(const resbuf* definition) {
   const resbuf* flag = FindResbuf(definition, 66);
   return GroupText(definition, 0).CompareNoCase("INSERT") == 0 && flag && (flag->resval.rint & 1);
@@ -78,7 +73,7 @@ ReferenceKeys ReadReferenceKeys(const ads_name reference, const CCreateLinksDlg&
     resbuf* definition = acdbEntGet(next);
     const bool isAttribute = GroupText(definition, 0).CompareNoCase("ATTRIB") == 0;
     if (isAttribute) {
-      const CString value = Upper(GroupText(definition, 1));
+      const CString value = UpperCopy(GroupText(definition, 1));
       const CString tag = GroupText(definition, 2);
       if (tag == choice.m_firstKeyTag) keys.keyValue = value;
       else if (choice.m_secondKeyIsAttribute && tag == choice.m_secondKey) keys.feature = value;

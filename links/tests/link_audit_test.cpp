@@ -61,7 +61,7 @@ TEST_F(LinkAuditTest, StatusOfALinkFromItsDatabasesAndTable) {
 TEST_F(LinkAuditTest, SoundLinksShowNothingAndUnlinkedEntitiesLeaveTheSet) {
   AddLinkTable("MANHOLES", {});
   Linked(templatePath_, outputPath_, "MANHOLES");
-  Linked(Upper(templatePath_.c_str()).str(), outputPath_, "manholes");  // the same group, in other case
+  Linked(UpperCopy(templatePath_.c_str()).str(), outputPath_, "manholes");  // the same group, in other case
   GroupList line("LINE");
   line.Point(10, 0, 0).Point(11, 1, 1);
   ASSERT_EQ(line.Make(), RTNORM);

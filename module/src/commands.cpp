@@ -12,6 +12,7 @@
 #include "links/insert_blocks.h"
 #include "links/link_audit.h"
 #include "links/links_from_blocks.h"
+#include "links/text_links.h"
 #include "prompting/smart_prompting.h"
 #include "template/template_editor.h"
 #include "shapefile/shp_export.h"
@@ -44,6 +45,7 @@ GisCommandTable LinkedGisCommands() {
   commands.importShpCommand = ImportShpCommand;
   commands.editTitleBlockLinks = EditTitleBlockLinks;
   commands.insertBlocksFromGisData = InsertBlocksFromGisData;
+  commands.createLinksFromTextLabels = CreateLinksFromTextLabels;
   return commands;
 }
 

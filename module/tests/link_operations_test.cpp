@@ -1,5 +1,5 @@
-// Operations 4 and 8 through kf:gis_smart_prompting with the module's own
-// link commands: the user's selection reaches them and is freed after.
+// Operations 4, 8 and 20 through kf:gis_smart_prompting with the module's
+// own link commands: the user's selection reaches them and is freed after.
 #include "module_fixture.h"
 
 namespace {
@@ -32,6 +32,19 @@ TEST_F(LinkOperations, ASelectionWithoutBlocksOrLinksEndsAtOnce) {
     long length = 0;
     EXPECT_NE(acedSSLength(c.operation == 4 ? g_selectionSet : g_auditSelectionSet, &length), RTNORM);
   }
+}
+
+TEST_F(LinkOperations, LinksFromTextLabelsAskForTheKeyAndEndQuietlyOnCancel) {
+  WriteFile(PathOf("t.mdb"), "");
+  WriteFile(PathOf("o.mdb"), "");
+  arx::ClearTranscript();
+  input_.Push("Handle");
+  input_.PushCancel();  // the selection
+  EXPECT_EQ(
+      Call(acutBuildList(RTSHORT, 20, RTSTR, "x", RTSTR, PathOf("t.mdb").c_str(), RTSTR, PathOf("o.mdb").c_str(), 0)),
+      "1");
+  EXPECT_EQ(arx::Transcript(), "\nSelect lines and polylines");
+  EXPECT_EQ(input_.Pending(), 0u);
 }
 
 }  // namespace

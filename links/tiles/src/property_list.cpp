@@ -1,11 +1,10 @@
 #include "tiles/property_list.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/text.h"
 #include "core/strings.h"
 
 namespace {
@@ -15,11 +14,11 @@ bool SameText(const char* a, const char* b) {
   return std::strcmp(a, b) == 0;
 }
 
-bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+bool SameName(const char* a, const char* b) { return a && b && base::EqualsIgnoringCase(a, b); }
 
 // A type under which a value reads as a number of the kind asked for.
 bool TypeAllows(const char* type, const char* name, const char* otherName) {
-  return !type || !*type || strcasecmp(type, name) == 0 || strcasecmp(type, otherName) == 0;
+  return !type || !*type || base::EqualsIgnoringCase(type, name) || base::EqualsIgnoringCase(type, otherName);
 }
 
 // Whether the ignore node names the item's property with a non-empty value.

@@ -4,11 +4,10 @@
 // property-list chain (parents before their children); a second pass shares
 // the free width of each row among its stretchable members and moves the
 // windows that changed. The chain lives for one pass.
-#include <strings.h>
-
 #include <algorithm>
 #include <vector>
 
+#include "base/text.h"
 #include "tiles/property_list.h"
 #include "tiles/tile_engine.h"
 
@@ -51,7 +50,7 @@ bool Stretches(const IPropertyList* node) { return Number(node, "resize") == 1; 
 std::vector<IPropertyList*> ChildrenOf(IPropertyList* root, const IPropertyList* node) {
   std::vector<IPropertyList*> children;
   for (IPropertyList* at = root; at; at = at->GetNext()) {
-    if (strcasecmp(Text(at, "parent").c_str(), node->GetName()) == 0) children.push_back(at);
+    if (node->GetName() && base::EqualsIgnoringCase(Text(at, "parent"), node->GetName())) children.push_back(at);
   }
   return children;
 }

@@ -33,7 +33,7 @@ int Zoom(const resbuf* args) {
 
 std::map<std::string, arx::HostCommand>& Commands() {
   static std::map<std::string, arx::HostCommand> commands = {
-      {"REGEN", Regen}, {"ZOOM", Zoom}, {"INSERT", arx::detail::InsertCommand}};
+      {"REGEN", Regen}, {"ZOOM", Zoom}, {"INSERT", arx::detail::InsertCommand}, {"LAYER", arx::detail::LayerCommand}};
   return commands;
 }
 

@@ -29,6 +29,8 @@ bool EqualsNoCase(const std::string& a, const std::string& b);
 
 // The built-in INSERT host command (a drawing file as a block, one reference).
 int InsertCommand(const resbuf* args);
+// The built-in LAYER host command (command_layer.cpp).
+int LayerCommand(const resbuf* args);
 
 struct Module {
   std::string name;  // file name, e.g. "geoatt.arx"

@@ -37,24 +37,62 @@ TEST_F(HostCommands, UnknownCommandIsReported) {
 
 TEST_F(HostCommands, RegisteredCommandGetsTheArgumentsAfterItsName) {
   std::vector<std::string> calls;
-  arx::RegisterHostCommand("_.LAYER", [&calls](const resbuf* args) {
+  arx::RegisterHostCommand("_.BOUNDARY", [&calls](const resbuf* args) {
     calls.push_back(Describe(args));
     return RTNORM;
   });
-  EXPECT_TRUE(arx::IsHostCommand("layer"));
-  EXPECT_TRUE(arx::IsHostCommand("._Layer"));
+  EXPECT_TRUE(arx::IsHostCommand("boundary"));
+  EXPECT_TRUE(arx::IsHostCommand("._Boundary"));
   ads_point origin{0, 0, 0};
-  EXPECT_EQ(acedCommand(RTSTR, "_.LAYER", RTSTR, "_M", RTSTR, "Walls", RTSTR, "_C", RTSHORT, 3, RTSTR, "Walls", RTSTR,
-                        "", RTNONE),
+  EXPECT_EQ(acedCommand(RTSTR, "_.BOUNDARY", RTSTR, "_M", RTSTR, "Walls", RTSTR, "_C", RTSHORT, 3, RTSTR, "Walls",
+                        RTSTR, "", RTNONE),
             RTNORM);
-  EXPECT_EQ(acedCommand(RTSTR, "layer", RT3DPOINT, origin, RTNONE), RTNORM);
-  arx_test::Resbuf list(acutBuildList(RTSTR, "LAYER", RTSTR, "_T", 0));
+  EXPECT_EQ(acedCommand(RTSTR, "boundary", RT3DPOINT, origin, RTNONE), RTNORM);
+  arx_test::Resbuf list(acutBuildList(RTSTR, "BOUNDARY", RTSTR, "_T", 0));
   EXPECT_EQ(acedCmd(list.get()), RTNORM);
   EXPECT_EQ(calls, (std::vector<std::string>{"\"_M\" \"Walls\" \"_C\" 3 \"Walls\" \"\"", "<0 0 0>", "\"_T\""}));
 
-  arx::RegisterHostCommand("LAYER", [](const resbuf*) { return RTCAN; });
-  EXPECT_EQ(acedCommand(RTSTR, "_.LAYER", RTNONE), RTCAN) << "registering again replaces";
-  arx::RegisterHostCommand("LAYER", [](const resbuf*) { return RTNORM; });
+  arx::RegisterHostCommand("BOUNDARY", [](const resbuf*) { return RTCAN; });
+  EXPECT_EQ(acedCommand(RTSTR, "_.BOUNDARY", RTNONE), RTCAN) << "registering again replaces";
+  arx::RegisterHostCommand("BOUNDARY", [](const resbuf*) { return RTNORM; });
+}
+
+TEST_F(HostCommands, LayerMakesSetsThawsAndColoursALayer) {
+  arx::NewDocument();
+  EXPECT_EQ(acedCommand(RTSTR, "_.LAYER", RTSTR, "_M", RTSTR, "ROAD EDGES", RTSTR, "_C", RTSHORT, 3, RTSTR,
+                        "ROAD EDGES", RTSTR, "", RTNONE),
+            RTNORM);
+  auto current = [] {
+    resbuf value;
+    EXPECT_EQ(acedGetVar("CLAYER", &value), RTNORM);
+    std::string name = value.resval.rstring;
+    acad_free(value.resval.rstring);
+    return name;
+  };
+  EXPECT_EQ(current(), "ROAD EDGES");
+  AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(arx::CurrentDatabase()->getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+  AcDbLayerTableRecord* record = nullptr;
+  ASSERT_EQ(layers->getAt("ROAD EDGES", record, AcDb::kForWrite), Acad::eOk);
+  EXPECT_FALSE(layers->has("ROAD"));
+  layers->close();
+  EXPECT_EQ(record->color().colorIndex(), 3);
+  record->setIsFrozen(true);
+  record->close();
+  EXPECT_EQ(acedCommand(RTSTR, "_.LAYER", RTSTR, "_S", RTSTR, "0", RTSTR, "", RTNONE), RTNORM);
+  EXPECT_EQ(current(), "0");
+  EXPECT_EQ(acedCommand(RTSTR, "_.LAYER", RTSTR, "_T", RTSTR, "road edges", RTSTR, "_S", RTSTR, "ROAD EDGES", RTSTR, "",
+                        RTNONE),
+            RTNORM);
+  EXPECT_EQ(current(), "ROAD EDGES");
+  ASSERT_EQ(arx::CurrentDatabase()->getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(layers->getAt("ROAD EDGES", record, AcDb::kForRead), Acad::eOk);
+  layers->close();
+  EXPECT_FALSE(record->isFrozen());
+  record->close();
+  EXPECT_EQ(acedCommand(RTSTR, "_.LAYER", RTSTR, "_S", RTSTR, "MISSING", RTNONE), RTERROR);
+  EXPECT_EQ(acedCommand(RTSTR, "_.LAYER", RTSTR, "_C", RTSHORT, 2, RTNONE), RTERROR);
+  EXPECT_NE(arx::Transcript().find("\nLAYER cannot do \"_S\" here."), std::string::npos);
 }
 
 }  // namespace

@@ -145,8 +145,9 @@ void SetLispEvaluatorHook(LispEvaluatorHook hook);
 // acedCommand/acedCmd run registered commands; names compare without regard to
 // case and without the "_" and "." prefixes. The arguments follow the name.
 // Built in: REGEN, and ZOOM ("_C" centre [height] moves the document's view;
-// other forms change nothing), and INSERT of a drawing file (see
-// command_insert.cpp). An unknown command prints a message, RTERROR.
+// other forms change nothing), INSERT of a drawing file (see
+// command_insert.cpp), and LAYER with "_M", "_S", "_T" and "_C" (see
+// command_layer.cpp). An unknown command prints a message, RTERROR.
 using HostCommand = std::function<int(const resbuf* args)>;
 void RegisterHostCommand(const std::string& name, HostCommand command);
 bool IsHostCommand(const std::string& name);
