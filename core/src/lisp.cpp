@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/dispatch.h"
 #include "core/paths.h"
 
 namespace {
@@ -102,6 +103,13 @@ BOOL IsArxLoaded(const char* name) {
   }
   acutRelRb(loaded);
   return found ? TRUE : FALSE;
+}
+
+BOOL LoadCompanionModule(const char* file) {
+  if (IsArxLoaded(file)) return TRUE;
+  const char* folder = SmartPromptArgs.moduleFolder ? SmartPromptArgs.moduleFolder : "";
+  const CString path = JoinFolderAndName(folder, file);
+  return acedArxLoad(path) == RTNORM ? TRUE : FALSE;
 }
 
 bool SelectObjects(ads_name set) {

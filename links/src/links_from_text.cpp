@@ -30,6 +30,7 @@ constexpr double SAME_POINT = 0.000001;
 constexpr double SAME_AREA = 0.000001;
 constexpr double NO_LABEL_POINT = 98765432.1;
 constexpr int LAYER_COLOUR = 7;
+constexpr const char* POLYLINE_BUILDER_MODULE_FILE = "drbpoly.arx";
 
 struct Entity {
   ads_name name = {0, 0};
@@ -278,6 +279,7 @@ bool BuildTextLabelMap(LabelSearch& search, ads_name last) {
   acutPrintf("\nBuilding list of entities...%s", Blanks(40).GetString());
   resbuf* arguments = BuilderArguments(search.labels, search.existing);
   if (!arguments) return false;
+  LoadCompanionModule(POLYLINE_BUILDER_MODULE_FILE);
   const HINSTANCE resources = AfxGetResourceHandle();
   resbuf* result = nullptr;
   acedInvoke(arguments, &result);

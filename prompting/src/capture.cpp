@@ -78,12 +78,8 @@ CString PairEntry(const CString& x, const CString& y) { return x.IsEmpty() || y.
 
 // ---- the module -------------------------------------------------------------------------------
 
-CCaptureModule::CCaptureModule(CWnd* dialog) : m_dialog(dialog), m_ready(IsArxLoaded(CAPTURE_MODULE_FILE) != FALSE) {
-  if (!m_ready) {
-    CString path = JoinFolderAndName(TextOrEmpty(SmartPromptArgs.moduleFolder), CAPTURE_MODULE_FILE);
-    m_ready = acedArxLoad(path) == RTNORM;
-  }
-}
+CCaptureModule::CCaptureModule(CWnd* dialog)
+    : m_dialog(dialog), m_ready(LoadCompanionModule(CAPTURE_MODULE_FILE) != FALSE) {}
 
 CCaptureModule::~CCaptureModule() {
   if (m_dialog) m_dialog->SetActiveWindow();

@@ -31,6 +31,10 @@ BOOL IsArxLoaded(const char* name);
 
 void AppendArxExtension(CString& name);
 
+// TRUE when the companion module `file` is loaded, loading it from the
+// module's own folder when the host has not yet.
+BOOL LoadCompanionModule(const char* file);
+
 // The user's selection of objects into `set`; false, with the message
 // "Invalid selection! Please try again!", when there is none.
 bool SelectObjects(ads_name set);
