@@ -71,6 +71,22 @@ TEST_F(TitleBlockUpdate, OnlySelectedReferencesOnVisibleLayersAreCountedAndUpdat
     EXPECT_EQ(ValuesOf(handle), Values("A-101", "old", "old", "old")) << handle;
 }
 
+TEST_F(TitleBlockUpdate, ALinkToAMissingFieldOrFileIsDroppedAndTheOthersServe) {
+  WriteFile(PathOf("kgisblk.ini"),
+            "TITLE1|DWG_NO|DWG_NO|DRAWINGS|DWG_NO|" + mdb_ + "\r\nTITLE1|TITLE|DWG_NO|DRAWINGS|GONE|" + mdb_ +
+                "\r\nTITLE1|CLIENT|DWG_NO|DRAWINGS|CLIENT|" + PathOf("gone.mdb") +
+                "\r\nquery_kgis:SELECT 1\r\nTITLE1|PROJECT|DWG_NO|DRAWINGS|PROJECT_ID|" + mdb_ + "\r\n");
+  const std::string reference = InsertTitle("A-102");
+  std::vector<std::string> offered;
+  ui_.Then([&](CDialog& dialog) {
+    offered = Items(dialog, UpdateDlg::IDC_BLOCK_LIST);
+    FromAttributes("QTY:   1\tTITLE1")(dialog);
+  });
+  RunUpdate();
+  EXPECT_EQ(offered, std::vector<std::string>{"QTY:   1\tTITLE1"});
+  EXPECT_EQ(ValuesOf(reference), Values("A-102", "old", "P2", "old")) << "only the two usable links write";
+}
+
 TEST_F(TitleBlockUpdate, AKeyFromTheDatabaseFillsEveryReferenceAndIsRemembered) {
   const std::string first = InsertTitle("A-101"), second = InsertTitle("");
   std::vector<std::string> keys;
@@ -266,6 +282,19 @@ TEST_F(TitleBlockPreview, ClearingPreviewNextWritesTheRestWithoutAsking) {
   EXPECT_EQ(g_updatePreview, 0);
   EXPECT_EQ(ValuesOf(handles_[4]), Values("A-102", "Sections", "P2", "Harbour board"));
   EXPECT_EQ(arx::Transcript().find("Title blocks updated"), std::string::npos) << "all were updated";
+}
+
+TEST_F(TitleBlockPreview, ClosingThePreviewStopsTheRunLikeExit) {
+  InsertFive();
+  ui_.Then(FromAttributes("QTY:   5\tTITLE1", true));
+  ui_.Then(Record([](CDialog& dialog) {
+    Press(dialog, PreviewDlg::IDC_PREVIEW_NEXT);
+    EXPECT_EQ(userinput::Close(dialog), "");
+  }));
+  RunUpdate();
+  EXPECT_EQ(shown_.size(), 1u);
+  for (const std::string& handle : handles_) EXPECT_EQ(ValuesOf(handle)["TITLE"], "old") << handle;
+  EXPECT_EQ(g_updatePreview, 0) << "the cleared box still counts";
 }
 
 TEST_F(TitleBlockPreview, ValuesWithBlanksAndLongValues) {
