@@ -1,8 +1,8 @@
 #include "titleblock/link_records.h"
 
-#include "core/db/dbcheck.h"
 #include "core/db/dberror.h"
 #include "dao/dao.h"
+#include "titleblock/link_databases.h"
 #include "titleblock/odbc_connection.h"
 #include "titleblock/odbc_data_sources.h"
 #include "upper_case.h"
@@ -34,12 +34,7 @@ std::optional<LinkRecords> ReadAccessRecords(const CString& path, const CString&
   CDaoDatabase database;
   try {
     database.Open(path, FALSE, FALSE, "");
-    CString name;
-    for (int i = 0; i < database.GetTableDefCount() && name.IsEmpty(); ++i) {
-      CDaoTableDefInfo info;
-      database.GetTableDefInfo(i, info, AFX_DAO_ALL_INFO);
-      if (IsUserTable(info) && info.m_strName.CompareNoCase(table) == 0) name = info.m_strName;
-    }
+    const CString name = FindAccessTable(database, table);
     CString sql;
     if (!name.IsEmpty() && SelectAllStatement(name, sql)) {
       CDaoRecordset records(&database);

@@ -12,23 +12,11 @@
 #include "titleblock/attribute_preview_dialog.h"
 #include "titleblock/drawing_blocks.h"
 #include "titleblock/title_block_update_dialog.h"
+#include "resbuf_list.h"
 
 namespace {
 
 constexpr const char* NO_DIALOG_MESSAGE = "\n\nError: cannot create dialog box. Resource not found.";
-constexpr int BLOCK_HAS_ATTRIBUTES = 2;
-
-struct ResbufList {
-  resbuf* list;
-  ~ResbufList() {
-    if (list) acutRelRb(list);
-  }
-};
-
-CString GroupText(const resbuf* list, int code) {
-  const resbuf* item = FindResbuf(list, code);
-  return item && item->resval.rstring ? CString(item->resval.rstring) : CString();
-}
 
 struct SelectionSet {
   ads_name name = {0, 0};
@@ -191,20 +179,15 @@ bool SelectBlockReferences(const CString& block, const ads_name selection, ads_n
 }
 
 void CountBlockReferences(const ads_name selection) {
-  for (int rewind = 1;; rewind = 0) {
-    ResbufList entry{acdbTblNext("BLOCK", rewind)};
-    if (!entry.list) break;
-    const resbuf* flags = FindResbuf(entry.list, 70);
-    const CString name = GroupText(entry.list, 2).MakeUpper();
-    if (!flags || !(flags->resval.rint & BLOCK_HAS_ATTRIBUTES)) continue;
+  for (const DrawingBlock& block : BlocksWithAttributeDefinitions()) {
     if (std::any_of(g_updateBlockCounts.begin(), g_updateBlockCounts.end(),
-                    [&](const BlockCount& count) { return count.block == name; }))
+                    [&](const BlockCount& count) { return count.block == block.name; }))
       continue;
     SelectionSet set;
-    set.taken = SelectBlockReferences(name, selection, set.name);
+    set.taken = SelectBlockReferences(block.name, selection, set.name);
     CString count;
     if (set.taken) count.Format("%ld", set.Length());
-    g_updateBlockCounts.push_back({name, count});
+    g_updateBlockCounts.push_back({block.name, count});
   }
 }
 

@@ -124,11 +124,7 @@ CString CTitleBlockUpdateDlg::Text(int id) const {
 
 BOOL CTitleBlockUpdateDlg::OnInitDialog() {
   CIconDialog::OnInitDialog();
-  g_updateDaoAvailable = 1;
-  if (!IsDaoEngineInstalled("3.6")) {
-    g_updateDaoAvailable = 0;
-    acutPrintf("\nPlease install DAO 3.6...");
-  }
+  g_updateDaoAvailable = CheckDaoEngine() ? 1 : 0;
   m_okButton.EnableWindow(FALSE);
   m_currentBlockEdit.SetReadOnly(TRUE);
   m_keyAttributeEdit.SetReadOnly(TRUE);

@@ -2,31 +2,25 @@
 // of attribute definitions and two references) filled from tables that other
 // programs wrote: an Excel workbook (xlwt), a dBASE table (GDAL) and an
 // SQLite table (Python's sqlite3); the saved drawing read back by ezdxf.
-#include <cstdlib>
-
 #include "update_fixture.h"
 
 namespace {
-
-constexpr const char* PYTHON = "/usr/bin/python3";
-
-bool HasEzdxf() { return std::system((std::string(PYTHON) + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0; }
 
 class TitleBlockDxf : public UpdateFixture {
  protected:
   void SetUp() override {
     UpdateFixture::SetUp();
-    if (!HasEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    if (!RunPython("import ezdxf")) GTEST_SKIP() << "ezdxf is not installed";
   }
 
-  // Runs a Python script in the test folder; its output.
+  // Runs the script in the test folder; what it printed.
   std::string RunScript(const std::string& script) {
-    const std::string scriptPath = PathOf("script.py"), outputPath = PathOf("script.out");
-    WriteFile(scriptPath, script);
-    const std::string command =
-        "cd '" + folder_ + "' && " + PYTHON + " '" + scriptPath + "' > '" + outputPath + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(outputPath);
-    return ReadFile(outputPath);
+    WriteFile(PathOf("script.py"), script);
+    const bool ran = RunPython("import contextlib, os\nos.chdir('" + folder_ +
+                               "')\nwith open('script.out', 'w') as out, contextlib.redirect_stdout(out):\n"
+                               "    exec(open('script.py').read())");
+    EXPECT_TRUE(ran) << script;
+    return ReadFile(PathOf("script.out"));
   }
 };
 

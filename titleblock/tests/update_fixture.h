@@ -102,21 +102,6 @@ class UpdateFixture : public TitleBlockFixture {
                                          "\r\nTITLE1|CLIENT|PROJECT_ID|PROJECTS|CLIENT|" + mdb_ + "\r\n");
   }
 
-  static std::vector<std::string> Items(CDialog& dialog, int id) {
-    auto& list = *static_cast<CListBox*>(dialog.GetDlgItem(id));
-    std::vector<std::string> items;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      CString item;
-      list.GetText(i, item);
-      items.push_back(item.str());
-    }
-    return items;
-  }
-  static std::string Text(CDialog& dialog, int id) {
-    CString text;
-    dialog.GetDlgItemText(id, text);
-    return text.str();
-  }
   static void Press(CDialog& dialog, int id) { EXPECT_EQ(userinput::Click(dialog, id), "") << id; }
   static void Pick(CDialog& dialog, int id, const std::string& text) {
     EXPECT_EQ(userinput::SelectItemText(dialog, id, text.c_str()), "") << id << " " << text;
