@@ -81,7 +81,7 @@ void CAttributePreviewDlg::FillGrid() {
   GridMakeStaticType(&tagCell, TAG_CELL_STYLE);
   GridMakeEditType(&valueCell, GRID_EDIT_AUTOHSCROLL, VALUE_LIMIT, GRID_CHARSET_ANY, GRID_CASE_AS_TYPED);
   int row = 0;
-  for (const PreviewRow& preview : g_previewRows) {
+  for (const TitleBlockRow& preview : g_previewRows) {
     ++row;
     GridInsertRow(m_hGrid, row);
     GridSetMaxRows(m_hGrid, row);

@@ -114,7 +114,7 @@ WrittenRows WritePreviewRows(const CString& referenceHandle) {
     rows.failed = static_cast<int>(g_previewRows.size());
     return rows;
   }
-  for (const PreviewRow& row : g_previewRows) {
+  for (const TitleBlockRow& row : g_previewRows) {
     if (row.handle.IsEmpty()) continue;
     if (WriteAttributeValue(row)) ++rows.written;
     else ++rows.failed;
@@ -209,9 +209,9 @@ std::vector<ReferenceAttribute> ReferenceAttributes(const ads_name reference) {
   return attributes;
 }
 
-std::vector<PreviewRow> ReferenceRows(const std::vector<UpdateLink>& links,
-                                      const std::vector<ReferenceAttribute>& attributes, CString keyValue,
-                                      std::optional<CString>& missingKey) {
+std::vector<TitleBlockRow> ReferenceRows(const std::vector<UpdateLink>& links,
+                                         const std::vector<ReferenceAttribute>& attributes, CString keyValue,
+                                         std::optional<CString>& missingKey) {
   ValueCache cache;
   for (const UpdateLink& link : links) {
     if (const CString* fetched = cache.Find(link.keyField)) keyValue = *fetched;
@@ -223,7 +223,7 @@ std::vector<PreviewRow> ReferenceRows(const std::vector<UpdateLink>& links,
     cache.AddFrom(*record, link.keyField);
     cache.AddFrom(*record, link.field);
   }
-  std::vector<PreviewRow> rows;
+  std::vector<TitleBlockRow> rows;
   for (const UpdateLink& link : links) {
     auto attribute = std::find_if(attributes.begin(), attributes.end(),
                                   [&](const ReferenceAttribute& a) { return a.tag == link.tag; });
@@ -237,7 +237,7 @@ std::vector<PreviewRow> ReferenceRows(const std::vector<UpdateLink>& links,
   return rows;
 }
 
-bool WriteAttributeValue(const PreviewRow& row) {
+bool WriteAttributeValue(const TitleBlockRow& row) {
   ads_name attribute;
   if (row.handle.IsEmpty() || acdbHandEnt(row.handle, attribute) != RTNORM) return false;
   ResbufList data{acdbEntGet(attribute)};

@@ -17,7 +17,7 @@ int g_updatePreview = 0;
 int g_updateDaoAvailable = 1;
 
 std::vector<QueuedReference> g_updateQueue;
-std::vector<PreviewRow> g_previewRows;
+std::vector<TitleBlockRow> g_previewRows;
 CString g_previewBlockHandle;
 long g_previewBlockIndex = 1;
 long g_previewBlockTotal = 0;

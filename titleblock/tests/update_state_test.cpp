@@ -64,9 +64,9 @@ class ReferenceRowsTest : public UpdateState {
   const std::vector<ReferenceAttribute> attributes_ = {
       {"1A", "old project", "PROJECT"}, {"1B", "old client", "CLIENT"}, {"1C", "old title", "TITLE"}};
 
-  static std::vector<std::string> Texts(const std::vector<PreviewRow>& rows) {
+  static std::vector<std::string> Texts(const std::vector<TitleBlockRow>& rows) {
     std::vector<std::string> texts;
-    for (const PreviewRow& row : rows) texts.push_back((row.handle + "|" + row.tag + "|" + row.value).str());
+    for (const TitleBlockRow& row : rows) texts.push_back((row.handle + "|" + row.tag + "|" + row.value).str());
     return texts;
   }
 };

@@ -52,10 +52,10 @@ std::vector<ReferenceAttribute> ReferenceAttributes(const ads_name reference);
 // whose field no lookup fetched keeps the attribute's value. `missingKey`
 // receives the first key value that matched no record (left as it is when
 // every lookup found one).
-std::vector<PreviewRow> ReferenceRows(const std::vector<UpdateLink>& links,
-                                      const std::vector<ReferenceAttribute>& attributes, CString keyValue,
-                                      std::optional<CString>& missingKey);
+std::vector<TitleBlockRow> ReferenceRows(const std::vector<UpdateLink>& links,
+                                         const std::vector<ReferenceAttribute>& attributes, CString keyValue,
+                                         std::optional<CString>& missingKey);
 
 // Puts the row's value into its attribute; false when the handle is empty,
 // names no entity, or the host refuses the change.
-bool WriteAttributeValue(const PreviewRow& row);
+bool WriteAttributeValue(const TitleBlockRow& row);

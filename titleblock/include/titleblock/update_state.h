@@ -59,7 +59,7 @@ struct BlockCount {
 
 // One attribute to write: its handle (empty when the reference lacks the
 // tag), its tag and its new value.
-struct PreviewRow {
+struct TitleBlockRow {
   CString handle;
   CString tag;
   CString value;
@@ -68,7 +68,7 @@ struct PreviewRow {
 // One reference to update: its handle and one row per link of its block.
 struct QueuedReference {
   CString handle;
-  std::vector<PreviewRow> rows;
+  std::vector<TitleBlockRow> rows;
 };
 
 extern std::vector<BlockCount> g_updateBlockCounts;
@@ -87,7 +87,7 @@ extern int g_updatePreview;
 extern int g_updateDaoAvailable;
 
 extern std::vector<QueuedReference> g_updateQueue;
-extern std::vector<PreviewRow> g_previewRows;
+extern std::vector<TitleBlockRow> g_previewRows;
 extern CString g_previewBlockHandle;
 extern long g_previewBlockIndex;
 extern long g_previewBlockTotal;
