@@ -56,7 +56,7 @@ CString ReferenceKeyValue(const std::vector<ReferenceAttribute>& attributes) {
   return value;
 }
 
-// Step by step, the queue of every selected reference of the chosen block;
+// Queues every selected reference of the chosen block with its new values;
 // the number of references.
 long QueueReferences(const ads_name selection) {
   SelectionSet set;
@@ -127,9 +127,10 @@ void RedrawReference(const CString& handle) {
   if (acdbHandEnt(handle, reference) == RTNORM) acdbEntUpd(reference);
 }
 
-// Step by step through the queue. A reference counts as updated when every
-// one of its attributes was written; when not all of them were, the command
-// says how many were and were not, and what was written stays.
+// Writes the queue reference by reference, each previewed when asked for. A
+// reference counts as updated when every one of its attributes was written;
+// when not all references were, the command line says how many were and
+// were not, and what was written stays.
 void WriteQueue(long total) {
   g_previewBlockIndex = 1;
   g_previewBlockTotal = total;
