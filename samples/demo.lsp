@@ -245,3 +245,30 @@
 > ALL
 (if (member "geoatt.arx" (arx)) (foreach number '("1" "2") (show-link number)))
 (princ)
+
+;; ---- title blocks: operation 6 -----------------------------------------------
+;; The sample's title block TITLE_A3 is linked to the table SHEETS of the
+;; output database: each attribute takes the field of its name from the sheet
+;; whose DWG_NO the block holds (DWG_NO itself too, which lets the dialog
+;; preselect it as the key). The links go into the block-links file
+;; kgisblk.ini of the user folder (the lines that operation 5 saves); then
+;; operation 6 runs on the whole drawing. samples/demo-dialogs.txt picks the
+;; block, keeps the key from its DWG_NO attribute, asks for the preview and
+;; confirms it.
+
+(defun link-title-block (/ file)
+  (setq file (open (strcat usrdir$ "kgisblk.ini") "w"))
+  (foreach tag '("DWG_NO" "TITLE" "SURVEYOR" "SCALE" "CLIENT")
+    (write-line (strcat "TITLE_A3|" tag "|DWG_NO|SHEETS|" tag "|" output) file))
+  (close file))
+
+(defun show-title-block (/ insert)
+  (setq insert (ssname (ssget "X" '((0 . "INSERT") (2 . "TITLE_A3"))) 0))
+  (foreach tag '("DWG_NO" "TITLE" "SURVEYOR" "SCALE" "CLIENT")
+    (show (strcat "Title block " tag) (attribute-value insert tag))))
+
+(if (member "geoatt.arx" (arx)) (link-title-block))
+(link-operation 6)
+> ALL
+(if (member "geoatt.arx" (arx)) (show-title-block))
+(princ)

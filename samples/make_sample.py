@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes samples/sample.dxf: six survey points (inserts of the point block
 "TAVPNO1" with a "PT#" attribute), two closed polylines with a text label
-inside each, and a title text. Run with Debian's /usr/bin/python3 (python3-ezdxf)."""
+inside each, a title text, and a title block (block "TITLE_A3" with
+attribute definitions) whose one reference holds only its drawing number. Run with Debian's /usr/bin/python3 (python3-ezdxf)."""
 import os
 import sys
 
@@ -27,6 +28,27 @@ def make_point_block(doc):
     block.add_attdef("PT#", insert=(0.4, 0.4), height=0.5, dxfattribs={"prompt": "Point number"})
 
 
+TITLE_TAGS = [  # tag, prompt
+    ("DWG_NO", "Drawing number"),
+    ("TITLE", "Title"),
+    ("SURVEYOR", "Surveyed by"),
+    ("SCALE", "Scale 1:"),
+    ("CLIENT", "Client"),
+]
+
+
+# Made last, so that the entities before it keep their handles.
+def add_title_block(doc):
+    block = doc.blocks.new(name="TITLE_A3")
+    block.add_lwpolyline([(0, 0), (60, 0), (60, 14), (0, 14)], close=True)
+    for row, (tag, prompt) in enumerate(TITLE_TAGS):
+        block.add_attdef(tag, insert=(2, 11 - 2.5 * row), height=1.0, dxfattribs={"prompt": prompt})
+    insert = doc.modelspace().add_blockref("TITLE_A3", (1000, 4980))
+    for row, (tag, _) in enumerate(TITLE_TAGS):
+        insert.add_attrib(tag, "S-1" if tag == "DWG_NO" else "", insert=(1002, 4991 - 2.5 * row),
+                          dxfattribs={"height": 1.0})
+
+
 def build(path):
     # Fixed dates and identifiers, so that the file only changes when its contents do.
     ezdxf.options.write_fixed_meta_data_for_testing = True
@@ -46,6 +68,7 @@ def build(path):
         cy = sum(c[1] for c in corners) / len(corners)
         msp.add_text(label, dxfattribs={"layer": "LABELS", "height": 1.0, "insert": (cx - 3, cy)})
     msp.add_text("SAMPLE SURVEY", dxfattribs={"layer": "LABELS", "height": 2.0, "insert": (1000, 5025)})
+    add_title_block(doc)
     doc.saveas(path)
 
 

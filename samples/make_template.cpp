@@ -2,11 +2,13 @@
 //
 // Writes the sample's template database, with a few survey features, their
 // categories and the output tables that serve them, and an output database
-// that holds those tables, empty. Each file is built under a name of its own
+// that holds those tables, empty, and a table of the survey's sheets for the
+// drawing's title block. Each file is built under a name of its own
 // in the same folder and then renamed over the old one.
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dao/dao.h"
@@ -200,11 +202,30 @@ void CreateFormsTable(CDaoDatabase& database) {
       {COleVariant("Manhole card"), COleVariant("MANHOLES"), COleVariant("MH_ID;RIM_ELEV;MATERIAL;DEPTH")});
 }
 
+// The sheets of the survey, whose records fill the drawing's title block.
+void CreateSheetsTable(CDaoDatabase& database) {
+  CDaoTableDef table(&database);
+  table.Create("SHEETS");
+  for (const char* column : {"DWG_NO", "TITLE", "SURVEYOR"})
+    table.CreateField(column, dbText, 255, dbVariableField | dbUpdatableField);
+  table.CreateField("SCALE", dbLong, 4, dbFixedField | dbUpdatableField);
+  table.CreateField("CLIENT", dbText, 255, dbVariableField | dbUpdatableField);
+  table.Append();
+  for (const auto& [number, title, surveyor, scale, client] :
+       std::vector<std::tuple<const char*, const char*, const char*, long, const char*>>{
+           {"S-1", "Sample survey", "A. Surveyor", 500, "Harbour board"},
+           {"S-2", "Drainage details", "B. Leveller", 100, "Council"}})
+    database.Execute(
+        "INSERT INTO [SHEETS] ([DWG_NO], [TITLE], [SURVEYOR], [SCALE], [CLIENT]) VALUES (?, ?, ?, ?, ?)",
+        {COleVariant(number), COleVariant(title), COleVariant(surveyor), COleVariant(scale), COleVariant(client)});
+}
+
 bool CreateOutput(const fs::path& path) {
   CDaoDatabase database;
   database.Create(path.c_str(), dbLangGeneral, dbVersion30);
   CreateOutputTables(database);
   CreateFormsTable(database);
+  CreateSheetsTable(database);
   database.Close();
   return true;
 }

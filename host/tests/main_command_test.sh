@@ -25,7 +25,7 @@ expect "area 130.00  labels inside: POND"
 expect "Surveyor's name: A. Surveyor"
 expect "Select the new label: L"
 expect "Select objects: ALL"
-expect "Selected: 18 objects"
+expect "Selected: 19 objects"
 expect "The module geoatt.arx is"
 if [ -f "$build_dir/lib/geoatt.arx" ]; then
   data="$build_dir/sample-data"
@@ -48,6 +48,12 @@ if [ -f "$build_dir/lib/geoatt.arx" ]; then
   expect "Links created     : 1"
   expect "Link on point 1: ((\"KGIS_GIS_2000\" (1002 . \"{\") (1000 . \"$data/sample-template.mdb\") (1000 . \"$data/sample-output.mdb\") (1000 . \"MANHOLES\") (1000 . \"PT_ID\") (1000 . \"1\") (1002 . \"}\")))"
   expect "Link on point 2: nil"
+  # The title block, filled from the sheet S-1 of the output database's SHEETS.
+  expect "Title block DWG_NO: S-1"
+  expect "Title block TITLE: Sample survey"
+  expect "Title block SURVEYOR: A. Surveyor"
+  expect "Title block SCALE: 500"
+  expect "Title block CLIENT: Harbour board"
   # The database files are SQLite files; Debian's python reads them.
   rows() {
     /usr/bin/python3 -c 'import sqlite3, sys
@@ -102,5 +108,11 @@ if [ -f "$build_dir/lib/geoatt.arx" ]; then
   linked=$(printf '(setq linked (ssget "X" (quote ((-3 ("KGIS_GIS_2000"))))) i 0 numbers "")\n(repeat (sslength linked) (setq numbers (strcat numbers " " (cdr (assoc 1 (entget (entnext (ssname linked i)))))) i (1+ i)))\nnumbers\n' |
     "$build_dir/bin/tavo" "$saved" 2>&1)
   grep -qx '" 1 3"' <<<"$linked" || { echo "$linked"; echo "the links of points 1 and 3 were not saved"; exit 1; }
+  # The filled title block as another DXF reader sees it in the saved drawing.
+  title=$(/usr/bin/python3 -c 'import sys, ezdxf
+block = ezdxf.readfile(sys.argv[1]).modelspace().query("INSERT[name==\"TITLE_A3\"]")[0]
+print("|".join(a.dxf.tag + "=" + a.dxf.text for a in block.attribs))' "$saved")
+  [ "$title" = "DWG_NO=S-1|TITLE=Sample survey|SURVEYOR=A. Surveyor|SCALE=500|CLIENT=Harbour board" ] ||
+    { echo "the title block was not saved filled: $title"; exit 1; }
 fi
 echo "main command: ok"

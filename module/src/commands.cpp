@@ -18,6 +18,7 @@
 #include "shapefile/shp_export.h"
 #include "shapefile/shp_import.h"
 #include "titleblock/title_block_links_dialog.h"
+#include "titleblock/title_block_update.h"
 
 namespace {
 void RunRecordViewer() { SelectGisObject({PromptAndLinkRecord, GisCommands().gisSettingsCommand}); }
@@ -44,6 +45,7 @@ GisCommandTable LinkedGisCommands() {
   commands.exportShapefile = ExportShapefile;
   commands.importShpCommand = ImportShpCommand;
   commands.editTitleBlockLinks = EditTitleBlockLinks;
+  commands.updateTitleBlocks = UpdateTitleBlocks;
   commands.insertBlocksFromGisData = InsertBlocksFromGisData;
   commands.createLinksFromTextLabels = CreateLinksFromTextLabels;
   return commands;

@@ -2,22 +2,11 @@
 
 #include "arx/ads.h"
 #include "core/lisp.h"
+#include "resbuf_list.h"
 
 namespace {
 
 constexpr int BLOCK_HAS_ATTRIBUTES = 2;
-
-struct ResbufList {
-  resbuf* list;
-  ~ResbufList() {
-    if (list) acutRelRb(list);
-  }
-};
-
-CString TextOf(const resbuf* list, int code) {
-  const resbuf* item = FindResbuf(list, code);
-  return item && item->resval.rstring ? CString(item->resval.rstring) : CString();
-}
 
 // The tags of the definition whose table entry is `entry`.
 std::vector<CString> TagsOfEntry(const resbuf* entry) {
@@ -29,9 +18,9 @@ std::vector<CString> TagsOfEntry(const resbuf* entry) {
   for (bool more = true; more; more = acdbEntNext(entity, entity) == RTNORM) {
     ResbufList data{acdbEntGet(entity)};
     if (!data.list) break;
-    CString type = TextOf(data.list, 0);
+    CString type = GroupText(data.list, 0);
     if (type.CompareNoCase("ENDBLK") == 0) break;
-    if (type.CompareNoCase("ATTDEF") == 0) tags.push_back(TextOf(data.list, 2));
+    if (type.CompareNoCase("ATTDEF") == 0) tags.push_back(GroupText(data.list, 2));
   }
   return tags;
 }
@@ -45,7 +34,7 @@ std::vector<DrawingBlock> BlocksWithAttributeDefinitions() {
     if (!entry.list) break;
     const resbuf* flags = FindResbuf(entry.list, 70);
     if (!flags || !(flags->resval.rint & BLOCK_HAS_ATTRIBUTES)) continue;
-    blocks.push_back({TextOf(entry.list, 2).MakeUpper(), TagsOfEntry(entry.list)});
+    blocks.push_back({GroupText(entry.list, 2).MakeUpper(), TagsOfEntry(entry.list)});
   }
   return blocks;
 }

@@ -1,5 +1,6 @@
 #include "titleblock/link_databases.h"
 
+#include "arx/ads.h"
 #include "core/db/dbcheck.h"
 #include "core/db/dberror.h"
 #include "dao/dao.h"
@@ -16,13 +17,11 @@ std::optional<std::vector<CString>> AccessTableFields(const CString& path, const
   CDaoDatabase database;
   try {
     database.Open(path, FALSE, FALSE, "");
-    for (int i = 0; i < database.GetTableDefCount() && !fields; ++i) {
-      CDaoTableDefInfo info;
-      database.GetTableDefInfo(i, info, AFX_DAO_ALL_INFO);
-      if (!IsUserTable(info) || info.m_strName.CompareNoCase(table) != 0) continue;
+    const CString name = FindAccessTable(database, table);
+    if (!name.IsEmpty()) {
       fields.emplace();
       CDaoTableDef definition(&database);
-      definition.Open(info.m_strName);
+      definition.Open(name);
       for (int f = 0; f < definition.GetFieldCount(); ++f) {
         CDaoFieldInfo field;
         definition.GetFieldInfo(f, field);
@@ -52,6 +51,21 @@ std::vector<CString> FileTableFields(const CString& path, const CString& table) 
 }
 
 }  // namespace
+
+bool CheckDaoEngine() {
+  if (IsDaoEngineInstalled("3.6")) return true;
+  acutPrintf("\nPlease install DAO 3.6...");
+  return false;
+}
+
+CString FindAccessTable(CDaoDatabase& database, const CString& table) {
+  for (int i = 0; i < database.GetTableDefCount(); ++i) {
+    CDaoTableDefInfo info;
+    database.GetTableDefInfo(i, info, AFX_DAO_ALL_INFO);
+    if (IsUserTable(info) && info.m_strName.CompareNoCase(table) == 0) return info.m_strName;
+  }
+  return CString();
+}
 
 std::vector<CString> LinkDatabaseTables(const CString& path, bool daoAvailable) {
   std::vector<CString> tables;

@@ -125,11 +125,7 @@ BOOL CTitleBlockLinksDlg::OnInitDialog() {
   for (const DrawingBlock& block : BlocksWithAttributeDefinitions()) m_blockList.AddString(block.name);
 
   databaseKind = LINK_DB_NONE;
-  daoAvailable = TRUE;
-  if (!IsDaoEngineInstalled("3.6")) {
-    daoAvailable = FALSE;
-    acutPrintf("\nPlease install DAO 3.6...");
-  }
+  daoAvailable = CheckDaoEngine() ? TRUE : FALSE;
   CString stored = ReadModuleSetting(SETTING_LINK_DATABASES);
   for (int start = 0; start <= stored.GetLength();) {
     int bar = stored.Find('|', start);

@@ -37,21 +37,6 @@ class TitleBlockLinks : public TitleBlockFixture {
     db.Close();
   }
 
-  static std::vector<std::string> Items(CDialog& dialog, int id) {
-    auto& list = *static_cast<CListBox*>(dialog.GetDlgItem(id));
-    std::vector<std::string> items;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      CString item;
-      list.GetText(i, item);
-      items.push_back(item.str());
-    }
-    return items;
-  }
-  static std::string Text(CDialog& dialog, int id) {
-    CString text;
-    dialog.GetDlgItemText(id, text);
-    return text.str();
-  }
   static std::vector<std::string> Rows(CDialog& dialog) {
     auto& list = *static_cast<CListCtrl*>(dialog.GetDlgItem(Dlg::IDC_LINK_LIST));
     std::vector<std::string> rows;

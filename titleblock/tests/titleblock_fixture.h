@@ -59,6 +59,23 @@ class TitleBlockFixture : public DialogFixture {
     acutRelRb(end);
   }
 
+  // The items of a dialog's list box, and the text of a control.
+  static std::vector<std::string> Items(CDialog& dialog, int id) {
+    auto& list = *static_cast<CListBox*>(dialog.GetDlgItem(id));
+    std::vector<std::string> items;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      CString item;
+      list.GetText(i, item);
+      items.push_back(item.str());
+    }
+    return items;
+  }
+  static std::string Text(CDialog& dialog, int id) {
+    CString text;
+    dialog.GetDlgItemText(id, text);
+    return text.str();
+  }
+
   // Runs a script with Debian's Python, whose modules the tests need.
   static bool RunPython(const std::string& script) { return odbc_test::Run({"/usr/bin/python3", "-c", script}) == 0; }
 

@@ -9,6 +9,8 @@
 
 #include "mfc/cstring.h"
 
+class CDaoDatabase;
+
 // The user tables of an Access database (none without the engine), or the
 // title of a dBASE or Excel file whose data source registers. Database
 // errors are shown; the tables listed before the error are kept.
@@ -18,3 +20,11 @@ std::vector<CString> LinkDatabaseTables(const CString& path, bool daoAvailable);
 // (compared without regard to case). Long binary columns of dBASE and Excel
 // tables are left out; a table whose query fails has no fields.
 std::optional<std::vector<CString>> LinkTableFields(const CString& path, const CString& table, bool daoAvailable);
+
+// Whether the Access engine (DAO 3.6) is there; when it is not, the command
+// line says so.
+bool CheckDaoEngine();
+
+// The name of the user table of an open Access database that matches `table`
+// without regard to case; empty when there is none.
+CString FindAccessTable(CDaoDatabase& database, const CString& table);
