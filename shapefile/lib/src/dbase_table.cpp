@@ -378,7 +378,8 @@ DbfHandle* DbfCreateWithCodePage(const char* path, const char* codePageName) {
   std::unique_ptr<CodePage> codePage(CodePage::Named(codePageName));
   if (!codePage) return nullptr;
   std::string target = BaseName(path) + ".dbf", temp;
-  FILE* file = CreateReplacementFile(target, temp);
+  StreamBuffer streamBuffer;
+  FILE* file = CreateReplacementFile(target, temp, &streamBuffer);
   if (file == nullptr) return nullptr;
   DbfHandle* handle = DbfNewInfo();
   if (handle == nullptr || fputc(0, file) == EOF || fflush(file) != 0) {
@@ -399,6 +400,7 @@ DbfHandle* DbfCreateWithCodePage(const char* path, const char* codePageName) {
     FreeInfo(handle);
     return nullptr;
   }
+  handle->streamBuffer = std::move(streamBuffer);
   return handle;
 }
 

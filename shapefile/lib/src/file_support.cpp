@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <new>
 
 namespace shapefile_detail {
 
@@ -109,7 +110,9 @@ int64_t FileLength(FILE* file) {
   return info.st_size;
 }
 
-FILE* CreateReplacementFile(const std::string& target, std::string& tempPath) {
+constexpr size_t kStreamBufferBytes = 1 << 20;
+
+FILE* CreateReplacementFile(const std::string& target, std::string& tempPath, StreamBuffer* buffer) {
   // A target that could not be written in place is not replaced either.
   if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return nullptr;
   FolderAndName parts = SplitPath(target);
@@ -121,6 +124,11 @@ FILE* CreateReplacementFile(const std::string& target, std::string& tempPath) {
     close(descriptor);
     unlink(path.c_str());
     return nullptr;
+  }
+  // Without its own buffer the stream keeps the default one.
+  if (buffer) {
+    buffer->reset(new (std::nothrow) char[kStreamBufferBytes]);
+    if (*buffer) setvbuf(file, buffer->get(), _IOFBF, kStreamBufferBytes);
   }
   tempPath = path;
   return file;
