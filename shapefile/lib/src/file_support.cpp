@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace shapefile_detail {
 
@@ -138,6 +140,46 @@ bool FinishReplacementFile(FILE* file, const std::string& tempPath, const std::s
   return FinishReplacementFiles({{file, tempPath, target}}, keep);
 }
 
+namespace {
+
+// Every file waits for the disk in a thread of its own, so that the journal
+// commits the set once rather than once per file; a thread that cannot be
+// started leaves its file to the caller's thread.
+bool SyncTogether(const std::vector<ReplacementFile>& files) {
+  std::vector<char> synced(files.size(), 0);
+  auto sync = [&](size_t i) { synced[i] = fdatasync(fileno(files[i].file)) == 0; };
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < files.size(); ++i) {
+    try {
+      helpers.emplace_back(sync, i);
+    } catch (const std::system_error&) {
+      sync(i);
+    }
+  }
+  if (!files.empty()) sync(0);
+  for (std::thread& helper : helpers) helper.join();
+  return std::all_of(synced.begin(), synced.end(), [](char done) { return done != 0; });
+}
+
+// Giving back the pages and blocks of a long file that a new one replaced
+// takes a while; a thread of its own does it, holding the old file open
+// across the rename (the caller's thread does it when none can start).
+int HoldReplacedFile(const std::string& target) { return open(target.c_str(), O_PATH | O_CLOEXEC); }
+
+void ReleaseReplacedFiles(const std::vector<int>& held) {
+  auto release = [held] {
+    for (int descriptor : held)
+      if (descriptor >= 0) close(descriptor);
+  };
+  try {
+    std::thread(release).detach();
+  } catch (const std::system_error&) {
+    release();
+  }
+}
+
+}  // namespace
+
 bool FinishReplacementFiles(const std::vector<ReplacementFile>& files, bool keep) {
   // The writeback of every file starts before the first wait, so that the
   // set reaches the disk in one go rather than one file after another.
@@ -146,14 +188,16 @@ bool FinishReplacementFiles(const std::vector<ReplacementFile>& files, bool keep
     written = fflush(f.file) == 0 && written;
     if (written) sync_file_range(fileno(f.file), 0, 0, SYNC_FILE_RANGE_WRITE);
   }
+  // A set that is discarded is not worth the wait.
+  written = written && keep && SyncTogether(files);
+  for (const ReplacementFile& f : files) written = (fclose(f.file) == 0) && written;
+  std::vector<int> held;
   for (const ReplacementFile& f : files) {
-    written = written && fdatasync(fileno(f.file)) == 0;
-    written = (fclose(f.file) == 0) && written;
-  }
-  for (const ReplacementFile& f : files) {
-    written = written && keep && rename(f.tempPath.c_str(), f.target.c_str()) == 0;
+    if (written) held.push_back(HoldReplacedFile(f.target));
+    written = written && rename(f.tempPath.c_str(), f.target.c_str()) == 0;
     if (!written) unlink(f.tempPath.c_str());
   }
+  ReleaseReplacedFiles(held);
   return written;
 }
 
