@@ -335,15 +335,15 @@ COleVariant CDaoRecordset::GetFieldValue(int index) {
 }
 
 void CDaoRecordset::SetFieldValue(const char* name, const COleVariant& value) {
-  SetBufferValue(FieldIndex(name), value);
+  SetBufferValue(FieldIndex(name), COleVariant(value));
 }
-void CDaoRecordset::SetFieldValue(int index, const COleVariant& value) { SetBufferValue(index, value); }
+void CDaoRecordset::SetFieldValue(int index, const COleVariant& value) { SetBufferValue(index, COleVariant(value)); }
 void CDaoRecordset::SetFieldValue(const char* name, COleVariant&& value) {
   SetBufferValue(FieldIndex(name), std::move(value));
 }
 void CDaoRecordset::SetFieldValue(int index, COleVariant&& value) { SetBufferValue(index, std::move(value)); }
 
-void CDaoRecordset::SetBufferValue(int index, COleVariant value) {
+void CDaoRecordset::SetBufferValue(int index, COleVariant&& value) {
   State& s = S();
   if (editMode_ == dbEditNone) Throw(dao::kErrorUpdateWithoutEdit, "A field can be set only after AddNew or Edit.");
   if (index < 0 || static_cast<size_t>(index) >= s.names.size())
@@ -352,7 +352,8 @@ void CDaoRecordset::SetBufferValue(int index, COleVariant value) {
   int field = s.tableField[i];
   if (field < 0 || (s.baseFields[static_cast<size_t>(field)].attributes & dbAutoIncrField))
     Throw(dao::kErrorNotUpdatable, "The field '" + s.names[i] + "' cannot be updated.");
-  s.buffer[i] = dao::detail::CoerceForField(std::move(value), s.types[i], s.names[i]);
+  dao::detail::CoerceForField(value, s.types[i], s.names[i]);
+  s.buffer[i] = std::move(value);
   s.dirty[i] = true;
 }
 
