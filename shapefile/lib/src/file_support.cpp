@@ -1,8 +1,6 @@
 #include "file_support.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,25 +12,11 @@
 #include <system_error>
 #include <thread>
 
+#include "base/paths.h"
+
 namespace shapefile_detail {
 
 namespace {
-
-struct FolderAndName {
-  std::string folder;  // empty for the current folder; ends without "/"
-  std::string name;
-};
-
-FolderAndName SplitPath(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {"", path};
-  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
 
 // A new file under an unused name beginning with `prefix`, readable and
 // writable as the target is (or as the process's mask allows for a new one).
@@ -52,29 +36,7 @@ int CreateUniqueFile(const std::string& prefix, const std::string& target, std::
 }  // namespace
 
 std::string BaseName(const std::string& path) {
-  for (size_t i = path.size(); i-- > 1;) {
-    char c = path[i];
-    if (c == '/' || c == '\\') break;
-    if (c == '.') return path.substr(0, i);
-  }
-  return path;
-}
-
-std::string FindFileIgnoringCase(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0) return path;
-  FolderAndName parts = SplitPath(path);
-  DIR* folder = opendir(parts.folder.empty() ? "." : parts.folder.c_str());
-  if (folder == nullptr) return {};
-  std::string found;
-  while (dirent* entry = readdir(folder)) {
-    if (strcasecmp(entry->d_name, parts.name.c_str()) == 0) {
-      found = JoinPath(parts.folder, entry->d_name);
-      break;
-    }
-  }
-  closedir(folder);
-  return found;
+  return base::ExtensionDot(path) == 0 ? path : base::PathWithoutExtension(path);
 }
 
 namespace {
@@ -117,9 +79,9 @@ constexpr size_t kStreamBufferBytes = 1 << 20;
 FILE* CreateReplacementFile(const std::string& target, std::string& tempPath, StreamBuffer* buffer) {
   // A target that could not be written in place is not replaced either.
   if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return nullptr;
-  FolderAndName parts = SplitPath(target);
   std::string path;
-  int descriptor = CreateUniqueFile(JoinPath(parts.folder, "." + parts.name + "."), target, path);
+  int descriptor = CreateUniqueFile(
+      base::JoinPath(base::FolderOfPath(target), "." + base::FileNameOfPath(target) + "."), target, path);
   if (descriptor < 0) return nullptr;
   FILE* file = fdopen(descriptor, "w+b");
   if (file == nullptr) {

@@ -15,13 +15,9 @@
 
 namespace shapefile_detail {
 
-// The path without the extension of its file name (the text from the last "."
-// after the last "/" or "\"; a "." in the first character does not count).
+// The path without the extension of its file name; a path that is all
+// extension (".shp") is a name.
 std::string BaseName(const std::string& path);
-
-// `path` when it exists; otherwise the first file in its folder whose name
-// matches its file name without regard to letter case; otherwise empty.
-std::string FindFileIgnoringCase(const std::string& path);
 
 // Reads or writes `length` bytes at `offset`, keeping `cursor` (when given) up
 // to date.

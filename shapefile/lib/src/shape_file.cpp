@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/paths.h"
 #include "file_support.h"
 
 using namespace shapefile_detail;
@@ -99,11 +100,11 @@ bool PartStartsAreValid(const int32_t* starts, int32_t partCount, int32_t vertex
 
 double ValueOrZero(const double* values, int32_t i) { return values ? values[i] : 0.0; }
 
-FILE* OpenCompanion(const std::string& base, const char* lower, const char* upper, const char* mode) {
+FILE* OpenCompanion(const std::string& basePath, const char* lower, const char* upper, const char* mode) {
   for (const char* extension : {lower, upper}) {
-    if (FILE* file = fopen((base + extension).c_str(), mode)) return file;
+    if (FILE* file = fopen((basePath + extension).c_str(), mode)) return file;
   }
-  std::string found = FindFileIgnoringCase(base + lower);
+  std::string found = base::FindFileIgnoringCase(basePath + lower);
   return found.empty() ? nullptr : fopen(found.c_str(), mode);
 }
 
