@@ -129,9 +129,9 @@ bool SyncTogether(const std::vector<ReplacementFile>& files) {
 int HoldReplacedFile(const std::string& target) { return open(target.c_str(), O_PATH | O_CLOEXEC); }
 
 void ReleaseReplacedFiles(const std::vector<int>& held) {
+  if (held.empty()) return;
   auto release = [held] {
-    for (int descriptor : held)
-      if (descriptor >= 0) close(descriptor);
+    for (int descriptor : held) close(descriptor);
   };
   try {
     std::thread(release).detach();
@@ -155,7 +155,8 @@ bool FinishReplacementFiles(const std::vector<ReplacementFile>& files, bool keep
   for (const ReplacementFile& f : files) written = (fclose(f.file) == 0) && written;
   std::vector<int> held;
   for (const ReplacementFile& f : files) {
-    if (written) held.push_back(HoldReplacedFile(f.target));
+    int replaced = written ? HoldReplacedFile(f.target) : -1;
+    if (replaced >= 0) held.push_back(replaced);
     written = written && rename(f.tempPath.c_str(), f.target.c_str()) == 0;
     if (!written) unlink(f.tempPath.c_str());
   }
