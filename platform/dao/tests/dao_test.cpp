@@ -740,3 +740,28 @@ TEST_F(DaoFile, ADynasetShowsTheRecordsAppendedToIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fields are looked up by name record after record in the order the caller
+// names them; a name that the statement gives twice still finds its first field.
+TEST_F(DaoFile, FieldsAreFoundByNameInAnyOrder) {
+  CreatePoles();
+  AddPole("A", "YES");
+  CDaoRecordset rs(&db_);
+  rs.Open(dbOpenSnapshot, "SELECT PT_ID, HEIGHT, IS_CURRENT AS PT_ID, COUNT FROM POLES");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(rs.GetFieldValue("HEIGHT").IsNull());
+    EXPECT_EQ(rs.GetFieldValue("PT_ID").Text(), "A");
+    EXPECT_EQ(rs.GetFieldValue("pt_id").Text(), "A");
+    EXPECT_TRUE(rs.GetFieldValue("COUNT").IsNull());
+  }
+  CDaoRecordset poles(&db_);
+  poles.Open(dbOpenDynaset, "POLES");
+  const std::pair<const char*, const char*> lookups[] = {{"HEIGHT", ""},    {"NO", "1"},  {"IS_CURRENT", "YES"},
+                                                         {"PT_ID", "A"},    {"NO", "1"},  {"[PT_ID]", "A"},
+                                                         {"POLES.NO", "1"}, {"COUNT", ""}};
+  for (auto [name, value] : lookups) EXPECT_EQ(poles.GetFieldValue(name).ToText(), value) << name;
+}
+
+}  // namespace
