@@ -134,9 +134,9 @@ std::string SqlLiteral(const std::string& text);
 // One identifier quoted (dotted parts each on their own), folded as above.
 std::string QuoteWith(const std::string& name, const std::string& open, const std::string& close, char fold);
 
-// A value converted for a field of the given type; throws a conversion or
-// overflow error naming the field.
-COleVariant CoerceForField(COleVariant value, short type, const std::string& fieldName);
+// Converts a value in place for a field of the given type; throws a
+// conversion or overflow error naming the field, leaving the value as it was.
+void CoerceForField(COleVariant& value, short type, const std::string& fieldName);
 // A value read from a backend, given the type of its field (0: as it came).
 COleVariant CoerceRead(const COleVariant& value, short type);
 

@@ -123,8 +123,16 @@ void CDaoDatabase::Execute(const char* sql, int options) { Execute(sql, {}, opti
 void CDaoDatabase::Execute(const char* sql, const std::vector<COleVariant>& parameters, int options) {
   if (!sql || !*sql) Throw(dao::kErrorBadArgument, "Execute was given no SQL statement.");
   dao::detail::Connection& connection = Connection();
-  std::string text = (options & dbSQLPassThrough) ? std::string(sql) : connection.Translate(sql);
-  recordsAffected_ = connection.Execute(text, parameters);
+  if (options & dbSQLPassThrough) {
+    recordsAffected_ = connection.Execute(sql, parameters);
+    return;
+  }
+  if (translatedOn_ != connection.Serial() || executedSql_ != sql) {
+    translatedSql_ = connection.Translate(sql);
+    executedSql_ = sql;
+    translatedOn_ = connection.Serial();
+  }
+  recordsAffected_ = connection.Execute(translatedSql_, parameters);
 }
 
 short CDaoDatabase::GetTableDefCount() { return static_cast<short>(Connection().Tables().size()); }

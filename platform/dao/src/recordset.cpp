@@ -22,6 +22,7 @@ struct CDaoRecordset::State {
   std::vector<short> types;
   std::vector<int> tableField;  // the column's field in baseFields, or -1
   std::unordered_map<std::string, int> byName;
+  size_t nextField = 0;   // where FieldIndex looks first
   std::string baseTable;  // the table that edits go to ("" when read-only)
   std::vector<FieldDef> baseFields;
   bool rowIds = false;
@@ -246,11 +247,21 @@ void CDaoRecordset::SetAbsolutePosition(long position) {
 short CDaoRecordset::GetFieldCount() const { return static_cast<short>(S().names.size()); }
 
 int CDaoRecordset::FieldIndex(const char* name) const {
-  const State& s = S();
+  State& s = S();
   if (!name) name = "";
   const std::string_view exact(name);
-  for (size_t i = 0; i < s.names.size(); ++i)
-    if (s.names[i] == exact) return static_cast<int>(i);
+  // Callers name the fields in the same order record after record, so the
+  // field after the last one named is tried first, unless a name stands twice
+  // (then the first one counts).
+  bool distinct = s.byName.size() == s.names.size();
+  size_t next = distinct && s.nextField < s.names.size() ? s.nextField : 0;
+  for (size_t n = 0; n < s.names.size(); ++n) {
+    size_t i = (next + n) % s.names.size();
+    if (s.names[i] == exact) {
+      s.nextField = i + 1;
+      return static_cast<int>(i);
+    }
+  }
   std::string given = name;
   for (size_t i = 0; i < s.names.size() && s.names.size() <= 32; ++i)
     if (dao::detail::EqualNoCase(s.names[i], given)) return static_cast<int>(i);
@@ -335,15 +346,15 @@ COleVariant CDaoRecordset::GetFieldValue(int index) {
 }
 
 void CDaoRecordset::SetFieldValue(const char* name, const COleVariant& value) {
-  SetBufferValue(FieldIndex(name), value);
+  SetBufferValue(FieldIndex(name), COleVariant(value));
 }
-void CDaoRecordset::SetFieldValue(int index, const COleVariant& value) { SetBufferValue(index, value); }
+void CDaoRecordset::SetFieldValue(int index, const COleVariant& value) { SetBufferValue(index, COleVariant(value)); }
 void CDaoRecordset::SetFieldValue(const char* name, COleVariant&& value) {
   SetBufferValue(FieldIndex(name), std::move(value));
 }
 void CDaoRecordset::SetFieldValue(int index, COleVariant&& value) { SetBufferValue(index, std::move(value)); }
 
-void CDaoRecordset::SetBufferValue(int index, COleVariant value) {
+void CDaoRecordset::SetBufferValue(int index, COleVariant&& value) {
   State& s = S();
   if (editMode_ == dbEditNone) Throw(dao::kErrorUpdateWithoutEdit, "A field can be set only after AddNew or Edit.");
   if (index < 0 || static_cast<size_t>(index) >= s.names.size())
@@ -352,7 +363,8 @@ void CDaoRecordset::SetBufferValue(int index, COleVariant value) {
   int field = s.tableField[i];
   if (field < 0 || (s.baseFields[static_cast<size_t>(field)].attributes & dbAutoIncrField))
     Throw(dao::kErrorNotUpdatable, "The field '" + s.names[i] + "' cannot be updated.");
-  s.buffer[i] = dao::detail::CoerceForField(std::move(value), s.types[i], s.names[i]);
+  dao::detail::CoerceForField(value, s.types[i], s.names[i]);
+  s.buffer[i] = std::move(value);
   s.dirty[i] = true;
 }
 

@@ -574,6 +574,15 @@ class SqliteConnection : public Connection {
     schemaSeen_ = g_schemaChanges;
   }
 
+  // A text without a NUL inside is bound as NUL-terminated (length -1), so
+  // that the rules and functions that read it as a C string use it where it
+  // is instead of copying it for every row.
+  static int BindText(sqlite3_stmt* stmt, int index, const std::string& text, bool copy) {
+    bool terminated = std::memchr(text.data(), '\0', text.size()) == nullptr;
+    return sqlite3_bind_text(stmt, index, text.c_str(), terminated ? -1 : static_cast<int>(text.size()),
+                             copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
+  }
+
   // Texts are copied unless they stay in `parameters` until the statement
   // has run (Execute); a cursor outlives the values it was given.
   void Bind(sqlite3_stmt* stmt, const std::vector<COleVariant>& parameters, bool copyTexts) {
@@ -585,10 +594,7 @@ class SqliteConnection : public Connection {
       const COleVariant& value = parameters[static_cast<size_t>(i)];
       int rc;
       switch (value.vt) {
-        case VT_BSTR:
-          rc = sqlite3_bind_text(stmt, i + 1, value.Text().data(), static_cast<int>(value.Text().size()),
-                                 copyTexts ? SQLITE_TRANSIENT : SQLITE_STATIC);
-          break;
+        case VT_BSTR: rc = BindText(stmt, i + 1, value.Text(), copyTexts); break;
         case VT_I2: rc = sqlite3_bind_int64(stmt, i + 1, value.iVal); break;
         case VT_I4: rc = sqlite3_bind_int64(stmt, i + 1, value.lVal); break;
         case VT_UI1: rc = sqlite3_bind_int64(stmt, i + 1, value.bVal); break;
@@ -839,9 +845,11 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
+// A connection, like the database object above it, serves one thread at a
+// time, so SQLite's own locking of every call is left out.
 sqlite3* OpenHandle(const std::string& path, int flags) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close_v2(db);

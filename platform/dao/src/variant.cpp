@@ -289,17 +289,18 @@ VARTYPE VariantTypeOf(short fieldType) {
 }
 }  // namespace
 
-COleVariant CoerceForField(COleVariant value, short type, const std::string& fieldName) {
-  if (value.IsNullOrEmpty()) return COleVariant::Null();
+void CoerceForField(COleVariant& value, short type, const std::string& fieldName) {
+  if (value.IsNullOrEmpty()) {
+    value.SetNull();
+    return;
+  }
   VARTYPE wanted = VariantTypeOf(type);
-  if (wanted == VT_EMPTY || value.vt == wanted) return value;
-  COleVariant original = value;
-  if (value.ChangeType(wanted)) return value;
+  if (wanted == VT_EMPTY || value.vt == wanted || value.ChangeType(wanted)) return;
   double number = 0;
-  if (original.IsNumber() || (original.IsText() && ParseWholeNumber(original.Text(), number)))
-    Throw(kErrorOverflow, "The value " + original.ToText() + " is out of the range of the field '" + fieldName + "'.");
+  if (value.IsNumber() || (value.IsText() && ParseWholeNumber(value.Text(), number)))
+    Throw(kErrorOverflow, "The value " + value.ToText() + " is out of the range of the field '" + fieldName + "'.");
   Throw(kErrorConversion,
-        "The value '" + original.ToText() + "' cannot be converted to the type of the field '" + fieldName + "'.");
+        "The value '" + value.ToText() + "' cannot be converted to the type of the field '" + fieldName + "'.");
 }
 
 COleVariant CoerceRead(const COleVariant& value, short type) {

@@ -700,4 +700,68 @@ TEST_F(DaoFile, AppendsOfDifferentFieldsInTurnKeepEachRecordsValues) {
             Names({"", "2.5", "", "2.5", "", "2.5", "", "2.5"}));
 }
 
+// Records appended through a dynaset follow the rows it read, in the order
+// added, with what the table made of them: the counter, the default of a
+// field left out, a text with a quote; they can be edited and deleted there.
+TEST_F(DaoFile, ADynasetShowsTheRecordsAppendedToIt) {
+  CreatePoles();
+  AddPole("OLD");
+  CDaoRecordset rs(&db_);
+  rs.Open(dbOpenDynaset, "SELECT * FROM [POLES]");
+  for (const char* id : {"A", "O'B", "C"}) {
+    rs.AddNew();
+    rs.SetFieldValue("PT_ID", id);
+    if (id[0] != 'C') rs.SetFieldValue("HEIGHT", COleVariant(1.5));
+    rs.Update();
+  }
+  EXPECT_EQ(rs.GetRecordCount(), 4);
+  EXPECT_EQ(rs.GetFieldValue("PT_ID").Text(), "OLD") << "an append leaves the current record where it was";
+  std::vector<std::string> seen;
+  for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+    seen.push_back(rs.GetFieldValue("NO").ToText() + " " + rs.GetFieldValue("PT_ID").ToText() + " " +
+                   rs.GetFieldValue("IS_CURRENT").ToText() + " " + rs.GetFieldValue("HEIGHT").ToText());
+  EXPECT_EQ(seen, Names({"1 OLD NO ", "2 A NO 1.5", "3 O'B NO 1.5", "4 C NO "}));
+
+  rs.MoveLast();
+  rs.Edit();
+  rs.SetFieldValue("IS_CURRENT", "YES");
+  rs.Update();
+  EXPECT_EQ(rs.GetFieldValue("IS_CURRENT").Text(), "YES");
+  rs.MovePrev();
+  rs.Delete();
+  rs.MoveFirst();
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetFieldValue("PT_ID").Text(), "A");
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetFieldValue("PT_ID").Text(), "C") << "the deleted record is skipped";
+  EXPECT_EQ(rs.GetRecordCount(), 3);
+  EXPECT_EQ(Column("SELECT * FROM POLES", "PT_ID"), Names({"OLD", "A", "C"}));
+  EXPECT_EQ(Column("SELECT * FROM POLES", "IS_CURRENT"), Names({"NO", "NO", "YES"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Fields are looked up by name record after record in the order the caller
+// names them; a name that the statement gives twice still finds its first field.
+TEST_F(DaoFile, FieldsAreFoundByNameInAnyOrder) {
+  CreatePoles();
+  AddPole("A", "YES");
+  CDaoRecordset rs(&db_);
+  rs.Open(dbOpenSnapshot, "SELECT PT_ID, HEIGHT, IS_CURRENT AS PT_ID, COUNT FROM POLES");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(rs.GetFieldValue("HEIGHT").IsNull());
+    EXPECT_EQ(rs.GetFieldValue("PT_ID").Text(), "A");
+    EXPECT_EQ(rs.GetFieldValue("pt_id").Text(), "A");
+    EXPECT_TRUE(rs.GetFieldValue("COUNT").IsNull());
+  }
+  CDaoRecordset poles(&db_);
+  poles.Open(dbOpenDynaset, "POLES");
+  const std::pair<const char*, const char*> lookups[] = {{"HEIGHT", ""},    {"NO", "1"},  {"IS_CURRENT", "YES"},
+                                                         {"PT_ID", "A"},    {"NO", "1"},  {"[PT_ID]", "A"},
+                                                         {"POLES.NO", "1"}, {"COUNT", ""}};
+  for (auto [name, value] : lookups) EXPECT_EQ(poles.GetFieldValue(name).ToText(), value) << name;
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <charconv>
 
+#include "base/text.h"
+
 namespace shapefile_detail {
 
 namespace {
@@ -102,8 +104,7 @@ bool CodePage::Open() {
 
 CodePage* CodePage::Named(const std::string& given) {
   std::string name = Trimmed(given);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  base::MakeUpperAscii(name);
   if (name.rfind("ANSI ", 0) == 0) name = Trimmed(name.substr(5));
   if (name.rfind("WINDOWS-", 0) == 0 && AllDigits(name.substr(8))) name = name.substr(8);
   if (name.rfind("CP", 0) == 0 && AllDigits(name.substr(2))) name = name.substr(2);

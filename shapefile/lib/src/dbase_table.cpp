@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/paths.h"
 #include "code_page.h"
 #include "file_support.h"
 #include "shapefile/name_number_checks.h"
@@ -148,7 +149,7 @@ bool TextCellsAreUtf8(DbfHandle* handle) {
 // declares neither is read as UTF-8 when its text is UTF-8 beyond ASCII, else
 // Windows-1252.
 CodePage* CodePageOfTable(DbfHandle* handle, const std::string& tablePath, unsigned char languageDriver) {
-  std::string cpg = FindFileIgnoringCase(BaseName(tablePath) + ".cpg");
+  std::string cpg = base::FindFileIgnoringCase(BaseName(tablePath) + ".cpg");
   if (FILE* file = cpg.empty() ? nullptr : fopen(cpg.c_str(), "rb")) {
     char text[64] = {};
     size_t length = fread(text, 1, sizeof text - 1, file);
@@ -347,7 +348,7 @@ DbfHandle* DbfOpen(const char* path, const char* access) {
   if (path == nullptr || access == nullptr ||
       std::none_of(std::begin(kAccess), std::end(kAccess), [access](const char* a) { return strcmp(a, access) == 0; }))
     return nullptr;
-  std::string name = FindFileIgnoringCase(BaseName(path) + ".dbf");
+  std::string name = base::FindFileIgnoringCase(BaseName(path) + ".dbf");
   FILE* file = name.empty() ? nullptr : fopen(name.c_str(), access);
   if (file == nullptr) return nullptr;
   DbfHandle* handle = DbfNewInfo();
@@ -378,7 +379,8 @@ DbfHandle* DbfCreateWithCodePage(const char* path, const char* codePageName) {
   std::unique_ptr<CodePage> codePage(CodePage::Named(codePageName));
   if (!codePage) return nullptr;
   std::string target = BaseName(path) + ".dbf", temp;
-  FILE* file = CreateReplacementFile(target, temp);
+  StreamBuffer streamBuffer;
+  FILE* file = CreateReplacementFile(target, temp, &streamBuffer);
   if (file == nullptr) return nullptr;
   DbfHandle* handle = DbfNewInfo();
   if (handle == nullptr || fputc(0, file) == EOF || fflush(file) != 0) {
@@ -399,6 +401,7 @@ DbfHandle* DbfCreateWithCodePage(const char* path, const char* codePageName) {
     FreeInfo(handle);
     return nullptr;
   }
+  handle->streamBuffer = std::move(streamBuffer);
   return handle;
 }
 

@@ -1,8 +1,6 @@
 #include "file_support.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,26 +8,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "base/paths.h"
 
 namespace shapefile_detail {
 
 namespace {
-
-struct FolderAndName {
-  std::string folder;  // empty for the current folder; ends without "/"
-  std::string name;
-};
-
-FolderAndName SplitPath(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {"", path};
-  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
 
 // A new file under an unused name beginning with `prefix`, readable and
 // writable as the target is (or as the process's mask allows for a new one).
@@ -49,29 +36,7 @@ int CreateUniqueFile(const std::string& prefix, const std::string& target, std::
 }  // namespace
 
 std::string BaseName(const std::string& path) {
-  for (size_t i = path.size(); i-- > 1;) {
-    char c = path[i];
-    if (c == '/' || c == '\\') break;
-    if (c == '.') return path.substr(0, i);
-  }
-  return path;
-}
-
-std::string FindFileIgnoringCase(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0) return path;
-  FolderAndName parts = SplitPath(path);
-  DIR* folder = opendir(parts.folder.empty() ? "." : parts.folder.c_str());
-  if (folder == nullptr) return {};
-  std::string found;
-  while (dirent* entry = readdir(folder)) {
-    if (strcasecmp(entry->d_name, parts.name.c_str()) == 0) {
-      found = JoinPath(parts.folder, entry->d_name);
-      break;
-    }
-  }
-  closedir(folder);
-  return found;
+  return base::ExtensionDot(path) == 0 ? path : base::PathWithoutExtension(path);
 }
 
 namespace {
@@ -109,18 +74,25 @@ int64_t FileLength(FILE* file) {
   return info.st_size;
 }
 
-FILE* CreateReplacementFile(const std::string& target, std::string& tempPath) {
+constexpr size_t kStreamBufferBytes = 1 << 20;
+
+FILE* CreateReplacementFile(const std::string& target, std::string& tempPath, StreamBuffer* buffer) {
   // A target that could not be written in place is not replaced either.
   if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return nullptr;
-  FolderAndName parts = SplitPath(target);
   std::string path;
-  int descriptor = CreateUniqueFile(JoinPath(parts.folder, "." + parts.name + "."), target, path);
+  int descriptor = CreateUniqueFile(
+      base::JoinPath(base::FolderOfPath(target), "." + base::FileNameOfPath(target) + "."), target, path);
   if (descriptor < 0) return nullptr;
   FILE* file = fdopen(descriptor, "w+b");
   if (file == nullptr) {
     close(descriptor);
     unlink(path.c_str());
     return nullptr;
+  }
+  // Without its own buffer the stream keeps the default one.
+  if (buffer) {
+    buffer->reset(new (std::nothrow) char[kStreamBufferBytes]);
+    if (*buffer) setvbuf(file, buffer->get(), _IOFBF, kStreamBufferBytes);
   }
   tempPath = path;
   return file;
@@ -130,6 +102,46 @@ bool FinishReplacementFile(FILE* file, const std::string& tempPath, const std::s
   return FinishReplacementFiles({{file, tempPath, target}}, keep);
 }
 
+namespace {
+
+// Every file waits for the disk in a thread of its own, so that the journal
+// commits the set once rather than once per file; a thread that cannot be
+// started leaves its file to the caller's thread.
+bool SyncTogether(const std::vector<ReplacementFile>& files) {
+  std::vector<char> synced(files.size(), 0);
+  auto sync = [&](size_t i) { synced[i] = fdatasync(fileno(files[i].file)) == 0; };
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < files.size(); ++i) {
+    try {
+      helpers.emplace_back(sync, i);
+    } catch (const std::system_error&) {
+      sync(i);
+    }
+  }
+  if (!files.empty()) sync(0);
+  for (std::thread& helper : helpers) helper.join();
+  return std::all_of(synced.begin(), synced.end(), [](char done) { return done != 0; });
+}
+
+// Giving back the pages and blocks of a long file that a new one replaced
+// takes a while; a thread of its own does it, holding the old file open
+// across the rename (the caller's thread does it when none can start).
+int HoldReplacedFile(const std::string& target) { return open(target.c_str(), O_PATH | O_CLOEXEC); }
+
+void ReleaseReplacedFiles(const std::vector<int>& held) {
+  if (held.empty()) return;
+  auto release = [held] {
+    for (int descriptor : held) close(descriptor);
+  };
+  try {
+    std::thread(release).detach();
+  } catch (const std::system_error&) {
+    release();
+  }
+}
+
+}  // namespace
+
 bool FinishReplacementFiles(const std::vector<ReplacementFile>& files, bool keep) {
   // The writeback of every file starts before the first wait, so that the
   // set reaches the disk in one go rather than one file after another.
@@ -138,14 +150,17 @@ bool FinishReplacementFiles(const std::vector<ReplacementFile>& files, bool keep
     written = fflush(f.file) == 0 && written;
     if (written) sync_file_range(fileno(f.file), 0, 0, SYNC_FILE_RANGE_WRITE);
   }
+  // A set that is discarded is not worth the wait.
+  written = written && keep && SyncTogether(files);
+  for (const ReplacementFile& f : files) written = (fclose(f.file) == 0) && written;
+  std::vector<int> held;
   for (const ReplacementFile& f : files) {
-    written = written && fdatasync(fileno(f.file)) == 0;
-    written = (fclose(f.file) == 0) && written;
-  }
-  for (const ReplacementFile& f : files) {
-    written = written && keep && rename(f.tempPath.c_str(), f.target.c_str()) == 0;
+    int replaced = written ? HoldReplacedFile(f.target) : -1;
+    if (replaced >= 0) held.push_back(replaced);
+    written = written && rename(f.tempPath.c_str(), f.target.c_str()) == 0;
     if (!written) unlink(f.tempPath.c_str());
   }
+  ReleaseReplacedFiles(held);
   return written;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,9 @@
 
 namespace shapefile_detail {
 
-// The path without the extension of its file name (the text from the last "."
-// after the last "/" or "\"; a "." in the first character does not count).
+// The path without the extension of its file name; a path that is all
+// extension (".shp") is a name.
 std::string BaseName(const std::string& path);
-
-// `path` when it exists; otherwise the first file in its folder whose name
-// matches its file name without regard to letter case; otherwise empty.
-std::string FindFileIgnoringCase(const std::string& path);
 
 // Reads or writes `length` bytes at `offset`, keeping `cursor` (when given) up
 // to date.
@@ -30,9 +27,14 @@ bool WriteAt(FILE* file, int64_t offset, const void* bytes, size_t length, FileC
 // Size of an open file in bytes, or -1.
 int64_t FileLength(FILE* file);
 
+// The buffer that a stream of a new file writes through: large, so that a long
+// file reaches the kernel in few whole-page writes. It outlives its stream.
+using StreamBuffer = std::unique_ptr<char[]>;
+
 // A file written beside `target` under a temporary name, opened for reading and
-// writing, or null. `tempPath` receives its name.
-FILE* CreateReplacementFile(const std::string& target, std::string& tempPath);
+// writing, or null. `tempPath` receives its name; `buffer`, when given, the
+// stream's buffer, which the caller keeps until the stream is closed.
+FILE* CreateReplacementFile(const std::string& target, std::string& tempPath, StreamBuffer* buffer = nullptr);
 
 // Flushes and closes `file`; when `keep` and everything reached the disk,
 // renames it over its target, else removes it. Returns true when it replaced the

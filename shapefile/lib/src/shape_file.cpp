@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/paths.h"
 #include "file_support.h"
 
 using namespace shapefile_detail;
@@ -99,11 +100,11 @@ bool PartStartsAreValid(const int32_t* starts, int32_t partCount, int32_t vertex
 
 double ValueOrZero(const double* values, int32_t i) { return values ? values[i] : 0.0; }
 
-FILE* OpenCompanion(const std::string& base, const char* lower, const char* upper, const char* mode) {
+FILE* OpenCompanion(const std::string& basePath, const char* lower, const char* upper, const char* mode) {
   for (const char* extension : {lower, upper}) {
-    if (FILE* file = fopen((base + extension).c_str(), mode)) return file;
+    if (FILE* file = fopen((basePath + extension).c_str(), mode)) return file;
   }
-  std::string found = FindFileIgnoringCase(base + lower);
+  std::string found = base::FindFileIgnoringCase(basePath + lower);
   return found.empty() ? nullptr : fopen(found.c_str(), mode);
 }
 
@@ -529,7 +530,8 @@ ShpHandle* ShpCreate(const char* path, int32_t shapeType) {
   if (path == nullptr) return nullptr;
   std::string base = BaseName(path);
   std::string shpTarget = base + ".shp", shxTarget = base + ".shx", shpTemp, shxTemp;
-  FILE* shp = CreateReplacementFile(shpTarget, shpTemp);
+  StreamBuffer shpBuffer;
+  FILE* shp = CreateReplacementFile(shpTarget, shpTemp, &shpBuffer);
   FILE* shx = shp ? CreateReplacementFile(shxTarget, shxTemp) : nullptr;
   bool ready = shx && WriteEmptyHeader(shp, shapeType) && WriteEmptyHeader(shx, shapeType);
   ShpHandle* handle = ready ? LoadPair(shp, shx, true) : nullptr;
@@ -544,6 +546,7 @@ ShpHandle* ShpCreate(const char* path, int32_t shapeType) {
   handle->shxTarget = shxTarget;
   handle->shpTemp = shpTemp;
   handle->shxTemp = shxTemp;
+  handle->shpBuffer = std::move(shpBuffer);
   return handle;
 }
 
@@ -589,15 +592,14 @@ int32_t ShpWriteObject(ShpHandle* handle, int32_t index, const ShpObject* object
   int64_t contentLength = ContentBytes(type, object->partCount, object->vertexCount, object->measuresWritten);
   if (contentLength < 0 || contentLength + kRecordHeaderBytes > kLargestFile) return -1;
   size_t recordLength = static_cast<size_t>(contentLength) + kRecordHeaderBytes;
-  auto* record = static_cast<unsigned char*>(malloc(recordLength));
-  if (record == nullptr) return -1;
+  if (!GrowRecordBuffer(recordLength)) return -1;
+  unsigned char* record = g_shpRecordBuffer;
   BuildContent(record + kRecordHeaderBytes, type, object);
   if (index == -1) index = handle->recordCount;
   int64_t offset = PlaceRecord(handle, index, static_cast<int32_t>(contentLength));
   StoreInt32BE(record, index + 1);
   StoreInt32BE(record + 4, static_cast<int32_t>(contentLength / 2));
   bool written = offset >= 0 && WriteAt(handle->shpFile, offset, record, recordLength, &handle->shpCursor);
-  free(record);
   if (!written) {
     handle->writeFailed = true;
     return -1;

@@ -314,6 +314,26 @@ namespace {
 
 // A set of tens of megabytes, sent to the disk while it is written, reads
 // back whole, with its extents, and leaves no temporary file.
+size_t OpenDescriptorCount() {
+  auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+  return static_cast<size_t>(std::distance(begin(entries), end(entries)));
+}
+
+// The files that new pairs replace are let go after the close returned: the
+// process keeps no descriptor of them for long, and every pair reads as the
+// last one written.
+TEST_F(ShapeFile, ReplacedPairsAreLetGo) {
+  WritePair("again", SHPT_POINT, {Point3(SHPT_POINT, 0, 0, 0)});
+  size_t before = OpenDescriptorCount();
+  for (int round = 1; round <= 20; ++round) WritePair("again", SHPT_POINT, {Point3(SHPT_POINT, round, 0, 0)});
+  Object last = ReadOne("again", 0);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->x[0], 20);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"again.shp", "again.shx"}));
+  for (int wait = 0; wait < 500 && OpenDescriptorCount() > before; ++wait) usleep(10000);
+  EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
 TEST_F(ShapeFile, ALargeSetReadsBackWhole) {
   constexpr int kShapes = 8000, kVertices = 100;
   ShpHandle* handle = ShpCreate(Path("large").c_str(), SHPT_ARCZ);

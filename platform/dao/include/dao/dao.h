@@ -19,6 +19,7 @@
 // read m_pErrorInfo->m_strDescription, and call Delete().
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +303,10 @@ class CDaoDatabase {
   std::unique_ptr<dao::detail::Connection> connection_;
   std::vector<int> ownLevels_;  // transaction levels this database began on its own
   long recordsAffected_ = 0;
+  // The last statement that Execute translated, kept for the connection
+  // numbered translatedOn_: callers run one text for many rows.
+  std::string executedSql_, translatedSql_;
+  uint64_t translatedOn_ = 0;
 };
 
 // ---- table definition ----------------------------------------------------------------
@@ -460,7 +465,7 @@ class CDaoRecordset {
   void AppendNewRow(std::vector<COleVariant>& parameters);
   void WriteEditedRow(std::vector<COleVariant>& parameters);
   void SkipDeleted(int direction);
-  void SetBufferValue(int index, COleVariant value);
+  void SetBufferValue(int index, COleVariant&& value);
 
   std::unique_ptr<State> state_;
   bool open_ = false;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "shapefile/file_cursor.h"
@@ -52,7 +53,8 @@ struct DbfHandle {
   bool writeFailed = false;  // a write went wrong; a created table is then discarded
   shapefile_detail::FileCursor cursor;
   shapefile_detail::CodePage* codePage = nullptr;
-  std::string target, temp;  // created table: final name, file written until close
+  std::string target, temp;              // created table: final name, file written until close
+  std::unique_ptr<char[]> streamBuffer;  // created table: its stream's buffer, freed after its close
 };
 
 // The code page of tables made by DbfCreate.

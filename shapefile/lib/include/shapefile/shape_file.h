@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "shapefile/file_cursor.h"
@@ -54,8 +55,9 @@ struct ShpHandle {
   bool boundsSet = false;    // file bounds hold at least one vertex
   bool writeFailed = false;  // a write went wrong; a created pair is then discarded
   shapefile_detail::FileCursor shpCursor;
-  std::string shpTarget, shxTarget;  // created pair: final names, replaced at close
-  std::string shpTemp, shxTemp;      // created pair: files written until close
+  std::string shpTarget, shxTarget;   // created pair: final names, replaced at close
+  std::string shpTemp, shxTemp;       // created pair: files written until close
+  std::unique_ptr<char[]> shpBuffer;  // created pair: the main file's stream buffer, freed after its close
 };
 
 struct ShpObject {
