@@ -116,3 +116,12 @@ const resbuf* ResbufChainToString(const resbuf* item, CMallocString& out) {
   }
   return nullptr;
 }
+
+std::string arx::LispText(const char* name) {
+  resbuf* value = nullptr;
+  std::string text;
+  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
+    text = value->resval.rstring;
+  acutRelRb(value);
+  return text;
+}

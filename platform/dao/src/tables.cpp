@@ -1,21 +1,7 @@
 #include "dao/tables.h"
 
-#include "arx/ads.h"
+#include "arx/resbuf_text.h"
 #include "base/text.h"
-
-namespace {
-
-// The text of a LISP variable, or empty when it holds no text.
-CString LispText(const CString& name) {
-  resbuf* value = nullptr;
-  CString text;
-  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
-    text = value->resval.rstring;
-  acutRelRb(value);
-  return text;
-}
-
-}  // namespace
 
 BOOL dao::IsUserTable(const CDaoTableDefInfo& info) {
   std::string_view name = info.m_strName.GetString();
@@ -42,7 +28,7 @@ BOOL dao::IsOdbcConnectText(const char* text) {
 
 BOOL dao::LookUpOdbcConnect(CString text, CString* connect) {
   if (!IsOdbcConnectText(text)) return FALSE;
-  CString remembered = LispText("@" + OdbcLookUpName(text));
+  CString remembered(arx::LispText("@" + OdbcLookUpName(text)));
   *connect = remembered.IsEmpty() ? text : remembered;
   return TRUE;
 }

@@ -1,7 +1,10 @@
 // Texts that cross to and from the host: CMallocString, whose buffer always
 // comes from the host's allocator so that its text can be handed to or taken
-// from the host, and long texts carried in result-buffer lists.
+// from the host, long texts carried in result-buffer lists, and the text of a
+// LISP variable.
 #pragma once
+
+#include <string>
 
 #include "arx/ads.h"
 
@@ -38,6 +41,11 @@ class CMallocString {
 
 // Appends `text` at the end of `list` (null: a new list) in pieces; returns the head.
 resbuf* StringToResbufChain(const char* text, resbuf* list);
+
+namespace arx {
+// The text a LISP variable holds; empty when it holds something else or is unset.
+std::string LispText(const char* name);
+}  // namespace arx
 
 // `out` := the text joined from the pieces starting at `item`; returns the item
 // after the last piece, or null when the pieces run out or an item is no text.
