@@ -880,7 +880,9 @@ struct DialogWindow::GridControl : CustomControl {
   QTableWidget* Table() const { return qobject_cast<QTableWidget*>(widget); }
   CGridCtrl* Grid() const { return GridOf(*model); }
 
-  void Refresh() override { RefreshGridTable(*Table(), Grid()->Grid(), gridDelegate && gridDelegate->Editing()); }
+  void Refresh() override {
+    if (CGridCtrl* grid = Grid()) RefreshGridTable(*Table(), grid->Grid(), gridDelegate && gridDelegate->Editing());
+  }
 
   void Connect(DialogWindow& window) override {
     auto* delegate = new GridCellDelegate(*Grid(), Table());
