@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "arx/resbuf_text.h"
 #include "core/dispatch.h"
 #include "core/paths.h"
 
@@ -52,14 +53,7 @@ BOOL GetLispVariable(CString& out, const char* name) {
   return rendered ? TRUE : FALSE;
 }
 
-CString GetLispText(const char* name) {
-  resbuf* value = nullptr;
-  CString text;
-  if (acedGetSym(name, &value) == RTNORM && value && value->restype == RTSTR && value->resval.rstring)
-    text = value->resval.rstring;
-  acutRelRb(value);
-  return text;
-}
+CString GetLispText(const char* name) { return CString(arx::LispText(name)); }
 
 void SetLispString(const char* name, const char* value) {
   resbuf text{};

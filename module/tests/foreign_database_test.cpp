@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "action_driver.h"
 #include "core/db/dbcheck.h"
 #include "dao/dao.h"
 #include "db_fixture.h"
@@ -29,32 +28,19 @@ const char* const FOREIGN_OUTPUT =
     "CREATE TABLE TREE (PT_ID TEXT, GIS_KEY TEXT, NAME TEXT, AGE INTEGER, HEIGHT REAL);"
     "INSERT INTO TREE VALUES ('17', 'TREE', 'PINE', 30, 1234567.891);";
 
-class ForeignDatabases : public ModuleFixture {
+class ForeignDatabases : public PromptingOperationFixture {
  protected:
   void SetUp() override {
-    ModuleFixture::SetUp();
-    ::setenv("GEOATT_REGISTRY_FILE", PathOf("registry.reg").c_str(), 1);
+    PromptingOperationFixture::SetUp();
     GisCommands() = LinkedGisCommands();
-    GisCommands().runSmartPrompting = RunSmartPrompting;
     templatePath_ = PathOf("template.sqlite");
     outputPath_ = PathOf("output.db");
     RunSqliteTool(templatePath_, FOREIGN_TEMPLATE);
     RunSqliteTool(outputPath_, FOREIGN_OUTPUT);
-    ads_point start = {0, 0, 0};
-    ads_point end = {1, 1, 0};
-    ASSERT_EQ(MakeEntity("LINE", acutBuildList(8, "0", 10, start, 11, end, 0), line_), RTNORM);
     allocationsBefore_ = arx::LiveAllocationCount();
   }
-  void TearDown() override {
-    ::unsetenv("GEOATT_REGISTRY_FILE");
-    ModuleFixture::TearDown();
-  }
 
-  std::string Prompt(const char* key) {
-    return Call(acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, outputPath_.c_str(),
-                              RTSTR, "PT_ID", RTSTR, key, RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0, RTENAME, line_, RTSTR,
-                              "TREE", RTSHORT, 0, 0));
-  }
+  std::string Prompt(const char* key) { return PromptingOperationFixture::Prompt(key, "TREE", 0); }
 
   // The rows of the output's TREE table as "PT_ID|GIS_KEY|NAME|AGE|HEIGHT",
   // read with the sqlite3 library itself.
@@ -81,11 +67,6 @@ class ForeignDatabases : public ModuleFixture {
     sqlite3_close(raw);
     return rows;
   }
-
-  ActionDriver driver_;
-  CUiDriverScope driverScope_{driver_};
-  std::string templatePath_, outputPath_;
-  ads_name line_ = {0, 0};
 };
 
 }  // namespace

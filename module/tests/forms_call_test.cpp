@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "core/automation/automation_calls.h"
 #include "core/db/dbcheck.h"
+#include "core_test/template_database.h"
 #include "core/gis_settings.h"
 #include "core/module_settings.h"
 #include "db_fixture.h"
@@ -216,16 +217,9 @@ class FormsAfterPrompting : public FormsCall {
     driverScope_ = std::make_unique<CUiDriverScope>(driver_);
     GisCommands().runSmartPrompting = RunSmartPrompting;
     templatePath_ = PathOf("template.mdb");
-    ASSERT_TRUE(CreateTemplateMdb(templatePath_.c_str(), '1'));
-    CDaoDatabase db;
-    db.Open(templatePath_.c_str());
-    db.Execute(
-        "INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) VALUES "
-        "('TREE', '~NAME', 'Name')");
-    db.Close();
+    ASSERT_TRUE(core_test::MakeTreeTemplate(templatePath_));
     ASSERT_TRUE(WriteModuleSetting(("+" + outputPath_ + "|Tree form").c_str(), SETTING_PROMPT_DIALOG_STATE));
-    ads_point start = {0, 0, 0}, end = {1, 1, 0};
-    ASSERT_EQ(MakeEntity("LINE", acutBuildList(8, "0", 10, start, 11, end, 0), line_), RTNORM);
+    MakeLine(line_);
     allocationsBefore_ = arx::LiveAllocationCount();
   }
 
@@ -239,9 +233,7 @@ class FormsAfterPrompting : public FormsCall {
       EXPECT_EQ(gridinput::TypeCellText(dialog, IDC_PROMPT_GRID, 2, 1, treeName), "");
       EXPECT_EQ(userinput::Click(dialog, IDOK), "");
     };
-    return Call(acutBuildList(RTSHORT, 1, RTSTR, FORMS_FOLDER.c_str(), RTSTR, templatePath_.c_str(), RTSTR,
-                              outputPath_.c_str(), RTSTR, "PT_ID", RTSTR, "17", RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0,
-                              RTENAME, line_, RTSTR, "TREE", RTSHORT, 0, 0));
+    return Call(PromptingArguments(FORMS_FOLDER.c_str(), templatePath_, outputPath_, "17", line_, "TREE", 0));
   }
 
   ActionDriver driver_;

@@ -1,6 +1,9 @@
 #include "module_fixture.h"
 
+#include <cstdlib>
 #include <cstdio>
+
+#include "prompting/smart_prompting.h"
 
 std::string DescribeLisp(const resbuf* value) {
   std::string text;
@@ -53,4 +56,30 @@ std::string ModuleFixture::Call(resbuf* arguments) {
   std::string text = status == RTNORM ? DescribeLisp(value) : "<call failed>";
   acutRelRb(value);
   return text;
+}
+
+resbuf* ModuleFixture::PromptingArguments(const char* folder, const std::string& templatePath,
+                                          const std::string& outputPath, const char* key, const ads_name entity,
+                                          const char* feature, short showsForm) {
+  return acutBuildList(RTSHORT, 1, RTSTR, folder, RTSTR, templatePath.c_str(), RTSTR, outputPath.c_str(), RTSTR,
+                       "PT_ID", RTSTR, key, RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0, RTENAME, entity, RTSTR, feature,
+                       RTSHORT, showsForm, 0);
+}
+
+void ModuleFixture::MakeLine(ads_name line) {
+  ads_point start = {0, 0, 0};
+  ads_point end = {1, 1, 0};
+  ASSERT_EQ(MakeEntity("LINE", acutBuildList(8, "0", 10, start, 11, end, 0), line), RTNORM);
+}
+
+void PromptingOperationFixture::SetUp() {
+  ModuleFixture::SetUp();
+  ::setenv("GEOATT_REGISTRY_FILE", PathOf("registry.reg").c_str(), 1);
+  GisCommands().runSmartPrompting = RunSmartPrompting;
+  MakeLine(line_);
+}
+
+void PromptingOperationFixture::TearDown() {
+  ::unsetenv("GEOATT_REGISTRY_FILE");
+  ModuleFixture::TearDown();
 }

@@ -1,10 +1,9 @@
 // Operation 1 end to end: the dispatcher, the prompting dialog over real
 // databases, the record and the entity's link.
-#include <cstdlib>
 #include <functional>
 
-#include "action_driver.h"
 #include "core/db/dbcheck.h"
+#include "core_test/template_database.h"
 #include "dao/dao.h"
 #include "grid/gridinput.h"
 #include "mfc/userinput.h"
@@ -13,38 +12,18 @@
 
 namespace {
 
-class PromptingOperation : public ModuleFixture {
+class PromptingOperation : public PromptingOperationFixture {
  protected:
   void SetUp() override {
-    ModuleFixture::SetUp();
-    ::setenv("GEOATT_REGISTRY_FILE", PathOf("registry.reg").c_str(), 1);
-    GisCommands().runSmartPrompting = RunSmartPrompting;
+    PromptingOperationFixture::SetUp();
     GisCommands().createMdb = CreateMdb;
     templatePath_ = PathOf("template.mdb");
     outputPath_ = PathOf("output.mdb");
-    ASSERT_TRUE(CreateTemplateMdb(templatePath_.c_str(), '1'));
-    CDaoDatabase db;
-    db.Open(templatePath_.c_str());
-    db.Execute(
-        "INSERT INTO [KGIS_SMART_PROMPTING] ([GIS_NAME], [FIELD_NAME], [FIELD_PROMPT]) VALUES "
-        "('TREE', '~NAME', 'Name')");
-    db.Close();
-    ads_point start = {0, 0, 0};
-    ads_point end = {1, 1, 0};
-    ASSERT_EQ(MakeEntity("LINE", acutBuildList(8, "0", 10, start, 11, end, 0), line_), RTNORM);
+    ASSERT_TRUE(core_test::MakeTreeTemplate(templatePath_));
     allocationsBefore_ = arx::LiveAllocationCount();
   }
 
-  void TearDown() override {
-    ::unsetenv("GEOATT_REGISTRY_FILE");
-    ModuleFixture::TearDown();
-  }
-
-  std::string Prompt() {
-    return Call(acutBuildList(RTSHORT, 1, RTSTR, "/module/", RTSTR, templatePath_.c_str(), RTSTR, outputPath_.c_str(),
-                              RTSTR, "PT_ID", RTSTR, "17", RTREAL, 1.0, RTREAL, 2.0, RTREAL, 3.0, RTENAME, line_, RTSTR,
-                              "TREE12", RTSHORT, 1, 0));
-  }
+  std::string Prompt() { return PromptingOperationFixture::Prompt("17", "TREE12", 1); }
 
   std::string LinkTexts() {
     resbuf* applications = acutBuildList(RTSTR, "KGIS_GIS_2000", 0);
@@ -73,11 +52,6 @@ class PromptingOperation : public ModuleFixture {
     db.Close();
     return rows;
   }
-
-  ActionDriver driver_;
-  CUiDriverScope driverScope_{driver_};
-  std::string templatePath_, outputPath_;
-  ads_name line_ = {0, 0};
 };
 
 }  // namespace

@@ -282,13 +282,13 @@ void CSmartPromptDlg::CreateGrid() {
 }
 
 void CSmartPromptDlg::SetGridOptions() {
-  GridSetSwitch(m_hGrid, 0);
-  GridSetBoolOption(m_hGrid, 0x16, TRUE);
-  GridSetBoolOption(m_hGrid, 0x12, TRUE);
-  GridSetBoolOption(m_hGrid, 3, FALSE);
-  GridSetBoolOption(m_hGrid, 4, FALSE);
-  GridSetColMode(m_hGrid, GRID_ALL_COLS, 2);
-  GridSetRowMode(m_hGrid, GRID_ALL_ROWS, 2);
+  GridSetSwitch(m_hGrid, GRID_DIALOG_SWITCH);
+  GridSetBoolOption(m_hGrid, GRID_OPTION_16, TRUE);
+  GridSetBoolOption(m_hGrid, GRID_OPTION_12, TRUE);
+  GridSetBoolOption(m_hGrid, GRID_OPTION_3, FALSE);
+  GridSetBoolOption(m_hGrid, GRID_OPTION_4, FALSE);
+  GridSetColMode(m_hGrid, GRID_ALL_COLS, GRID_DIALOG_MODE);
+  GridSetRowMode(m_hGrid, GRID_ALL_ROWS, GRID_DIALOG_MODE);
   GridSetMaxCols(m_hGrid, 2);
   GridSetMaxRows(m_hGrid, 0);
   GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);

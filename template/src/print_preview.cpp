@@ -133,12 +133,12 @@ void CPrintGisDlg::CreateGrid() {
   while (rowHeight > 0 && GRID_BASE_HEIGHT + (rows + 1) * rowHeight < tree.top - TREE_GAP) ++rows;
   CWnd::FromHandle(m_hGrid)->MoveWindow(GRID_MARGIN, GRID_MARGIN, client.Width() - 2 * GRID_MARGIN,
                                         GRID_BASE_HEIGHT + rows * rowHeight, TRUE);
-  GridSetSwitch(m_hGrid, 0);
-  for (int option : {0x16, 0x0d, 0x12}) GridSetBoolOption(m_hGrid, option, TRUE);
-  GridSetColMode(m_hGrid, -1, 2);
-  GridSetRowMode(m_hGrid, -1, 2);
+  GridSetSwitch(m_hGrid, GRID_DIALOG_SWITCH);
+  for (int option : {GRID_OPTION_16, GRID_OPTION_0D, GRID_OPTION_12}) GridSetBoolOption(m_hGrid, option, TRUE);
+  GridSetColMode(m_hGrid, GRID_ALL_COLS, GRID_DIALOG_MODE);
+  GridSetRowMode(m_hGrid, GRID_ALL_ROWS, GRID_DIALOG_MODE);
   GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
-  for (int option : {3, 4}) GridSetBoolOption(m_hGrid, option, FALSE);
+  for (int option : {GRID_OPTION_3, GRID_OPTION_4}) GridSetBoolOption(m_hGrid, option, FALSE);
   GridSetMaxCols(m_hGrid, COLUMNS);
   GridSetMaxRows(m_hGrid, 0);
 }

@@ -227,10 +227,10 @@ void CTemplateDatabaseDlg::CreateGrid() {
 }
 
 void CTemplateDatabaseDlg::SetGridOptions() {
-  GridSetSwitch(m_hGrid, 0);
-  for (int option : {0x16, 0x0d, 0x12}) GridSetBoolOption(m_hGrid, option, TRUE);
-  GridSetColMode(m_hGrid, -1, 2);
-  GridSetRowMode(m_hGrid, -1, 2);
+  GridSetSwitch(m_hGrid, GRID_DIALOG_SWITCH);
+  for (int option : {GRID_OPTION_16, GRID_OPTION_0D, GRID_OPTION_12}) GridSetBoolOption(m_hGrid, option, TRUE);
+  GridSetColMode(m_hGrid, GRID_ALL_COLS, GRID_DIALOG_MODE);
+  GridSetRowMode(m_hGrid, GRID_ALL_ROWS, GRID_DIALOG_MODE);
   GridSetMaxCols(m_hGrid, COLUMN_COUNT);
   GridSetMaxRows(m_hGrid, 0);
   GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);

@@ -1,9 +1,8 @@
 #include "forms_store.h"
 
 #include "base/paths.h"
-#include "core/db/dbcheck.h"
-#include "core/db/dbodbc.h"
 #include "dao/dao.h"
+#include "dao/tables.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ auto WithDatabase(const std::string& outputDatabase, Work work) {
   CDaoDatabase database;
   try {
     CString connect;
-    if (LookUpOdbcConnect(outputDatabase.c_str(), &connect)) database.Open("", FALSE, TRUE, connect);
+    if (dao::LookUpOdbcConnect(outputDatabase.c_str(), &connect)) database.Open("", FALSE, TRUE, connect);
     else database.Open(outputDatabase.c_str(), FALSE, TRUE, "");
     auto result = work(database);
     database.Close();
@@ -29,7 +28,7 @@ auto WithDatabase(const std::string& outputDatabase, Work work) {
 }
 
 bool HasFormsTable(CDaoDatabase& database) {
-  for (const CString& name : UserTableNames(database)) {
+  for (const CString& name : dao::UserTableNames(database)) {
     if (name.CompareNoCase(FORMS_TABLE) == 0) return true;
   }
   return false;
@@ -98,7 +97,7 @@ void ReadLastRecord(CDaoDatabase& database, const FormDefinition& form, FormView
 }
 
 bool NamesNoDatabase(const std::string& outputDatabase) {
-  return !IsOdbcConnectText(outputDatabase.c_str()) && !base::FileExists(outputDatabase);
+  return !dao::IsOdbcConnectText(outputDatabase.c_str()) && !base::FileExists(outputDatabase);
 }
 
 }  // namespace

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "arx/resbuf_text.h"
 #include "base/paths.h"
 #include "base/safe_file.h"
 #include "base/text.h"
 #include "companion/module.h"
-#include "core/strings.h"
 
 namespace {
 

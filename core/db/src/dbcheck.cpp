@@ -146,26 +146,6 @@ BOOL IsDaoEngineInstalled(const CString& version) {
   return installed;
 }
 
-BOOL IsUserTable(const CDaoTableDefInfo& info) {
-  CString name = info.m_strName;
-  name.MakeUpper();
-  if (name.Left(4) == "MSYS" || name.Left(4) == "~TMP") return FALSE;
-  return info.m_strConnect.IsEmpty() ? TRUE : FALSE;
-}
-
-std::vector<CString> UserTableNames(CDaoDatabase& database) {
-  std::vector<CString> names;
-  for (int i = 0; i < database.GetTableDefCount(); ++i) {
-    CDaoTableDefInfo info;
-    database.GetTableDefInfo(i, info, AFX_DAO_SECONDARY_INFO);
-    if (!IsUserTable(info)) continue;
-    CString name = info.m_strName;
-    name.MakeUpper();
-    names.push_back(name);
-  }
-  return names;
-}
-
 BOOL IsFolderWritable(const CString& filePath) {
   CString folder = GetFolderOfPath(filePath);
   if (folder.IsEmpty()) return FALSE;

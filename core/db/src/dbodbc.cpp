@@ -37,17 +37,6 @@ bool ListsTablesOf(CDaoDatabase* database, const CString& owner) {
 
 }  // namespace
 
-BOOL IsOdbcConnectText(const char* text) { return text && CString(text).Left(5) == "ODBC;" ? TRUE : FALSE; }
-
-BOOL LookUpOdbcConnect(CString text, CString* connect) {
-  if (!IsOdbcConnectText(text)) return FALSE;
-  connect->Empty();
-  CString remembered;
-  GetLispVariable(remembered, "@" + dao::OdbcLookUpName(text));
-  *connect = remembered.IsEmpty() ? text : remembered;
-  return TRUE;
-}
-
 CString OwnerOfConnect(const CString& connect) {
   CString owner;
   int uid = connect.Find("UID=");

@@ -141,26 +141,6 @@ TEST_F(DbCheck, TemplateCheckComparesColumnNamesByPosition) {
   EXPECT_TRUE(HasErrorBoxContaining("text.mdb"));
 }
 
-TEST_F(DbCheck, UserTablesAreNeitherTheEnginesNorAttached) {
-  struct Case {
-    const char* name;
-    const char* connect;
-    BOOL expected;
-  } cases[] = {{"POLES", "", TRUE},
-               {"MSysObjects", "", FALSE},
-               {"msysx", "", FALSE},
-               {"~TMP1", "", FALSE},
-               {"~tmpA", "", FALSE},
-               {"MSY", "", TRUE},
-               {"LINKED", ";DATABASE=x.mdb", FALSE}};
-  for (const Case& c : cases) {
-    CDaoTableDefInfo info;
-    info.m_strName = c.name;
-    info.m_strConnect = c.connect;
-    EXPECT_EQ(IsUserTable(info), c.expected) << c.name;
-  }
-}
-
 TEST_F(DbCheck, TheWritabilityProbeTouchesNoFileOfTheUser) {
   WriteFile(PathOf("$.txt"), "keep me");
   EXPECT_TRUE(IsFolderWritable(PathOf("out.mdb")));

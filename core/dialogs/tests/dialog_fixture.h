@@ -5,20 +5,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/db/dbcheck.h"
 #include "core/dialogs/module_resources.h"
 #include "core/dispatch.h"
+#include "core_test/template_database.h"
 #include "host_fixture.h"
 #include "registry/registry.h"
 #include "ui/scripted_driver.h"
 
 namespace dialog_test {
 
-// A database made by the module's own creators: an output database, or a
-// template database with its tables.
-inline bool MakeDatabase(const std::string& path, bool templateTables) {
-  return (templateTables ? CreateTemplateMdb(path.c_str(), '1') : CreateMdb(path.c_str(), '1')) != FALSE;
-}
+using core_test::MakeDatabase;
 
 inline bool IsSqliteFile(const std::string& content) { return content.rfind("SQLite format 3", 0) == 0; }
 

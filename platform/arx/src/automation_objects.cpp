@@ -3,6 +3,7 @@
 #include <map>
 
 #include "arx/automation.h"
+#include "base/text.h"
 #include "host_internal.h"
 
 namespace arx::automation {
@@ -22,7 +23,7 @@ std::map<std::string, MemberTable>& Classes();
 const Member* FindMember(const std::string& className, const std::string& name) {
   auto cls = Classes().find(className);
   if (cls == Classes().end()) return nullptr;
-  auto member = cls->second.find(detail::ToLower(name));
+  auto member = cls->second.find(base::LowerAscii(name));
   return member == cls->second.end() ? nullptr : &member->second;
 }
 
@@ -216,13 +217,13 @@ Status Object::callMethod(const std::string& name, const std::vector<Variant>& a
 Document* DocumentBoundObject::document() const { return IsOpenDocument(document_) ? document_ : nullptr; }
 
 void AddProperty(const std::string& className, const std::string& name, PropertyGetter get, PropertySetter put) {
-  Member& member = Classes()[className][detail::ToLower(name)];
+  Member& member = Classes()[className][base::LowerAscii(name)];
   member.get = std::move(get);
   member.put = std::move(put);
 }
 
 void AddMethod(const std::string& className, const std::string& name, Method method) {
-  Classes()[className][detail::ToLower(name)].method = std::move(method);
+  Classes()[className][base::LowerAscii(name)].method = std::move(method);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // that follow its name.
 #include <map>
 
+#include "base/text.h"
 #include "host_internal.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 // "_.ZOOM", "._zoom" and "zoom" all name ZOOM.
 std::string CommandKey(const std::string& name) {
   size_t start = name.find_first_not_of("_.");
-  return arx::detail::ToUpper(start == std::string::npos ? std::string() : name.substr(start));
+  return base::UpperAscii(start == std::string::npos ? std::string() : name.substr(start));
 }
 
 int Regen(const resbuf*) { return RTNORM; }

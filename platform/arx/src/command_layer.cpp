@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arx/dbobjects.h"
+#include "base/text.h"
 #include "host_internal.h"
 
 namespace {
@@ -75,7 +76,7 @@ namespace arx::detail {
 int LayerCommand(const resbuf* args) {
   for (const resbuf* item = args; item; item = item->rbnext) {
     if (!IsText(item)) return RTERROR;
-    std::string option = ToUpper(item->resval.rstring);
+    std::string option = base::UpperAscii(item->resval.rstring);
     if (option.empty()) return RTNORM;
     if (option[0] == '_') option.erase(0, 1);
     const resbuf* argument = item->rbnext;

@@ -23,10 +23,6 @@ struct ResbufDeleter {
 };
 using ResbufPtr = std::unique_ptr<resbuf, ResbufDeleter>;
 
-std::string ToLower(std::string text);
-std::string ToUpper(std::string text);
-bool EqualsNoCase(const std::string& a, const std::string& b);
-
 // The built-in INSERT host command (a drawing file as a block, one reference).
 int InsertCommand(const resbuf* args);
 // The built-in LAYER host command (command_layer.cpp).

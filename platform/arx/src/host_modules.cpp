@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/paths.h"
+#include "base/text.h"
 #include "host_internal.h"
 
 namespace fs = std::filesystem;
@@ -60,19 +62,8 @@ void StopModule(Module* module) {
 // that name with ".arx".
 bool NameMeans(const std::string& given, const std::string& moduleName) {
   std::string name = fs::path(given).filename().string();
-  if (arx::detail::EqualsNoCase(name, moduleName)) return true;
-  return !fs::path(name).has_extension() && arx::detail::EqualsNoCase(name + ".arx", moduleName);
-}
-
-// `name` in `folder`, or a file whose name differs only in letter case.
-std::string FindInFolder(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  fs::path exact = folder / name;
-  if (fs::is_regular_file(exact, ec)) return exact.string();
-  for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, ec))
-    if (entry.is_regular_file(ec) && arx::detail::EqualsNoCase(entry.path().filename().string(), name))
-      return entry.path().string();
-  return {};
+  if (base::EqualsIgnoringCase(name, moduleName)) return true;
+  return !fs::path(name).has_extension() && base::EqualsIgnoringCase(name + ".arx", moduleName);
 }
 
 // The file acedArxLoad means: the path as given, then each loaded module's
@@ -81,11 +72,11 @@ std::string ResolveModulePath(std::string given) {
   std::replace(given.begin(), given.end(), '\\', '/');
   fs::path path(given);
   if (!path.has_extension()) path += ".arx";
-  std::string found = FindInFolder(path.parent_path(), path.filename().string());
+  std::string found = base::FindFileIgnoringCase(path.string());
   if (!found.empty() || path.has_parent_path()) return found;
   for (const auto& module : g_modules) {
     if (module->path.empty()) continue;
-    found = FindInFolder(fs::path(module->path).parent_path(), path.filename().string());
+    found = base::FindFileIgnoringCase((fs::path(module->path).parent_path() / path.filename()).string());
     if (!found.empty()) return found;
   }
   return {};
@@ -129,7 +120,10 @@ namespace arx {
 bool LoadModule(const std::string& path, std::string* error) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return Fail(error, "The module " + path + " was not found.");
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A bare file name would send dlopen to the library search path instead of
+  // the file just found.
+  std::string absolute = fs::absolute(path, ec).string();
+  void* handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return Fail(error, "The module " + path + " cannot be loaded: " + dlerror());
   auto entry = reinterpret_cast<AcRxEntryPoint>(dlsym(handle, "acrxEntryPoint"));
   if (!entry) {
@@ -138,7 +132,7 @@ bool LoadModule(const std::string& path, std::string* error) {
   }
   auto module = std::make_unique<detail::Module>();
   module->name = fs::path(path).filename().string();
-  module->path = fs::absolute(path, ec).string();
+  module->path = absolute;
   module->handle = handle;
   module->entry = entry;
   return StartModule(std::move(module), error);

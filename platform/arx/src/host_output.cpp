@@ -7,6 +7,7 @@
 
 #include "arx/ads.h"
 #include "arx/host.h"
+#include "base/format.h"
 
 namespace {
 
@@ -29,17 +30,6 @@ void Emit(const std::string& text) {
   if (g_sink) g_sink(text);
 }
 
-std::string FormatV(const char* format, va_list args) {
-  va_list measure;
-  va_copy(measure, args);
-  int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  if (length <= 0) return {};
-  std::string text(static_cast<size_t>(length), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, args);
-  return text;
-}
-
 }  // namespace
 
 namespace arx {
@@ -57,7 +47,7 @@ int acutPrintf(const char* format, ...) {
   if (!format) return 0;
   va_list args;
   va_start(args, format);
-  std::string text = FormatV(format, args);
+  std::string text = base::FormatV(format, args);
   va_end(args);
   Emit(text);
   return static_cast<int>(text.size());

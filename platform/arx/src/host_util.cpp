@@ -1,27 +1,8 @@
-// Text and result-buffer helpers shared by the parts of the host.
+// Result-buffer helpers shared by the parts of the host.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "host_internal.h"
-
-namespace arx::detail {
-
-std::string ToLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string ToUpper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-bool EqualsNoCase(const std::string& a, const std::string& b) { return ToLower(a) == ToLower(b); }
-
-}  // namespace arx::detail
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "arx/database.h"
+#include "base/text.h"
 #include "host_internal.h"
 #include "input_internal.h"
 
@@ -37,7 +38,7 @@ bool PickAt(const ads_point picked, ads_name entity) {
 // The entity a non-empty answer names: "L", a point, or a handle.
 Pick FindAnswered(const std::string& answer, ads_name entity, ads_point picked) {
   for (int i = 0; i < 3; ++i) picked[i] = 0.0;
-  if (arx::detail::EqualsNoCase(answer, "L")) return acdbEntLast(entity) == RTNORM ? Pick::Found : Pick::Missed;
+  if (base::EqualsIgnoringCase(answer, "L")) return acdbEntLast(entity) == RTNORM ? Pick::Found : Pick::Missed;
   if (arx::detail::ParsePoint(answer, nullptr, picked)) return PickAt(picked, entity) ? Pick::Found : Pick::Missed;
   if (IsHandleText(answer) && acdbHandEnt(answer.c_str(), entity) == RTNORM) return Pick::Found;
   return Pick::NotAPick;

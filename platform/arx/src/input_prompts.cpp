@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/text.h"
 #include "host_internal.h"
 #include "input_internal.h"
 
@@ -34,22 +35,18 @@ std::string Capitals(const std::string& keyword) {
   return capitals;
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  return prefix.size() <= text.size() && arx::detail::EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 // The index of the keyword `answer` names: the whole word, its capitals, or a
 // prefix that only one keyword has; -1 when none or several.
 int FindKeyword(const std::vector<std::string>& keywords, const std::string& answer) {
   for (size_t i = 0; i < keywords.size(); ++i)
-    if (arx::detail::EqualsNoCase(keywords[i], answer)) return static_cast<int>(i);
+    if (base::EqualsIgnoringCase(keywords[i], answer)) return static_cast<int>(i);
   for (size_t i = 0; i < keywords.size(); ++i) {
     std::string capitals = Capitals(keywords[i]);
-    if (!capitals.empty() && arx::detail::EqualsNoCase(capitals, answer)) return static_cast<int>(i);
+    if (!capitals.empty() && base::EqualsIgnoringCase(capitals, answer)) return static_cast<int>(i);
   }
   int found = -1;
   for (size_t i = 0; i < keywords.size(); ++i) {
-    if (!StartsWithNoCase(keywords[i], answer)) continue;
+    if (!base::StartsWithIgnoringCase(keywords[i], answer)) continue;
     if (found >= 0) return -1;
     found = static_cast<int>(i);
   }

@@ -3,6 +3,7 @@
 // value the function returned.
 #include <vector>
 
+#include "base/text.h"
 #include "host_internal.h"
 
 namespace {
@@ -24,7 +25,7 @@ CallFrame* CurrentFrame() { return g_frames.empty() ? nullptr : g_frames.back();
 const LispFunction* FindFunction(const std::string& name) {
   arx::Document* document = arx::CurrentDocument();
   if (!document) return nullptr;
-  auto it = document->functions.find(arx::detail::ToLower(name));
+  auto it = document->functions.find(base::LowerAscii(name));
   return it == document->functions.end() ? nullptr : &it->second;
 }
 
@@ -82,14 +83,14 @@ int acedDefun(const char* name, short code) {
   arx::Document* document = arx::CurrentDocument();
   arx::detail::Module* module = arx::detail::CallingModule();
   if (!name || !*name || code < 0 || !document || !module) return RTERROR;
-  document->functions[arx::detail::ToLower(name)] = {code, module};
+  document->functions[base::LowerAscii(name)] = {code, module};
   return RTNORM;
 }
 
 int acedUndef(const char* name, short code) {
   arx::Document* document = arx::CurrentDocument();
   if (!name || !document) return RTERROR;
-  auto it = document->functions.find(arx::detail::ToLower(name));
+  auto it = document->functions.find(base::LowerAscii(name));
   if (it == document->functions.end() || it->second.code != code || it->second.module != arx::detail::CallingModule())
     return RTERROR;
   document->functions.erase(it);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/text.h"
 #include "host_internal.h"
 
 namespace fs = std::filesystem;
@@ -158,7 +159,7 @@ const std::map<std::string, Computed>& ComputedVariables() {
 bool Lookup(const std::string& name, SystemVariable& out, bool& readOnly) {
   arx::Document* document = arx::CurrentDocument();
   if (!document) return false;
-  std::string key = arx::detail::ToUpper(name);
+  std::string key = base::UpperAscii(name);
   auto computed = ComputedVariables().find(key);
   if (computed != ComputedVariables().end()) {
     out = computed->second(*document);
@@ -251,7 +252,7 @@ int acedSetVar(const char* name, const resbuf* value) {
   bool readOnly = false;
   if (!Lookup(name, current, readOnly) || readOnly) return RTERROR;
   if (!Convert(current, value, converted)) return RTERROR;
-  std::string key = arx::detail::ToUpper(name);
+  std::string key = base::UpperAscii(name);
   if (key == "CLAYER" && !LayerExists(std::get<std::string>(converted.value))) return RTERROR;
   arx::CurrentDocument()->systemVariables[key] = converted;
   return RTNORM;

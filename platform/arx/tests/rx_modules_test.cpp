@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,18 @@ TEST_F(Modules, RegistryHoldsTheDynamicLinker) {
   EXPECT_EQ(acrxSysRegistry()->at(nullptr), nullptr);
   EXPECT_FALSE(acrxUnlockApplication(nullptr));
   EXPECT_FALSE(acrxDynamicLinker()->registerAppMDIAware(&g_received));
+}
+
+TEST_F(Modules, ABareNameLoadsTheFileOfTheCurrentFolder) {
+  arx::NewDocument();
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(TestModule("echo.arx")).parent_path());
+  for (const char* name : {"echo.arx", "ECHO"}) {
+    EXPECT_EQ(acedArxLoad(name), RTNORM) << name << arx::Transcript();
+    EXPECT_TRUE(arx::IsModuleFunction("tm:echo")) << name;
+    EXPECT_EQ(acedArxUnload("echo"), RTNORM) << name;
+  }
+  std::filesystem::current_path(before);
 }
 
 class ModuleLoading : public HostTest {

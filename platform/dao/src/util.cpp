@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstring>
 
+#include "base/text.h"
 #include "connection.h"
 
 // The engine is a library in the process: there is nothing to start or end.
@@ -50,25 +50,13 @@ namespace dao::detail {
 
 void Throw(long code, const std::string& description) { throw new CDaoException(code, CString(description)); }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+// The engine folds ASCII letters only when it compares text.
+std::string Upper(std::string text) { return base::UpperAscii(text); }
 
-namespace {
-// ASCII letters only, as the engine's text comparison folds them.
-inline char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
+bool EqualNoCase(const std::string& a, const std::string& b) { return base::EqualsIgnoringCase(a, b); }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+  return base::StartsWithIgnoringCase(text, prefix);
 }
 
 uint64_t Connection::NextSerial() {

@@ -368,14 +368,14 @@ TEST_F(GridTest, AParentThatShrinksTheSheetMeanwhileStopsTheAction) {
 
 TEST_F(GridTest, OptionsAreKeptAndPrintingQueuesTheSheet) {
   Fill(2, 1);
-  GridSetBoolOption(grid, 0x16, TRUE);
-  GridSetBoolOption(grid, 3, FALSE);
-  EXPECT_TRUE(GridGetBoolOption(grid, 0x16));
-  EXPECT_FALSE(GridGetBoolOption(grid, 3));
-  EXPECT_FALSE(GridGetBoolOption(grid, 4));
-  EXPECT_TRUE(GridSetColMode(grid, GRID_ALL_COLS, 2));
-  EXPECT_TRUE(GridSetRowMode(grid, GRID_ALL_ROWS, 2));
-  EXPECT_TRUE(GridSetSwitch(grid, 0));
+  GridSetBoolOption(grid, GRID_OPTION_16, TRUE);
+  GridSetBoolOption(grid, GRID_OPTION_3, FALSE);
+  EXPECT_TRUE(GridGetBoolOption(grid, GRID_OPTION_16));
+  EXPECT_FALSE(GridGetBoolOption(grid, GRID_OPTION_3));
+  EXPECT_FALSE(GridGetBoolOption(grid, GRID_OPTION_4));
+  EXPECT_TRUE(GridSetColMode(grid, GRID_ALL_COLS, GRID_DIALOG_MODE));
+  EXPECT_TRUE(GridSetRowMode(grid, GRID_ALL_ROWS, GRID_DIALOG_MODE));
+  EXPECT_TRUE(GridSetSwitch(grid, GRID_DIALOG_SWITCH));
   ASSERT_TRUE(GridPrintRange(grid, "Fields"));
   const auto& jobs = GridFromHandle(grid)->Grid().printJobs;
   ASSERT_EQ(jobs.size(), 1u);

@@ -231,39 +231,31 @@ QWidget* MakeTreeView(const WindowModel& model) {
   return view;
 }
 
-QWidget* MakeWidget(const WindowModel& model) {
-  switch (model.kind) {
-    case ControlKind::Button: return MakeButton(model);
-    case ControlKind::Static: return MakeStatic(model);
-    case ControlKind::Edit: return MakeEdit(model);
-    case ControlKind::ListBox: {
-      auto* list = new QListWidget;
-      list->setSelectionMode(QAbstractItemView::MultiSelection);  // the model decides; clicks come to us
-      list->setUniformItemSizes(true);
-      return list;
-    }
-    case ControlKind::ComboBox: {
-      auto* combo = new QComboBox;
-      combo->setEditable(IsEditableCombo(model));
-      combo->setInsertPolicy(QComboBox::NoInsert);
-      return combo;
-    }
-    case ControlKind::ListView: return MakeListView(model);
-    case ControlKind::TreeView: return MakeTreeView(model);
-    case ControlKind::Progress: {
-      auto* bar = new QProgressBar;
-      bar->setTextVisible(false);
-      return bar;
-    }
-    case ControlKind::ScrollBar: return new QScrollBar((model.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal);
-    case ControlKind::Custom: {
-      if (GridOf(model)) return MakeGridTable();
-      auto* frame = new QFrame;
-      frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-      return frame;
-    }
-  }
-  return new QWidget;
+QWidget* MakeListBox() {
+  auto* list = new QListWidget;
+  list->setSelectionMode(QAbstractItemView::MultiSelection);  // the model decides; clicks come to us
+  list->setUniformItemSizes(true);
+  return list;
+}
+
+QWidget* MakeCombo(const WindowModel& model) {
+  auto* combo = new QComboBox;
+  combo->setEditable(IsEditableCombo(model));
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  if (QLineEdit* edit = combo->lineEdit()) edit->setFocusPolicy(Qt::NoFocus);  // the model moves the focus
+  return combo;
+}
+
+QWidget* MakeProgress() {
+  auto* bar = new QProgressBar;
+  bar->setTextVisible(false);
+  return bar;
+}
+
+QWidget* MakeFrame() {
+  auto* frame = new QFrame;
+  frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  return frame;
 }
 
 UINT VirtualKeyOf(int key) {
@@ -325,66 +317,50 @@ void ShowPainting(QPointer<PaintedView>& view, QWidget& widget, const WindowMode
 
 }  // namespace
 
-// ---- one control ---------------------------------------------------------------------------------
+// ---- the controls, one kind each --------------------------------------------------------------
 
+// A control of the dialog: its model and its widget. What is the same for
+// every kind is here; each kind shows its model and hears the person in its
+// own way.
 struct DialogWindow::Control {
-  WindowModel* model = nullptr;
+  Control(WindowModel& shownModel, QWidget* made)
+      : model(&shownModel), id(shownModel.id), kind(shownModel.kind), className(shownModel.className), widget(made) {}
+  virtual ~Control() = default;
+
+  WindowModel* model;
   int index = 0;
-  int id = 0;
-  ControlKind kind = ControlKind::Custom;
+  int id;
+  ControlKind kind;
   CString className;
   QPointer<QWidget> widget;
-  bool typing = false;     // its own typing is being handed to the model
-  int shownSelStart = -1;  // edits: the model's selection when last shown
-  int shownSelEnd = -1;
-  std::vector<QStringList> shownRows;                           // list boxes, combos, list views
-  std::vector<std::pair<const TreeNode*, QString>> shownNodes;  // trees, in display order
-  std::map<const TreeNode*, QTreeWidgetItem*> treeItems;
-  GridCellDelegate* gridDelegate = nullptr;  // grids: the editors of its cells
-  bool gridEditing = false;                  // grids: editing at the last refresh, by the grid or an editor
-  QPointer<PaintedView> paintedView;         // what code drew on it, once it drew something
-  UINT templateIcon = 0;                     // icons: the standard icon its template names
-  UINT shownIcon = 0;
+  bool typing = false;                // its own typing is being handed to the model
+  QPointer<PaintedView> paintedView;  // what code drew on it, once it drew something
 
   bool Matches(const WindowModel& other) const {
     return &other == model && other.id == id && other.kind == kind && other.className == className;
   }
-  QRect ShownRect() const;
   void RefreshState();
-  void RefreshButton();
-  void RefreshEdit();
-  void RefreshStatic();
-  void RefreshPainting();
-  void RefreshListBox();
-  void RefreshCombo();
-  void RefreshListView();
-  void RefreshTree();
-  void RefreshProgress();
-  int CurrentRow() const;
-  int RowCount() const;
-  const TreeNode* NodeOf(const QTreeWidgetItem* item) const;
+
+  virtual QRect ShownRect() const {
+    const CRect& rect = model->rect;
+    return QRect(rect.left, rect.top, rect.Width(), rect.Height());
+  }
+  // The model's content on the widget.
+  virtual void Refresh() {}
+  // The widget's signals to the dialog.
+  virtual void Connect(DialogWindow&) {}
+  // Enter stays with the control instead of reaching the dialog.
+  virtual bool KeepsEnter() const { return false; }
+  // The space bar reaches the dialog's key handling.
+  virtual bool PassesSpace() const { return false; }
+  // A key that is not the dialog's own; true when it was taken.
+  virtual bool OnKey(DialogWindow&, int /*key*/, UINT /*virtualKey*/) { return false; }
+  virtual bool OnKeyPress(DialogWindow& window, QWidget&, const QKeyEvent& key) {
+    return window.OnKey(key.key(), key.modifiers());
+  }
+  virtual bool OnMousePress(DialogWindow&, QObject* /*watched*/, QPoint, Qt::KeyboardModifiers) { return false; }
+  virtual bool OnDoubleClick(DialogWindow&, QObject* /*watched*/, QPoint) { return false; }
 };
-
-const TreeNode* DialogWindow::Control::NodeOf(const QTreeWidgetItem* item) const {
-  if (!item) return nullptr;
-  for (const auto& [node, shown] : treeItems) {
-    if (shown == item) return node;
-  }
-  return nullptr;
-}
-
-QRect DialogWindow::Control::ShownRect() const {
-  const CRect& rect = model->rect;
-  QRect shown(rect.left, rect.top, rect.Width(), rect.Height());
-  if (kind == ControlKind::ComboBox) {
-    // The template's height includes the dropped list.
-    shown.setHeight(std::min(shown.height(), widget->sizeHint().height()));
-  }
-  if (IsIconStatic(*model) && shown.isEmpty()) {
-    shown.setSize(QSize(ICON_SIZE, ICON_SIZE));
-  }
-  return shown;
-}
 
 void DialogWindow::Control::RefreshState() {
   QSignalBlocker blocker(widget.data());
@@ -395,240 +371,673 @@ void DialogWindow::Control::RefreshState() {
   const QRect rect = ShownRect();
   if (widget->geometry() != rect) widget->setGeometry(rect);
   widget->setEnabled(model->IsEnabled());
-  switch (kind) {
-    case ControlKind::Button: RefreshButton(); break;
-    case ControlKind::Edit: RefreshEdit(); break;
-    case ControlKind::Static: RefreshStatic(); break;
-    case ControlKind::ListBox: RefreshListBox(); break;
-    case ControlKind::ComboBox: RefreshCombo(); break;
-    case ControlKind::ListView: RefreshListView(); break;
-    case ControlKind::TreeView: RefreshTree(); break;
-    case ControlKind::Progress: RefreshProgress(); break;
-    case ControlKind::Custom:
-      if (CGridCtrl* grid = GridOf(*model)) {
-        RefreshGridTable(*qobject_cast<QTableWidget*>(widget), grid->Grid(), gridDelegate && gridDelegate->Editing());
-      }
-      break;
-    case ControlKind::ScrollBar: break;
-  }
-  RefreshPainting();
+  Refresh();
+  // Over the control's own look; texts in its dialog's font.
+  ShowPainting(paintedView, *widget, *model, widget->parentWidget()->font());
   widget->setVisible(model->IsVisible());
 }
 
-void DialogWindow::Control::RefreshButton() {
-  const QString text = Text(model->text);
-  if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-    box->setTitle(text);
-    return;
-  }
-  auto* button = qobject_cast<QAbstractButton*>(widget);
-  if (button->text() != text) button->setText(text);
-  if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-    check->setCheckState(model->check == BST_CHECKED         ? Qt::Checked
-                         : model->check == BST_INDETERMINATE ? Qt::PartiallyChecked
-                                                             : Qt::Unchecked);
-  } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
-    radio->setChecked(model->check == BST_CHECKED);
-  } else if (auto* push = qobject_cast<QPushButton*>(widget)) {
-    // The frame of the default button is on the push button that has the
-    // focus, which Enter presses, and on the dialog's default otherwise.
-    const WindowModel* focus = ModelOf(::GetFocus());
-    if (focus && focus->parent == model->parent && IsPushButton(*focus)) {
-      push->setDefault(focus == model);
-    } else {
-      CWnd* dialog = model->parent ? model->parent->Wnd() : nullptr;
-      auto* owner = dynamic_cast<CDialog*>(dialog);
-      push->setDefault(owner && LOWORD(owner->GetDefID()) == model->id);
+struct DialogWindow::ButtonControl : Control {
+  explicit ButtonControl(WindowModel& shownModel) : Control(shownModel, MakeButton(shownModel)) {}
+
+  void Refresh() override {
+    const QString text = Text(model->text);
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+      box->setTitle(text);
+      return;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (button->text() != text) button->setText(text);
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+      check->setCheckState(model->check == BST_CHECKED         ? Qt::Checked
+                           : model->check == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                               : Qt::Unchecked);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+      radio->setChecked(model->check == BST_CHECKED);
+    } else if (auto* push = qobject_cast<QPushButton*>(widget)) {
+      // The frame of the default button is on the push button that has the
+      // focus, which Enter presses, and on the dialog's default otherwise.
+      const WindowModel* focus = ModelOf(::GetFocus());
+      if (focus && focus->parent == model->parent && IsPushButton(*focus)) {
+        push->setDefault(focus == model);
+      } else {
+        CWnd* dialog = model->parent ? model->parent->Wnd() : nullptr;
+        auto* owner = dynamic_cast<CDialog*>(dialog);
+        push->setDefault(owner && LOWORD(owner->GetDefID()) == model->id);
+      }
     }
   }
-}
 
-void DialogWindow::Control::RefreshEdit() {
-  const bool readOnly = (model->style & ES_READONLY) != 0;
-  const bool selectionMoved = model->selStart != shownSelStart || model->selEnd != shownSelEnd;
-  shownSelStart = model->selStart;
-  shownSelEnd = model->selEnd;
-  const bool showSelection = selectionMoved && !typing;
-  ShowReadOnly(*widget, readOnly);
-  if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+  void Connect(DialogWindow& window) override {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button) return;  // a group box
+    QObject::connect(button, &QAbstractButton::clicked, &window, [&window, id = id] {
+      if (!window.refreshing_) window.Click(id);
+    });
+  }
+
+  bool PassesSpace() const override { return true; }
+
+  // The dialog manager moves between the radio buttons of a group.
+  bool OnKey(DialogWindow& window, int key, UINT virtualKey) override {
+    return IsRadioButton(ButtonType(*model)) && IsArrowKey(key) && window.Press(virtualKey, false);
+  }
+};
+
+struct DialogWindow::EditControl : Control {
+  explicit EditControl(WindowModel& shownModel) : Control(shownModel, MakeEdit(shownModel)) {}
+
+  int shownSelStart = -1;  // the model's selection when last shown
+  int shownSelEnd = -1;
+
+  void Refresh() override {
+    const bool readOnly = (model->style & ES_READONLY) != 0;
+    const bool selectionMoved = model->selStart != shownSelStart || model->selEnd != shownSelEnd;
+    shownSelStart = model->selStart;
+    shownSelEnd = model->selEnd;
+    const bool showSelection = selectionMoved && !typing;
+    ShowReadOnly(*widget, readOnly);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+      edit->setReadOnly(readOnly);
+      const QString text = EditText(model->text);
+      if (edit->toPlainText() != text) {
+        const int cursor = edit->textCursor().position();
+        edit->setPlainText(text);
+        QTextCursor moved = edit->textCursor();
+        moved.setPosition(std::min(cursor, static_cast<int>(text.size())));
+        edit->setTextCursor(moved);
+      }
+      return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(widget);
     edit->setReadOnly(readOnly);
-    const QString text = EditText(model->text);
-    if (edit->toPlainText() != text) {
-      const int cursor = edit->textCursor().position();
-      edit->setPlainText(text);
-      QTextCursor moved = edit->textCursor();
-      moved.setPosition(std::min(cursor, static_cast<int>(text.size())));
-      edit->setTextCursor(moved);
-    }
-    return;
-  }
-  auto* edit = qobject_cast<QLineEdit*>(widget);
-  edit->setReadOnly(readOnly);
-  edit->setEchoMode((model->style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
-  if (model->limitText > 0) edit->setMaxLength(model->limitText);
-  const QString text = Text(model->text);
-  if (edit->text() != text) {
-    const int cursor = edit->cursorPosition();
-    edit->setText(text);
-    edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
-  }
-  if (showSelection) {
-    const int length = static_cast<int>(text.size());
-    const int start = std::clamp(model->selStart, 0, length);
-    const int end = model->selEnd < 0 ? length : std::clamp(model->selEnd, start, length);
-    edit->setSelection(start, end - start);
-  }
-}
-
-void DialogWindow::Control::RefreshStatic() {
-  auto* label = qobject_cast<QLabel*>(widget);
-  if (!label) return;
-  if (IsIconStatic(*model)) {
-    const UINT icon = model->bigIcon ? IconIdOf(model->bigIcon) : templateIcon;
-    if (icon == shownIcon) return;
-    shownIcon = icon;
-    if (icon) label->setPixmap(IconOf(icon).pixmap(ICON_SIZE));
-    else label->clear();
-    return;
-  }
-  const QString text = LabelText(*model);
-  if (label->text() != text) label->setText(text);
-}
-
-// Over the control's own look; texts in its dialog's font.
-void DialogWindow::Control::RefreshPainting() {
-  ShowPainting(paintedView, *widget, *model, widget->parentWidget()->font());
-}
-
-void DialogWindow::Control::RefreshListBox() {
-  auto* list = qobject_cast<QListWidget*>(widget);
-  std::vector<QStringList> rows;
-  for (const ListItem& item : model->items) rows.push_back({Text(item.text)});
-  if (rows != shownRows) {
-    list->clear();
-    for (const QStringList& row : rows) list->addItem(row.front());
-    shownRows = rows;
-  }
-  const bool multiple = (model->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
-  for (int i = 0; i < list->count(); ++i) {
-    const bool selected = multiple ? model->items[static_cast<size_t>(i)].selected : i == model->curSel;
-    list->item(i)->setSelected(selected);
-  }
-  if (model->curSel >= 0 && model->curSel < list->count()) {
-    list->setCurrentRow(model->curSel, QItemSelectionModel::NoUpdate);
-    list->scrollToItem(list->item(model->curSel));
-  }
-}
-
-void DialogWindow::Control::RefreshCombo() {
-  auto* combo = qobject_cast<QComboBox*>(widget);
-  std::vector<QStringList> rows;
-  for (const ListItem& item : model->items) rows.push_back({Text(item.text)});
-  if (rows != shownRows) {
-    combo->clear();
-    for (const QStringList& row : rows) combo->addItem(row.front());
-    shownRows = rows;
-  }
-  combo->setCurrentIndex(model->curSel < combo->count() ? model->curSel : -1);
-  if (QLineEdit* edit = combo->lineEdit()) {
-    QSignalBlocker blocker(edit);
+    edit->setEchoMode((model->style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+    if (model->limitText > 0) edit->setMaxLength(model->limitText);
     const QString text = Text(model->text);
     if (edit->text() != text) {
       const int cursor = edit->cursorPosition();
       edit->setText(text);
-      edit->setCursorPosition(typing ? std::min(cursor, static_cast<int>(text.size())) : static_cast<int>(text.size()));
+      edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+    }
+    if (showSelection) {
+      const int length = static_cast<int>(text.size());
+      const int start = std::clamp(model->selStart, 0, length);
+      const int end = model->selEnd < 0 ? length : std::clamp(model->selEnd, start, length);
+      edit->setSelection(start, end - start);
     }
   }
-}
 
-void DialogWindow::Control::RefreshListView() {
-  auto* view = qobject_cast<QTreeWidget*>(widget);
-  QStringList headings;
-  for (const ListViewColumn& column : model->columns) headings << Text(column.heading);
-  std::vector<QStringList> rows{headings};
-  for (const ListViewRow& row : model->rows) {
-    QStringList cells;
-    for (const CString& cell : row.cells) cells << Text(cell);
-    rows.push_back(cells);
-  }
-  if (rows != shownRows) {
-    view->clear();
-    view->setColumnCount(std::max<int>(1, static_cast<int>(headings.size())));
-    view->setHeaderLabels(headings);
-    for (size_t r = 1; r < rows.size(); ++r) view->addTopLevelItem(new QTreeWidgetItem(rows[r]));
-    shownRows = rows;
-  }
-  for (int c = 0; c < static_cast<int>(model->columns.size()); ++c) {
-    const int width = model->columns[static_cast<size_t>(c)].width;
-    if (width > 0 && view->columnWidth(c) != width) view->setColumnWidth(c, width);
-    const int format = model->columns[static_cast<size_t>(c)].format;
-    const Qt::Alignment alignment = format == LVCFMT_RIGHT    ? Qt::AlignRight
-                                    : format == LVCFMT_CENTER ? Qt::AlignHCenter
-                                                              : Qt::AlignLeft;
-    for (int r = 0; r < view->topLevelItemCount(); ++r)
-      view->topLevelItem(r)->setTextAlignment(c, alignment | Qt::AlignVCenter);
-  }
-  const bool checkBoxes = (model->listViewExStyle & LVS_EX_CHECKBOXES) != 0;
-  for (int r = 0; r < view->topLevelItemCount(); ++r) {
-    QTreeWidgetItem* item = view->topLevelItem(r);
-    const ListViewRow& row = model->rows[static_cast<size_t>(r)];
-    item->setSelected((row.state & LVIS_SELECTED) != 0);
-    if (checkBoxes) item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
-  }
-}
-
-void DialogWindow::Control::RefreshTree() {
-  auto* view = qobject_cast<QTreeWidget*>(widget);
-  std::vector<std::pair<const TreeNode*, QString>> nodes;
-  std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> collect = [&](const auto& level) {
-    for (const auto& node : level) {
-      nodes.emplace_back(node.get(), Text(node->text));
-      collect(node->children);
+  void Connect(DialogWindow& window) override {
+    WindowModel* typed = model;
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+      QObject::connect(line, &QLineEdit::textEdited, &window,
+                       [&window, typed, id = id](const QString& text) { window.Type(typed, id, FromText(text)); });
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+      QObject::connect(text, &QPlainTextEdit::textChanged, &window, [&window, text, typed, id = id] {
+        if (!window.refreshing_) window.Type(typed, id, ModelText(text->toPlainText()));
+      });
     }
-  };
-  collect(model->roots);
-  if (nodes != shownNodes) {
-    view->clear();
-    treeItems.clear();
-    std::function<void(const std::vector<std::unique_ptr<TreeNode>>&, QTreeWidgetItem*)> build =
-        [&](const auto& level, QTreeWidgetItem* parent) {
-          for (const auto& node : level) {
-            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
-            item->setText(0, Text(node->text));
-            treeItems[node.get()] = item;
-            build(node->children, item);
-          }
-        };
-    build(model->roots, nullptr);
-    shownNodes = nodes;
   }
-  for (const auto& [node, item] : treeItems) {
-    if (item->isExpanded() != node->expanded) item->setExpanded(node->expanded);
-  }
-  view->clearSelection();
-  auto selected = treeItems.find(model->selectedNode);
-  if (selected != treeItems.end()) {
-    view->setCurrentItem(selected->second);
-    selected->second->setSelected(true);
-  }
-}
 
-void DialogWindow::Control::RefreshProgress() {
-  auto* bar = qobject_cast<QProgressBar*>(widget);
-  bar->setRange(model->rangeLow, std::max(model->rangeLow, model->rangeHigh));
-  bar->setValue(std::clamp(model->position, bar->minimum(), bar->maximum()));
-}
+  bool KeepsEnter() const override { return IsMultiLineEdit(*model) && (model->style & ES_WANTRETURN); }
 
-int DialogWindow::Control::RowCount() const {
-  return kind == ControlKind::ListView ? static_cast<int>(model->rows.size()) : static_cast<int>(model->items.size());
-}
-
-int DialogWindow::Control::CurrentRow() const {
-  if (kind != ControlKind::ListView) return model->curSel;
-  for (size_t r = 0; r < model->rows.size(); ++r) {
-    if (model->rows[r].state & LVIS_FOCUSED) return static_cast<int>(r);
+  // The cursor goes where the person clicked.
+  bool OnMousePress(DialogWindow& window, QObject*, QPoint, Qt::KeyboardModifiers) override {
+    window.Click(id);
+    return false;
   }
-  return -1;
+};
+
+struct DialogWindow::StaticControl : Control {
+  StaticControl(WindowModel& shownModel, UINT standardIcon)
+      : Control(shownModel, MakeStatic(shownModel)), templateIcon(standardIcon) {
+    if (!(shownModel.style & SS_NOTIFY)) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+  UINT templateIcon;  // icons: the standard icon its template names
+  UINT shownIcon = 0;
+
+  QRect ShownRect() const override {
+    QRect shown = Control::ShownRect();
+    if (IsIconStatic(*model) && shown.isEmpty()) shown.setSize(QSize(ICON_SIZE, ICON_SIZE));
+    return shown;
+  }
+
+  void Refresh() override {
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (!label) return;
+    if (IsIconStatic(*model)) {
+      const UINT icon = model->bigIcon ? IconIdOf(model->bigIcon) : templateIcon;
+      if (icon == shownIcon) return;
+      shownIcon = icon;
+      if (icon) label->setPixmap(IconOf(icon).pixmap(ICON_SIZE));
+      else label->clear();
+      return;
+    }
+    const QString text = LabelText(*model);
+    if (label->text() != text) label->setText(text);
+  }
+
+  bool OnMousePress(DialogWindow& window, QObject*, QPoint, Qt::KeyboardModifiers) override {
+    window.Click(id);
+    return true;
+  }
+};
+
+// List boxes, combo boxes and list views: rows that the arrow and page keys
+// move through.
+struct DialogWindow::RowsControl : Control {
+  using Control::Control;
+
+  std::vector<QStringList> shownRows;
+
+  virtual int RowCount() const { return static_cast<int>(model->items.size()); }
+  virtual int CurrentRow() const { return model->curSel; }
+
+  bool OnKey(DialogWindow& window, int key, UINT) override {
+    if (!IsNavigationKey(key)) return false;
+    const int count = RowCount();
+    if (count == 0) return true;
+    const int page = std::max(1, widget->height() / std::max(1, widget->fontMetrics().height()) - 1);
+    const int current = CurrentRow();
+    int next = current;
+    switch (key) {
+      case Qt::Key_Up: next = current - 1; break;
+      case Qt::Key_Down: next = current + 1; break;
+      case Qt::Key_PageUp: next = current - page; break;
+      case Qt::Key_PageDown: next = current + page; break;
+      case Qt::Key_Home: next = 0; break;
+      case Qt::Key_End: next = count - 1; break;
+      default: break;
+    }
+    next = std::clamp(next, 0, count - 1);
+    if (next != current) {
+      window.Act([&window, id = id, next] { return userinput::SelectItem(window.dialog_, id, next); });
+    }
+    return true;
+  }
+
+  // The model's item texts as rows, shown again when they changed.
+  std::vector<QStringList> ItemRows() const {
+    std::vector<QStringList> rows;
+    for (const ListItem& item : model->items) rows.push_back({Text(item.text)});
+    return rows;
+  }
+};
+
+struct DialogWindow::ComboControl : RowsControl {
+  explicit ComboControl(WindowModel& shownModel) : RowsControl(shownModel, MakeCombo(shownModel)) {}
+
+  // The template's height includes the dropped list.
+  QRect ShownRect() const override {
+    QRect shown = Control::ShownRect();
+    shown.setHeight(std::min(shown.height(), widget->sizeHint().height()));
+    return shown;
+  }
+
+  void Refresh() override {
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    std::vector<QStringList> rows = ItemRows();
+    if (rows != shownRows) {
+      combo->clear();
+      for (const QStringList& row : rows) combo->addItem(row.front());
+      shownRows = rows;
+    }
+    combo->setCurrentIndex(model->curSel < combo->count() ? model->curSel : -1);
+    if (QLineEdit* edit = combo->lineEdit()) {
+      QSignalBlocker blocker(edit);
+      const QString text = Text(model->text);
+      if (edit->text() != text) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(text);
+        edit->setCursorPosition(typing ? std::min(cursor, static_cast<int>(text.size()))
+                                       : static_cast<int>(text.size()));
+      }
+    }
+  }
+
+  void Connect(DialogWindow& window) override {
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    QObject::connect(combo, &QComboBox::activated, &window, [&window, id = id](int index) {
+      if (!window.refreshing_) {
+        window.Act([&window, id, index] { return userinput::SelectItem(window.dialog_, id, index); });
+      }
+    });
+    if (QLineEdit* edit = combo->lineEdit()) {
+      QObject::connect(edit, &QLineEdit::textEdited, &window, [&window, typed = model, id = id](const QString& text) {
+        window.Type(typed, id, FromText(text));
+      });
+    }
+  }
+
+  // The list drops down.
+  bool OnMousePress(DialogWindow& window, QObject*, QPoint, Qt::KeyboardModifiers) override {
+    window.Click(id);
+    return false;
+  }
+};
+
+// List boxes and list views: a click selects the row under it, a double click
+// opens it, and Delete reaches the dialog's key handling, as every key-down does.
+struct DialogWindow::RowListControl : RowsControl {
+  using RowsControl::RowsControl;
+
+  virtual QWidget* Viewport() const = 0;
+  // The row at `position` of the viewport, or -1.
+  virtual int RowAt(QPoint position) const = 0;
+
+  bool OnKey(DialogWindow& window, int key, UINT virtualKey) override {
+    if (key == Qt::Key_Delete) return window.Press(virtualKey, false);
+    return RowsControl::OnKey(window, key, virtualKey);
+  }
+
+  bool OnMousePress(DialogWindow& window, QObject* watched, QPoint position, Qt::KeyboardModifiers modifiers) override {
+    if (watched != Viewport()) return false;
+    const int row = RowAt(position);
+    const bool extend = (modifiers & Qt::ControlModifier) != 0;
+    if (row < 0) window.Click(id);
+    else window.Act([&window, id = id, row, extend] { return userinput::SelectItem(window.dialog_, id, row, extend); });
+    return true;
+  }
+
+  bool OnDoubleClick(DialogWindow& window, QObject* watched, QPoint position) override {
+    if (watched != Viewport()) return false;
+    const int row = RowAt(position);
+    if (row >= 0) window.Act([&window, id = id, row] { return userinput::DoubleClickItem(window.dialog_, id, row); });
+    return true;
+  }
+};
+
+struct DialogWindow::ListBoxControl : RowListControl {
+  explicit ListBoxControl(WindowModel& shownModel) : RowListControl(shownModel, MakeListBox()) {}
+
+  QListWidget* List() const { return qobject_cast<QListWidget*>(widget); }
+  QWidget* Viewport() const override { return List()->viewport(); }
+  int RowAt(QPoint position) const override { return List()->indexAt(position).row(); }
+
+  void Refresh() override {
+    QListWidget* list = List();
+    std::vector<QStringList> rows = ItemRows();
+    if (rows != shownRows) {
+      list->clear();
+      for (const QStringList& row : rows) list->addItem(row.front());
+      shownRows = rows;
+    }
+    const bool multiple = (model->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+    for (int i = 0; i < list->count(); ++i) {
+      const bool selected = multiple ? model->items[static_cast<size_t>(i)].selected : i == model->curSel;
+      list->item(i)->setSelected(selected);
+    }
+    if (model->curSel >= 0 && model->curSel < list->count()) {
+      list->setCurrentRow(model->curSel, QItemSelectionModel::NoUpdate);
+      list->scrollToItem(list->item(model->curSel));
+    }
+  }
+};
+
+struct DialogWindow::ListViewControl : RowListControl {
+  explicit ListViewControl(WindowModel& shownModel) : RowListControl(shownModel, MakeListView(shownModel)) {}
+
+  QTreeWidget* View() const { return qobject_cast<QTreeWidget*>(widget); }
+  QWidget* Viewport() const override { return View()->viewport(); }
+  int RowAt(QPoint position) const override { return View()->indexOfTopLevelItem(View()->itemAt(position)); }
+  int RowCount() const override { return static_cast<int>(model->rows.size()); }
+  int CurrentRow() const override {
+    for (size_t r = 0; r < model->rows.size(); ++r) {
+      if (model->rows[r].state & LVIS_FOCUSED) return static_cast<int>(r);
+    }
+    return -1;
+  }
+
+  void Refresh() override {
+    QTreeWidget* view = View();
+    QStringList headings;
+    for (const ListViewColumn& column : model->columns) headings << Text(column.heading);
+    std::vector<QStringList> rows{headings};
+    for (const ListViewRow& row : model->rows) {
+      QStringList cells;
+      for (const CString& cell : row.cells) cells << Text(cell);
+      rows.push_back(cells);
+    }
+    if (rows != shownRows) {
+      view->clear();
+      view->setColumnCount(std::max<int>(1, static_cast<int>(headings.size())));
+      view->setHeaderLabels(headings);
+      for (size_t r = 1; r < rows.size(); ++r) view->addTopLevelItem(new QTreeWidgetItem(rows[r]));
+      shownRows = rows;
+    }
+    for (int c = 0; c < static_cast<int>(model->columns.size()); ++c) {
+      const int width = model->columns[static_cast<size_t>(c)].width;
+      if (width > 0 && view->columnWidth(c) != width) view->setColumnWidth(c, width);
+      const int format = model->columns[static_cast<size_t>(c)].format;
+      const Qt::Alignment alignment = format == LVCFMT_RIGHT    ? Qt::AlignRight
+                                      : format == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                : Qt::AlignLeft;
+      for (int r = 0; r < view->topLevelItemCount(); ++r)
+        view->topLevelItem(r)->setTextAlignment(c, alignment | Qt::AlignVCenter);
+    }
+    const bool checkBoxes = (model->listViewExStyle & LVS_EX_CHECKBOXES) != 0;
+    for (int r = 0; r < view->topLevelItemCount(); ++r) {
+      QTreeWidgetItem* item = view->topLevelItem(r);
+      const ListViewRow& row = model->rows[static_cast<size_t>(r)];
+      item->setSelected((row.state & LVIS_SELECTED) != 0);
+      if (checkBoxes) item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+};
+
+struct DialogWindow::TreeControl : Control {
+  explicit TreeControl(WindowModel& shownModel) : Control(shownModel, MakeTreeView(shownModel)) {}
+
+  std::vector<std::pair<const TreeNode*, QString>> shownNodes;  // in display order
+  std::map<const TreeNode*, QTreeWidgetItem*> treeItems;
+
+  QTreeWidget* View() const { return qobject_cast<QTreeWidget*>(widget); }
+
+  const TreeNode* NodeOf(const QTreeWidgetItem* item) const {
+    if (!item) return nullptr;
+    for (const auto& [node, shown] : treeItems) {
+      if (shown == item) return node;
+    }
+    return nullptr;
+  }
+
+  void Refresh() override {
+    QTreeWidget* view = View();
+    std::vector<std::pair<const TreeNode*, QString>> nodes;
+    std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> collect = [&](const auto& level) {
+      for (const auto& node : level) {
+        nodes.emplace_back(node.get(), Text(node->text));
+        collect(node->children);
+      }
+    };
+    collect(model->roots);
+    if (nodes != shownNodes) {
+      view->clear();
+      treeItems.clear();
+      std::function<void(const std::vector<std::unique_ptr<TreeNode>>&, QTreeWidgetItem*)> build =
+          [&](const auto& level, QTreeWidgetItem* parent) {
+            for (const auto& node : level) {
+              auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
+              item->setText(0, Text(node->text));
+              treeItems[node.get()] = item;
+              build(node->children, item);
+            }
+          };
+      build(model->roots, nullptr);
+      shownNodes = nodes;
+    }
+    for (const auto& [node, item] : treeItems) {
+      if (item->isExpanded() != node->expanded) item->setExpanded(node->expanded);
+    }
+    view->clearSelection();
+    auto selected = treeItems.find(model->selectedNode);
+    if (selected != treeItems.end()) {
+      view->setCurrentItem(selected->second);
+      selected->second->setSelected(true);
+    }
+  }
+
+  void Select(DialogWindow& window, const TreeNode& node) {
+    const CString path = TreePath(&node);
+    window.Act([&window, id = id, path] { return userinput::SelectTreeItem(window.dialog_, id, path); });
+  }
+
+  void ToggleBranch(DialogWindow& window, const TreeNode& node) {
+    const CString path = TreePath(&node);
+    const bool expand = !node.expanded;
+    window.Act(
+        [&window, id = id, path, expand] { return userinput::ExpandTreeItem(window.dialog_, id, path, expand); });
+  }
+
+  // Right opens the selected item's branch or goes into it; Left closes the
+  // branch or goes up to the item's parent.
+  void OnSideKey(DialogWindow& window, bool right) {
+    const TreeNode* node = model->selectedNode;
+    if (!node) return;
+    if (right && !node->children.empty()) {
+      if (node->expanded) Select(window, *node->children.front());
+      else ToggleBranch(window, *node);
+    } else if (!right) {
+      if (node->expanded && !node->children.empty()) ToggleBranch(window, *node);
+      else if (node->parent) Select(window, *node->parent);
+    }
+  }
+
+  bool OnKey(DialogWindow& window, int key, UINT) override {
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+      OnSideKey(window, key == Qt::Key_Right);
+      return true;
+    }
+    if (!IsNavigationKey(key)) return false;
+    QTreeWidget* view = View();
+    QTreeWidgetItem* current = view->currentItem();
+    QTreeWidgetItem* next = !current              ? view->topLevelItem(0)
+                            : key == Qt::Key_Up   ? view->itemAbove(current)
+                            : key == Qt::Key_Down ? view->itemBelow(current)
+                                                  : nullptr;
+    if (const TreeNode* node = NodeOf(next)) Select(window, *node);
+    return true;
+  }
+
+  bool OnMousePress(DialogWindow& window, QObject* watched, QPoint position, Qt::KeyboardModifiers) override {
+    QTreeWidget* view = View();
+    if (watched != view->viewport()) return false;
+    QTreeWidgetItem* item = view->itemAt(position);
+    if (!item) {
+      window.Click(id);
+      return true;
+    }
+    const TreeNode* node = NodeOf(item);
+    if (!node) return true;
+    if (position.x() >= view->visualItemRect(item).left()) Select(window, *node);
+    else if (!node->children.empty()) ToggleBranch(window, *node);  // the branch's button
+    return true;
+  }
+
+  bool OnDoubleClick(DialogWindow& window, QObject* watched, QPoint position) override {
+    QTreeWidget* view = View();
+    if (watched != view->viewport()) return false;
+    const TreeNode* node = NodeOf(view->itemAt(position));
+    if (node && !node->children.empty()) ToggleBranch(window, *node);
+    return true;
+  }
+};
+
+struct DialogWindow::ProgressControl : Control {
+  explicit ProgressControl(WindowModel& shownModel) : Control(shownModel, MakeProgress()) {}
+
+  void Refresh() override {
+    auto* bar = qobject_cast<QProgressBar*>(widget);
+    bar->setRange(model->rangeLow, std::max(model->rangeLow, model->rangeHigh));
+    bar->setValue(std::clamp(model->position, bar->minimum(), bar->maximum()));
+  }
+};
+
+// A window of a class of the module's own: every key with a key code reaches
+// the dialog's key handling.
+struct DialogWindow::CustomControl : Control {
+  using Control::Control;
+  explicit CustomControl(WindowModel& shownModel) : Control(shownModel, MakeFrame()) {}
+
+  bool PassesSpace() const override { return true; }
+  bool OnKey(DialogWindow& window, int, UINT virtualKey) override {
+    return virtualKey && window.Press(virtualKey, false);
+  }
+  bool OnMousePress(DialogWindow& window, QObject*, QPoint, Qt::KeyboardModifiers) override {
+    window.Click(id);
+    return true;
+  }
+};
+
+// The grid: a table whose cells open editors of their own.
+struct DialogWindow::GridControl : CustomControl {
+  explicit GridControl(WindowModel& shownModel) : CustomControl(shownModel, MakeGridTable()) {}
+
+  GridCellDelegate* gridDelegate = nullptr;  // the editors of its cells
+  bool gridEditing = false;                  // editing at the last refresh, by the grid or an editor
+
+  QTableWidget* Table() const { return qobject_cast<QTableWidget*>(widget); }
+  CGridCtrl* Grid() const { return GridOf(*model); }
+
+  void Refresh() override {
+    if (CGridCtrl* grid = Grid()) RefreshGridTable(*Table(), grid->Grid(), gridDelegate && gridDelegate->Editing());
+  }
+
+  void Connect(DialogWindow& window) override {
+    auto* delegate = new GridCellDelegate(*Grid(), Table());
+    Table()->setItemDelegate(delegate);
+    gridDelegate = delegate;
+    delegate->typed = [&window, id = id](int col, int row, const CString& text) {
+      window.Act([&window, id, col, row, text] { return gridinput::TypeCellText(window.dialog_, id, col, row, text); });
+    };
+    delegate->picked = [&window, id = id](int col, int row, int index) {
+      window.Act(
+          [&window, id, col, row, index] { return gridinput::PickCellItem(window.dialog_, id, col, row, index); });
+    };
+    // The table shows the grid again once the editor has gone.
+    QObject::connect(delegate, &QAbstractItemDelegate::closeEditor, &window,
+                     [&window] { window.sink_.Act([] { return CString(); }); });
+  }
+
+  // Opens the editor of the grid's active cell, with `text` typed when given.
+  bool EditActiveCell(const QString& text) {
+    CGridCtrl* grid = Grid();
+    QTableWidget* table = Table();
+    if (!grid || !table || !grid->Grid().HasActiveCell()) return false;
+    const GridModel& cells = grid->Grid();
+    if (!cells.Editable(cells.ActiveCol(), cells.ActiveRow())) return false;
+    gridDelegate->startText = text;
+    table->edit(table->model()->index(cells.ActiveRow() - 1, cells.ActiveCol() - 1));
+    gridDelegate->startText.clear();
+    // The key typed starts the text; the view selected it all.
+    QWidget* editor = gridDelegate->OpenEditor();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) line = combo->lineEdit();
+    if (line && !text.isEmpty()) line->deselect();
+    return true;
+  }
+
+  // Opens the active cell's editor and, for a pick list, drops its list.
+  bool DropActiveCell() {
+    if (!EditActiveCell(QString())) return false;
+    if (auto* combo = qobject_cast<QComboBox*>(gridDelegate->OpenEditor())) combo->showPopup();
+    return true;
+  }
+
+  // Keys in an open cell editor: Enter commits and, the grid still editing,
+  // reaches the dialog, which moves on; Tab and the function keys commit and
+  // reach the grid as keys; Escape drops the edit; the rest edit the text.
+  bool OnCellEditorKey(DialogWindow& window, QWidget& editor, int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* cellEditor = &editor;
+    while (cellEditor->parentWidget() && cellEditor->parentWidget() != Table()->viewport()) {
+      cellEditor = cellEditor->parentWidget();
+    }
+    CGridCtrl* grid = Grid();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape) {
+      emit gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::RevertModelCache);
+      if (grid->Grid().Editing()) return window.OnKey(key, modifiers);
+      return true;
+    }
+    if (!enter && key != Qt::Key_Tab && key != Qt::Key_Backtab && !(key >= Qt::Key_F1 && key <= Qt::Key_F12))
+      return false;
+    emit gridDelegate->commitData(cellEditor);
+    emit gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
+    if (!enter) return window.OnKey(key, modifiers);
+    window.Act([&window, grid] {
+      GridSetEditMode(grid->m_hWnd, TRUE);
+      return userinput::PressKey(window.dialog_, VK_RETURN);
+    });
+    return true;
+  }
+
+  // A letter on a pick list's cell picks the next item that starts with it.
+  bool PickByLetter(DialogWindow& window, const QString& letter) {
+    const GridModel& cells = Grid()->Grid();
+    if (!cells.HasActiveCell()) return false;
+    const int col = cells.ActiveCol();
+    const int row = cells.ActiveRow();
+    const GridCell& cell = cells.Cell(col, row);
+    if (cell.type.kind != GRID_KIND_COMBO || (cell.type.style & GRID_COMBO_EDITABLE)) return false;
+    const int count = cell.type.ItemCount();
+    for (int step = 1; step <= count; ++step) {
+      const int index = (std::max(cell.comboIndex, -1) + step + count) % count;
+      if (!Text(cell.type.items[static_cast<size_t>(index)]).startsWith(letter, Qt::CaseInsensitive)) continue;
+      window.Act(
+          [&window, id = id, col, row, index] { return gridinput::PickCellItem(window.dialog_, id, col, row, index); });
+      return true;
+    }
+    QApplication::beep();
+    return true;
+  }
+
+  bool OnKeyPress(DialogWindow& window, QWidget& target, const QKeyEvent& key) override {
+    QTableWidget* table = Table();
+    if (&target != table && &target != table->viewport())
+      return OnCellEditorKey(window, target, key.key(), key.modifiers());
+    const QString text = key.text();
+    const bool letter =
+        !text.isEmpty() && text[0].isPrint() && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (letter && (PickByLetter(window, text) || EditActiveCell(text))) return true;
+    if (key.key() == Qt::Key_Down && (key.modifiers() & Qt::AltModifier) && DropActiveCell()) return true;
+    return window.OnKey(key.key(), key.modifiers());
+  }
+
+  bool OnMousePress(DialogWindow& window, QObject* watched, QPoint position, Qt::KeyboardModifiers) override {
+    QTableWidget* table = Table();
+    if (watched != table->viewport()) return false;
+    const QModelIndex index = table->indexAt(position);
+    if (!index.isValid()) {
+      window.Click(id);
+      return true;
+    }
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    const bool checkBox = Grid()->Grid().Cell(col, row).type.kind == GRID_KIND_CHECKBOX;
+    window.Act([&window, id = id, col, row, checkBox] {
+      CString failure = gridinput::ClickCell(window.dialog_, id, col, row);
+      if (failure.IsEmpty() && checkBox) failure = gridinput::ToggleCellCheck(window.dialog_, id, col, row);
+      return failure;
+    });
+    return true;
+  }
+
+  bool OnDoubleClick(DialogWindow&, QObject* watched, QPoint) override {
+    if (watched != Table()->viewport()) return false;
+    EditActiveCell(QString());
+    return true;
+  }
+
+  // The editor opens whenever the grid is editing a cell that has none open:
+  // Enter and F2 switch editing on, and a pick list then drops.
+  void FollowEditing(bool focused) {
+    const bool editing = Grid()->Grid().Editing();
+    const bool started = editing && !gridEditing;
+    gridEditing = editing || gridDelegate->Editing();
+    if (!started || gridDelegate->Editing()) return;
+    if (!widget->isVisible() || !focused) return;
+    DropActiveCell();
+  }
+};
+
+std::unique_ptr<DialogWindow::Control> DialogWindow::MakeControl(WindowModel& model, UINT templateIcon) {
+  switch (model.kind) {
+    case ControlKind::Button: return std::make_unique<ButtonControl>(model);
+    case ControlKind::Static: return std::make_unique<StaticControl>(model, templateIcon);
+    case ControlKind::Edit: return std::make_unique<EditControl>(model);
+    case ControlKind::ListBox: return std::make_unique<ListBoxControl>(model);
+    case ControlKind::ComboBox: return std::make_unique<ComboControl>(model);
+    case ControlKind::ListView: return std::make_unique<ListViewControl>(model);
+    case ControlKind::TreeView: return std::make_unique<TreeControl>(model);
+    case ControlKind::Progress: return std::make_unique<ProgressControl>(model);
+    case ControlKind::ScrollBar:
+      return std::make_unique<Control>(model, new QScrollBar((model.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal));
+    case ControlKind::Custom:
+      if (GridOf(model)) return std::make_unique<GridControl>(model);
+      return std::make_unique<CustomControl>(model);
+  }
+  return std::make_unique<Control>(model, new QWidget);
 }
 
 // ---- the window ------------------------------------------------------------------------------------
@@ -700,22 +1109,10 @@ void DialogWindow::RefreshControls() {
     if (found != controls_.end()) {
       control = std::move(*found);
     } else {
-      control = std::make_unique<Control>();
-      control->model = &child;
-      control->id = child.id;
-      control->kind = child.kind;
-      control->className = child.className;
-      control->templateIcon = TemplateStandardIcon(dialog_, child, i);
-      control->widget = MakeWidget(child);
+      control = MakeControl(child, TemplateStandardIcon(dialog_, child, i));
       control->widget->setParent(client_);
       control->widget->setFocusPolicy(Qt::NoFocus);  // the model moves the focus
-      if (auto* combo = qobject_cast<QComboBox*>(control->widget); combo && combo->lineEdit()) {
-        combo->lineEdit()->setFocusPolicy(Qt::NoFocus);
-      }
-      if (child.kind == ControlKind::Static && !(child.style & SS_NOTIFY)) {
-        control->widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-      }
-      Connect(*control);
+      control->Connect(*this);
       // A new child goes under its siblings, so the first in tab order lies on top.
       control->widget->lower();
     }
@@ -874,133 +1271,25 @@ void DialogWindow::ChooseCommand(UINT id, const std::vector<int>& positions) {
 
 // ---- a person's actions ------------------------------------------------------------------------------
 
-void DialogWindow::Connect(Control& control) {
-  const int id = control.id;
-  CDialog& dialog = dialog_;
-  WindowModel* model = control.model;
-  auto typed = [this, model, &dialog, id](const CString& text) {
-    typingModel_ = model;
-    Act([&dialog, id, text] { return userinput::TypeText(dialog, id, text); });
-    typingModel_ = nullptr;
-  };
-  if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) {
-    connect(button, &QAbstractButton::clicked, this, [this, &dialog, id] {
-      if (!refreshing_) Act([&dialog, id] { return userinput::Click(dialog, id); });
-    });
-  } else if (auto* line = qobject_cast<QLineEdit*>(control.widget)) {
-    connect(line, &QLineEdit::textEdited, this, [typed](const QString& text) { typed(FromText(text)); });
-  } else if (auto* text = qobject_cast<QPlainTextEdit*>(control.widget)) {
-    connect(text, &QPlainTextEdit::textChanged, this, [this, text, typed] {
-      if (!refreshing_) typed(ModelText(text->toPlainText()));
-    });
-  } else if (auto* table = qobject_cast<QTableWidget*>(control.widget)) {
-    ConnectGrid(control, *table);
-  } else if (auto* combo = qobject_cast<QComboBox*>(control.widget)) {
-    connect(combo, &QComboBox::activated, this, [this, &dialog, id](int index) {
-      if (!refreshing_) Act([&dialog, id, index] { return userinput::SelectItem(dialog, id, index); });
-    });
-    if (QLineEdit* edit = combo->lineEdit()) {
-      connect(edit, &QLineEdit::textEdited, this, [typed](const QString& text) { typed(FromText(text)); });
-    }
-  }
+void DialogWindow::Click(int id) {
+  Act([this, id] { return userinput::Click(dialog_, id); });
 }
 
-void DialogWindow::ConnectGrid(Control& control, QTableWidget& table) {
-  CGridCtrl* grid = GridOf(*control.model);
-  auto* delegate = new GridCellDelegate(*grid, &table);
-  table.setItemDelegate(delegate);
-  control.gridDelegate = delegate;
-  const int id = control.id;
-  delegate->typed = [this, id](int col, int row, const CString& text) {
-    Act([this, id, col, row, text] { return gridinput::TypeCellText(dialog_, id, col, row, text); });
-  };
-  delegate->picked = [this, id](int col, int row, int index) {
-    Act([this, id, col, row, index] { return gridinput::PickCellItem(dialog_, id, col, row, index); });
-  };
-  // The table shows the grid again once the editor has gone.
-  connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { sink_.Act([] { return CString(); }); });
-}
-
-// Opens the editor of the grid's active cell, with `text` typed when given.
-bool DialogWindow::EditActiveCell(Control& control, const QString& text) {
-  CGridCtrl* grid = GridOf(*control.model);
-  auto* table = qobject_cast<QTableWidget*>(control.widget);
-  if (!grid || !table || !grid->Grid().HasActiveCell()) return false;
-  const GridModel& model = grid->Grid();
-  if (!model.Editable(model.ActiveCol(), model.ActiveRow())) return false;
-  control.gridDelegate->startText = text;
-  table->edit(table->model()->index(model.ActiveRow() - 1, model.ActiveCol() - 1));
-  control.gridDelegate->startText.clear();
-  // The key typed starts the text; the view selected it all.
-  QWidget* editor = control.gridDelegate->OpenEditor();
-  auto* line = qobject_cast<QLineEdit*>(editor);
-  if (auto* combo = qobject_cast<QComboBox*>(editor)) line = combo->lineEdit();
-  if (line && !text.isEmpty()) line->deselect();
+bool DialogWindow::Press(UINT virtualKey, bool shift) {
+  Act([this, virtualKey, shift] { return userinput::PressKey(dialog_, virtualKey, shift); });
   return true;
 }
 
-// Keys in an open cell editor: Enter commits and, the grid still editing,
-// reaches the dialog, which moves on; Tab and the function keys commit and
-// reach the grid as keys; Escape drops the edit; the rest edit the text.
-bool DialogWindow::OnCellEditorKey(Control& control, QWidget& editor, int key, Qt::KeyboardModifiers modifiers) {
-  QWidget* cellEditor = &editor;
-  while (cellEditor->parentWidget() &&
-         cellEditor->parentWidget() != qobject_cast<QTableWidget*>(control.widget)->viewport()) {
-    cellEditor = cellEditor->parentWidget();
-  }
-  CGridCtrl* grid = GridOf(*control.model);
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  if (key == Qt::Key_Escape) {
-    emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::RevertModelCache);
-    if (grid->Grid().Editing()) return OnKey(nullptr, key, modifiers);
-    return true;
-  }
-  if (!enter && key != Qt::Key_Tab && key != Qt::Key_Backtab && !(key >= Qt::Key_F1 && key <= Qt::Key_F12))
-    return false;
-  emit control.gridDelegate->commitData(cellEditor);
-  emit control.gridDelegate->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
-  if (!enter) return OnKey(nullptr, key, modifiers);
-  Act([this, grid] {
-    GridSetEditMode(grid->m_hWnd, TRUE);
-    return userinput::PressKey(dialog_, VK_RETURN);
-  });
-  return true;
+void DialogWindow::Type(WindowModel* model, int id, const CString& text) {
+  typingModel_ = model;
+  Act([this, id, text] { return userinput::TypeText(dialog_, id, text); });
+  typingModel_ = nullptr;
 }
 
-// The editor opens whenever the grid is editing a cell that has none open:
-// Enter and F2 switch editing on, and a pick list then drops.
 void DialogWindow::FollowGridEditing() {
   for (auto& control : controls_) {
-    if (!control->gridDelegate) continue;
-    const GridModel& grid = GridOf(*control->model)->Grid();
-    const bool started = grid.Editing() && !control->gridEditing;
-    control->gridEditing = grid.Editing() || control->gridDelegate->Editing();
-    if (!started || control->gridDelegate->Editing()) continue;
-    if (!control->widget->isVisible() || FocusedControl() != control.get()) continue;
-    if (!EditActiveCell(*control, QString())) continue;
-    if (auto* combo = qobject_cast<QComboBox*>(control->gridDelegate->OpenEditor())) combo->showPopup();
+    if (auto* grid = dynamic_cast<GridControl*>(control.get())) grid->FollowEditing(FocusedControl() == grid);
   }
-}
-
-// A letter on a pick list's cell picks the next item that starts with it.
-bool DialogWindow::PickByLetter(Control& control, const QString& letter) {
-  CGridCtrl* grid = GridOf(*control.model);
-  const GridModel& model = grid->Grid();
-  if (!model.HasActiveCell()) return false;
-  const int col = model.ActiveCol();
-  const int row = model.ActiveRow();
-  const GridCell& cell = model.Cell(col, row);
-  if (cell.type.kind != GRID_KIND_COMBO || (cell.type.style & GRID_COMBO_EDITABLE)) return false;
-  const int count = cell.type.ItemCount();
-  for (int step = 1; step <= count; ++step) {
-    const int index = (std::max(cell.comboIndex, -1) + step + count) % count;
-    if (!Text(cell.type.items[static_cast<size_t>(index)]).startsWith(letter, Qt::CaseInsensitive)) continue;
-    const int id = control.id;
-    Act([this, id, col, row, index] { return gridinput::PickCellItem(dialog_, id, col, row, index); });
-    return true;
-  }
-  QApplication::beep();
-  return true;
 }
 
 DialogWindow::Control* DialogWindow::ControlOf(QObject* object) {
@@ -1049,212 +1338,40 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    Control* control = ControlOf(watched);
-    if (control && control->gridDelegate) {
-      auto* table = qobject_cast<QTableWidget*>(control->widget);
-      if (widget != table && widget != table->viewport())
-        return OnCellEditorKey(*control, *widget, key->key(), key->modifiers());
-      const QString text = key->text();
-      const bool letter =
-          !text.isEmpty() && text[0].isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-      if (letter && (PickByLetter(*control, text) || EditActiveCell(*control, text))) return true;
-      if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier) && EditActiveCell(*control, QString())) {
-        if (auto* combo = qobject_cast<QComboBox*>(control->gridDelegate->OpenEditor())) combo->showPopup();
-        return true;
-      }
-    }
-    return OnKey(control, key->key(), key->modifiers());
+    if (Control* control = ControlOf(watched)) return control->OnKeyPress(*this, *widget, *key);
+    return OnKey(key->key(), key->modifiers());
   }
   auto* mouse = static_cast<QMouseEvent*>(event);
   Control* control = ControlOf(watched);
   if (!control || mouse->button() != Qt::LeftButton) return false;
   const QPoint position = mouse->position().toPoint();
-  return type == QEvent::MouseButtonPress ? OnMousePress(*control, watched, position, mouse->modifiers())
-                                          : OnDoubleClick(*control, watched, position);
+  return type == QEvent::MouseButtonPress ? control->OnMousePress(*this, watched, position, mouse->modifiers())
+                                          : control->OnDoubleClick(*this, watched, position);
 }
 
-bool DialogWindow::OnKey(Control*, int key, Qt::KeyboardModifiers modifiers) {
+// The keys of the dialog itself, whatever has the focus; the focused control
+// takes the others.
+bool DialogWindow::OnKey(int key, Qt::KeyboardModifiers modifiers) {
   Control* focused = FocusedControl();
   const UINT virtualKey = VirtualKeyOf(key);
-  auto press = [this, virtualKey](bool shift) {
-    Act([this, virtualKey, shift] { return userinput::PressKey(dialog_, virtualKey, shift); });
-    return true;
-  };
-  const ControlKind kind = focused ? focused->kind : ControlKind::Static;
   switch (key) {
-    case Qt::Key_Tab: return press((modifiers & Qt::ShiftModifier) != 0);
-    case Qt::Key_Backtab: return press(true);
-    case Qt::Key_Escape: return press(false);
+    case Qt::Key_Tab: return Press(virtualKey, (modifiers & Qt::ShiftModifier) != 0);
+    case Qt::Key_Backtab: return Press(virtualKey, true);
+    case Qt::Key_Escape: return Press(virtualKey, false);
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (focused && IsMultiLineEdit(*focused->model) && (focused->model->style & ES_WANTRETURN)) return false;
-      return press(false);
-    case Qt::Key_Space:
-      if (kind == ControlKind::Button || kind == ControlKind::Custom) return press(false);
-      return false;
+      if (focused && focused->KeepsEnter()) return false;
+      return Press(virtualKey, false);
+    case Qt::Key_Space: return focused && focused->PassesSpace() && Press(virtualKey, false);
     default: break;
   }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return press(false);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return Press(virtualKey, false);
   // Alt with a letter or digit: the dialog's mnemonics (the key code of a letter is its capital).
   if (IsAltMnemonic(key, modifiers)) {
     Act([this, key] { return userinput::PressSystemKey(dialog_, static_cast<UINT>(key)); });
     return true;
   }
-  if (kind == ControlKind::Custom && virtualKey) return press(false);
-  // Delete in a list reaches the dialog's key handling, as every key-down does.
-  if (key == Qt::Key_Delete && (kind == ControlKind::ListBox || kind == ControlKind::ListView)) return press(false);
-  // The dialog manager moves between the radio buttons of a group.
-  if (kind == ControlKind::Button && IsRadioButton(ButtonType(*focused->model)) && IsArrowKey(key)) return press(false);
-  if (kind == ControlKind::TreeView && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-    OnTreeSideKey(*focused, key == Qt::Key_Right);
-    return true;
-  }
-  if (!focused || !IsNavigationKey(key)) return false;
-  if (kind == ControlKind::TreeView) {
-    auto* view = qobject_cast<QTreeWidget*>(focused->widget);
-    QTreeWidgetItem* current = view->currentItem();
-    QTreeWidgetItem* next = !current              ? view->topLevelItem(0)
-                            : key == Qt::Key_Up   ? view->itemAbove(current)
-                            : key == Qt::Key_Down ? view->itemBelow(current)
-                                                  : nullptr;
-    if (const TreeNode* node = focused->NodeOf(next)) SelectTreeNode(*focused, *node);
-    return true;
-  }
-  if (kind != ControlKind::ListBox && kind != ControlKind::ComboBox && kind != ControlKind::ListView) return false;
-  const int count = focused->RowCount();
-  if (count == 0) return true;
-  const int page = std::max(1, focused->widget->height() / std::max(1, focused->widget->fontMetrics().height()) - 1);
-  const int current = focused->CurrentRow();
-  int next = current;
-  switch (key) {
-    case Qt::Key_Up: next = current - 1; break;
-    case Qt::Key_Down: next = current + 1; break;
-    case Qt::Key_PageUp: next = current - page; break;
-    case Qt::Key_PageDown: next = current + page; break;
-    case Qt::Key_Home: next = 0; break;
-    case Qt::Key_End: next = count - 1; break;
-    default: break;
-  }
-  next = std::clamp(next, 0, count - 1);
-  if (next != current) {
-    const int id = focused->id;
-    Act([this, id, next] { return userinput::SelectItem(dialog_, id, next); });
-  }
-  return true;
-}
-
-void DialogWindow::SelectTreeNode(Control& control, const TreeNode& node) {
-  const int id = control.id;
-  const CString path = TreePath(&node);
-  Act([this, id, path] { return userinput::SelectTreeItem(dialog_, id, path); });
-}
-
-void DialogWindow::ToggleTreeBranch(Control& control, const TreeNode& node) {
-  const int id = control.id;
-  const CString path = TreePath(&node);
-  const bool expand = !node.expanded;
-  Act([this, id, path, expand] { return userinput::ExpandTreeItem(dialog_, id, path, expand); });
-}
-
-// Right opens the selected item's branch or goes into it; Left closes the
-// branch or goes up to the item's parent.
-void DialogWindow::OnTreeSideKey(Control& control, bool right) {
-  const TreeNode* node = control.model->selectedNode;
-  if (!node) return;
-  if (right && !node->children.empty()) {
-    if (node->expanded) SelectTreeNode(control, *node->children.front());
-    else ToggleTreeBranch(control, *node);
-  } else if (!right) {
-    if (node->expanded && !node->children.empty()) ToggleTreeBranch(control, *node);
-    else if (node->parent) SelectTreeNode(control, *node->parent);
-  }
-}
-
-bool DialogWindow::OnMousePress(Control& control, QObject* watched, QPoint position, Qt::KeyboardModifiers modifiers) {
-  const int id = control.id;
-  auto click = [this, id] { Act([this, id] { return userinput::Click(dialog_, id); }); };
-  switch (control.kind) {
-    case ControlKind::ListBox: {
-      auto* list = qobject_cast<QListWidget*>(control.widget);
-      if (watched != list->viewport()) return false;
-      const int row = list->indexAt(position).row();
-      const bool extend = (modifiers & Qt::ControlModifier) != 0;
-      if (row < 0) click();
-      else Act([this, id, row, extend] { return userinput::SelectItem(dialog_, id, row, extend); });
-      return true;
-    }
-    case ControlKind::ListView: {
-      auto* view = qobject_cast<QTreeWidget*>(control.widget);
-      if (watched != view->viewport()) return false;
-      const int row = view->indexOfTopLevelItem(view->itemAt(position));
-      const bool extend = (modifiers & Qt::ControlModifier) != 0;
-      if (row < 0) click();
-      else Act([this, id, row, extend] { return userinput::SelectItem(dialog_, id, row, extend); });
-      return true;
-    }
-    case ControlKind::TreeView: {
-      auto* view = qobject_cast<QTreeWidget*>(control.widget);
-      if (watched != view->viewport()) return false;
-      QTreeWidgetItem* item = view->itemAt(position);
-      if (!item) {
-        click();
-        return true;
-      }
-      const TreeNode* node = control.NodeOf(item);
-      if (!node) return true;
-      if (position.x() >= view->visualItemRect(item).left()) SelectTreeNode(control, *node);
-      else if (!node->children.empty()) ToggleTreeBranch(control, *node);  // the branch's button
-      return true;
-    }
-    case ControlKind::Edit:
-    case ControlKind::ComboBox: click(); return false;  // the cursor goes where the person clicked; the list drops down
-    case ControlKind::Custom: {
-      auto* table = qobject_cast<QTableWidget*>(control.widget);
-      if (!table) {
-        click();
-        return true;
-      }
-      if (watched != table->viewport()) return false;
-      const QModelIndex index = table->indexAt(position);
-      if (!index.isValid()) {
-        click();
-        return true;
-      }
-      const int col = index.column() + 1;
-      const int row = index.row() + 1;
-      const bool checkBox = GridOf(*control.model)->Grid().Cell(col, row).type.kind == GRID_KIND_CHECKBOX;
-      Act([this, id, col, row, checkBox] {
-        CString failure = gridinput::ClickCell(dialog_, id, col, row);
-        if (failure.IsEmpty() && checkBox) failure = gridinput::ToggleCellCheck(dialog_, id, col, row);
-        return failure;
-      });
-      return true;
-    }
-    case ControlKind::Static: click(); return true;
-    default: return false;
-  }
-}
-
-bool DialogWindow::OnDoubleClick(Control& control, QObject* watched, QPoint position) {
-  const int id = control.id;
-  int row = -1;
-  if (auto* list = qobject_cast<QListWidget*>(control.widget); list && watched == list->viewport()) {
-    row = list->indexAt(position).row();
-  } else if (auto* view = qobject_cast<QTreeWidget*>(control.widget); view && watched == view->viewport()) {
-    if (control.kind == ControlKind::TreeView) {
-      const TreeNode* node = control.NodeOf(view->itemAt(position));
-      if (node && !node->children.empty()) ToggleTreeBranch(control, *node);
-      return true;
-    }
-    row = view->indexOfTopLevelItem(view->itemAt(position));
-  } else if (control.gridDelegate && watched == qobject_cast<QTableWidget*>(control.widget)->viewport()) {
-    EditActiveCell(control, QString());
-    return true;
-  } else {
-    return false;
-  }
-  if (row >= 0) Act([this, id, row] { return userinput::DoubleClickItem(dialog_, id, row); });
-  return true;
+  return focused && focused->OnKey(*this, key, virtualKey);
 }
 
 }  // namespace ui::qt

@@ -14,9 +14,7 @@
 #include "mfc/dialog.h"
 
 class QMenu;
-class QTableWidget;
 class QMenuBar;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace ui::qt {
@@ -52,7 +50,21 @@ class DialogWindow : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A control of the dialog, and one kind each.
   struct Control;
+  struct ButtonControl;
+  struct EditControl;
+  struct StaticControl;
+  struct RowsControl;
+  struct ComboControl;
+  struct RowListControl;
+  struct ListBoxControl;
+  struct ListViewControl;
+  struct TreeControl;
+  struct ProgressControl;
+  struct CustomControl;
+  struct GridControl;
+  static std::unique_ptr<Control> MakeControl(WindowModel& model, UINT templateIcon);
 
   void RefreshControls();
   void RefreshWindowIcon(const WindowModel& model);
@@ -66,18 +78,12 @@ class DialogWindow : public QObject {
 
   Control* ControlOf(QObject* object);
   Control* FocusedControl();
-  bool OnKey(Control* control, int key, Qt::KeyboardModifiers modifiers);
-  bool OnMousePress(Control& control, QObject* watched, QPoint position, Qt::KeyboardModifiers modifiers);
-  bool OnDoubleClick(Control& control, QObject* watched, QPoint position);
-  void SelectTreeNode(Control& control, const TreeNode& node);
-  void ToggleTreeBranch(Control& control, const TreeNode& node);
-  void OnTreeSideKey(Control& control, bool right);
-  void Connect(Control& control);
-  void ConnectGrid(Control& control, QTableWidget& table);
-  bool EditActiveCell(Control& control, const QString& text);
-  bool OnCellEditorKey(Control& control, QWidget& editor, int key, Qt::KeyboardModifiers modifiers);
+  bool OnKey(int key, Qt::KeyboardModifiers modifiers);
   void FollowGridEditing();
-  bool PickByLetter(Control& control, const QString& letter);
+  // What a person does to a control, handed to the dialog.
+  void Click(int id);
+  bool Press(UINT virtualKey, bool shift);
+  void Type(WindowModel* model, int id, const CString& text);
   void Act(const std::function<CString()>& action) { sink_.Act(action); }
 
   CDialog& dialog_;

@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "base/text.h"
+
 namespace ui {
 namespace {
 
@@ -61,11 +63,6 @@ bool ParseInt(const std::string& word, int& value) {
   return true;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 UINT KeyFromName(const std::string& name) {
@@ -75,7 +72,7 @@ UINT KeyFromName(const std::string& name) {
       {"home", VK_HOME},    {"end", VK_END},       {"delete", VK_DELETE}, {"insert", VK_INSERT}, {"backspace", VK_BACK},
       {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT},
   };
-  std::string key = Lower(name);
+  std::string key = base::LowerAscii(name);
   if (auto found = keys.find(key); found != keys.end()) return found->second;
   int number = 0;
   if (key.size() >= 2 && key[0] == 'f' && ParseInt(key.substr(1), number) && number >= 1 && number <= 12) {
@@ -89,7 +86,7 @@ int AnswerFromName(const std::string& name) {
       {"ok", IDOK},       {"cancel", IDCANCEL}, {"yes", IDYES},       {"no", IDNO},
       {"retry", IDRETRY}, {"abort", IDABORT},   {"ignore", IDIGNORE},
   };
-  auto found = answers.find(Lower(name));
+  auto found = answers.find(base::LowerAscii(name));
   return found == answers.end() ? 0 : found->second;
 }
 
@@ -190,7 +187,7 @@ std::string ParseMenu(StepLine& l) {
 
 std::string ParseKey(StepLine& l) {
   if (!l.Needs(2)) return "key needs a key name";
-  std::string name = Lower(l.words[1]);
+  std::string name = base::LowerAscii(l.words[1]);
   if (name.rfind("shift+", 0) == 0) {
     l.step.shift = true;
     name = name.substr(6);
@@ -199,7 +196,7 @@ std::string ParseKey(StepLine& l) {
   if (name.rfind("alt+", 0) == 0 && name.size() == 5 && std::isalnum(static_cast<unsigned char>(name[4]))) {
     // The key code of a letter is its capital.
     l.step.alt = true;
-    l.step.key = static_cast<UINT>(std::toupper(static_cast<unsigned char>(name[4])));
+    l.step.key = static_cast<UINT>(static_cast<unsigned char>(base::AsciiUpper(name[4])));
   } else {
     l.step.key = KeyFromName(name);
   }
@@ -232,7 +229,7 @@ std::string ParseMessageBox(StepLine& l) {
 std::string ParseFile(StepLine& l) {
   if (l.words.size() < 2) return "file needs a path or cancel";
   l.step.kind = ScriptStep::Kind::AnswerFileDialog;
-  if (l.words.size() == 2 && !l.quoted[1] && Lower(l.words[1]) == "cancel") l.step.cancel = true;
+  if (l.words.size() == 2 && !l.quoted[1] && base::LowerAscii(l.words[1]) == "cancel") l.step.cancel = true;
   else
     for (size_t i = 1; i < l.words.size(); ++i) l.step.paths.push_back(l.words[i].c_str());
   return "";
@@ -274,7 +271,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     std::string splitError;
     if (!SplitWords(line, words, quoted, splitError)) return fail(splitError);
     if (words.empty() || words[0][0] == '#') continue;
-    const std::string verb = Lower(words[0]);
+    const std::string verb = base::LowerAscii(words[0]);
     if (verb == "dialog") {
       int id = 0;
       if (words.size() != 2 || !ParseInt(words[1], id) || id < 0) return fail("dialog needs a template id");

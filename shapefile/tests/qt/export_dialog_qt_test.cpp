@@ -12,32 +12,16 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/dialogs/module_resources.h"
+#include "dialog_qt_fixture.h"
 #include "shapefile/export_dialog.h"
 #include "shapefile/shp_export.h"
-#include "ui/qt_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-template <class T>
-T* Control(QWidget& window, int id) {
-  T* widget = window.findChild<T*>(QString::number(id));
-  EXPECT_NE(widget, nullptr) << id;
-  return widget;
-}
-
-// Whether a label shows all of its text in the room it has.
-::testing::AssertionResult ShowsWholeText(const QLabel& label) {
-  const QFontMetrics metrics(label.font());
-  const QRect room = label.contentsRect();
-  const QRect needed = metrics.boundingRect(
-      room, static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0), label.text());
-  if (needed.width() <= room.width() && needed.height() <= room.height()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "\"" << label.text().toStdString() << "\" needs " << needed.width() << "x"
-                                       << needed.height() << ", has " << room.width() << "x" << room.height();
-}
+using shapefile_qt::Control;
+using shapefile_qt::ShowsWholeText;
 
 std::vector<std::string> Rows(const QListWidget& list, bool selectedOnly = false) {
   std::vector<std::string> rows;
@@ -46,13 +30,10 @@ std::vector<std::string> Rows(const QListWidget& list, bool selectedOnly = false
   return rows;
 }
 
-class ExportDialogQtTest : public ::testing::Test {
+class ExportDialogQtTest : public shapefile_qt::DialogQtTest {
  protected:
   void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
-    driver_ = std::make_unique<ui::QtDriver>();
-    scope_.emplace(*driver_);
+    DialogQtTest::SetUp();
     // A survey's selection: trees and poles as points, a kerb line, parcels.
     const char* entries[] = {"INSERT", "1A",     "TREE",    "INSERT",  "1B",       "POLE",     "INSERT", "1C",
                              "TREE",   "INSERT", "1D",      "HYDRANT", "POLYLINE", "2A",       "KERB",   "POLYGON",
@@ -61,17 +42,12 @@ class ExportDialogQtTest : public ::testing::Test {
   }
   void TearDown() override {
     g_exportEntityList.RemoveAll();
-    scope_.reset();
+    DialogQtTest::TearDown();
   }
-
-  CResourceHandleOverride resources_{GetModuleInstance()};
-  std::unique_ptr<ui::QtDriver> driver_;
-  std::optional<CUiDriverScope> scope_;
 };
 
 TEST_F(ExportDialogQtTest, ThePictureShowsTheFeaturesWholeLabelsAndTheFocus) {
-  const fs::path shots(SHAPEFILE_SHOT_DIR);
-  fs::create_directories(shots);
+  const fs::path shots = Shots();
   driver_->SetShownHook([&](QWidget& window, CDialog& dialog) {
     EXPECT_EQ(window.windowTitle().toStdString(), "Export Kestrum Software Entities to SHP File");
     auto* points = Control<QListWidget>(window, IDC_EXPORT_SHP_POINT_FEATURES);

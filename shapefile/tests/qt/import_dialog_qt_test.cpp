@@ -12,54 +12,32 @@
 #include <filesystem>
 
 #include "arx/host.h"
-#include "core/dialogs/module_resources.h"
 #include "core/drawing_names.h"
+#include "dialog_qt_fixture.h"
 #include "shapefile/import_dialog.h"
-#include "ui/qt_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-template <class T>
-T* Control(QWidget& window, int id) {
-  T* widget = window.findChild<T*>(QString::number(id));
-  EXPECT_NE(widget, nullptr) << id;
-  return widget;
-}
+using shapefile_qt::Control;
+using shapefile_qt::ShowsWholeLine;
 
-::testing::AssertionResult ShowsWholeText(const QWidget& widget, const QString& text) {
-  const QFontMetrics metrics(widget.font());
-  const QRect room = widget.contentsRect();
-  const int needed = metrics.horizontalAdvance(text);
-  if (needed <= room.width() && metrics.height() <= room.height()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" needs " << needed << "x" << metrics.height()
-                                       << ", has " << room.width() << "x" << room.height();
-}
-
-class ImportDialogQtTest : public ::testing::Test {
+class ImportDialogQtTest : public shapefile_qt::DialogQtTest {
  protected:
   void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
+    DialogQtTest::SetUp();
     arx::NewDocument();
     for (const char* layer : {"PARCELS", "ROADS", "BUILDINGS"}) ASSERT_EQ(CreateLayer(layer), 0);
-    driver_ = std::make_unique<ui::QtDriver>();
-    scope_.emplace(*driver_);
   }
   void TearDown() override {
-    scope_.reset();
+    DialogQtTest::TearDown();
     arx::CloseAllDocuments();
   }
-
-  CResourceHandleOverride resources_{GetModuleInstance()};
-  std::unique_ptr<ui::QtDriver> driver_;
-  std::optional<CUiDriverScope> scope_;
 };
 
 TEST_F(ImportDialogQtTest, ThePictureShowsTheLayersWholeLabelsAndTheFocus) {
-  const fs::path shots(SHAPEFILE_SHOT_DIR);
-  fs::create_directories(shots);
+  const fs::path shots = Shots();
   driver_->SetShownHook([&](QWidget& window, CDialog& dialog) {
     EXPECT_EQ(window.windowTitle().toStdString(), "Import SHP File");
     auto* layers = Control<QListWidget>(window, CImportShpDlg::IDC_LAYERS);
@@ -74,11 +52,11 @@ TEST_F(ImportDialogQtTest, ThePictureShowsTheLayersWholeLabelsAndTheFocus) {
     EXPECT_EQ(rows, (std::vector<std::string>{"0", "BUILDINGS", "PARCELS", "ROADS"}));
     for (int id : {1058, 1065, 1061, 1059, 1060, 1063, 1064})
       if (auto* label = Control<QLabel>(window, id)) {
-        EXPECT_TRUE(ShowsWholeText(*label, label->text())) << id;
+        EXPECT_TRUE(ShowsWholeLine(*label, label->text())) << id;
       }
     for (int id : {1007, 1004, 1008, IDCANCEL})
       if (auto* button = Control<QPushButton>(window, id)) {
-        EXPECT_TRUE(ShowsWholeText(*button, button->text())) << id;
+        EXPECT_TRUE(ShowsWholeLine(*button, button->text())) << id;
       }
     EXPECT_FALSE(ok->isEnabled()) << "nothing chosen yet";
     EXPECT_EQ(ok->text().toStdString(), "...");

@@ -171,6 +171,17 @@ BOOL GridGetEditMode(HWND grid);
 BOOL GridSetEditMode(HWND grid, BOOL on);
 
 // ---- options (kept; the grid behaves the same whatever they are) ----------------------------------------------
+// The on/off options the dialogs set, by the numbers the grid component gives
+// them; what each means to that component is not relied on.
+constexpr int GRID_OPTION_3 = 0x03;
+constexpr int GRID_OPTION_4 = 0x04;
+constexpr int GRID_OPTION_0A = 0x0a;
+constexpr int GRID_OPTION_0D = 0x0d;
+constexpr int GRID_OPTION_12 = 0x12;
+constexpr int GRID_OPTION_16 = 0x16;
+// The setup switch and the column and row mode every dialog sets.
+constexpr int GRID_DIALOG_SWITCH = 0;
+constexpr int GRID_DIALOG_MODE = 2;
 BOOL GridSetSwitch(HWND grid, int value);
 BOOL GridSetBoolOption(HWND grid, int option, BOOL on);
 BOOL GridGetBoolOption(HWND grid, int option);

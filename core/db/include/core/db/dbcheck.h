@@ -2,9 +2,8 @@
 // databases, and the checks that the database commands run first.
 #pragma once
 
-#include <vector>
-
 #include "dao/dao.h"
+#include "dao/tables.h"
 #include "mfc/cstring.h"
 #include "mfc/types.h"
 
@@ -14,10 +13,11 @@ constexpr char MdbFormatDigit = '0';
 
 // TRUE when the database engine of that version ("3.6" or "3.2") is registered.
 BOOL IsDaoEngineInstalled(const CString& version);
-// TRUE for a table that is neither the engine's own ("MSys", "~TMP") nor attached.
-BOOL IsUserTable(const CDaoTableDefInfo& info);
-// The upper-cased names of the user tables of the open database.
-std::vector<CString> UserTableNames(CDaoDatabase& database);
+
+// The user tables, as the database layer tells them.
+using dao::IsUserTable;
+using dao::UserTableNames;
+
 // TRUE when a new file can be made in the folder of `filePath`. The probe has
 // a name of its own, so no file that is there is touched.
 BOOL IsFolderWritable(const CString& filePath);

@@ -4,15 +4,15 @@
 #pragma once
 
 #include "dao/dao.h"
+#include "dao/tables.h"
 #include "mfc/cstring.h"
 #include "mfc/types.h"
 
-// TRUE for a text beginning "ODBC;" (in capitals): a connect string, which
-// names no file.
-BOOL IsOdbcConnectText(const char* text);
-// TRUE for a text beginning "ODBC;": *connect becomes the remembered
-// complete string of that source, or the text itself.
-BOOL LookUpOdbcConnect(CString text, CString* connect);
+// Connect texts and the look-up of a remembered one, as the database layer
+// does them.
+using dao::IsOdbcConnectText;
+using dao::LookUpOdbcConnect;
+
 // The upper-cased value of the connect string's "UID=", or "".
 CString OwnerOfConnect(const CString& connect);
 // Remembers the open source's connect string (never with a password) and
