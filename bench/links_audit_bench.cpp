@@ -36,10 +36,7 @@ std::string TableName(int index) { return "MANHOLES" + std::to_string(index % TA
 
 void MakeDatabases(const std::string& templatePath, const std::string& outputPath) {
   for (const auto& [path, isTemplate] : {std::pair{templatePath, true}, std::pair{outputPath, false}}) {
-    ReleaseMallocText(SmartPromptArgs.outputDatabase);
-    SmartPromptArgs.outputDatabase = acad_strdup(("1" + path).c_str());
-    if (!(isTemplate ? CreateTemplateMdb() : CreateMdbFile())) std::exit(1);
-    ReleaseMallocText(SmartPromptArgs.outputDatabase);
+    if (!(isTemplate ? CreateTemplateMdb(path.c_str(), '1') : CreateMdb(path.c_str(), '1'))) std::exit(1);
   }
   CDaoDatabase templateDb, output;
   templateDb.Open(templatePath.c_str());

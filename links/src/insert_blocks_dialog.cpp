@@ -204,11 +204,11 @@ void CInsertBlocksDlg::CreateGrid() {
   while (rowHeight > 0 && (rows + 1) * rowHeight + GRID_SCROLL_ALLOWANCE < available - 4) ++rows;
   CWnd::FromHandle(m_hGrid)->MoveWindow(above.left, above.bottom + GRID_GAP, above.Width(),
                                         rows * rowHeight + GRID_SCROLL_ALLOWANCE, TRUE);
-  GridSetSwitch(m_hGrid, 0);
-  GridSetBoolOption(m_hGrid, 18, TRUE);
-  GridSetColMode(m_hGrid, -1, 2);
-  GridSetRowMode(m_hGrid, -1, 2);
-  GridSetBoolOption(m_hGrid, 10, FALSE);
+  GridSetSwitch(m_hGrid, GRID_DIALOG_SWITCH);
+  GridSetBoolOption(m_hGrid, GRID_OPTION_12, TRUE);
+  GridSetColMode(m_hGrid, GRID_ALL_COLS, GRID_DIALOG_MODE);
+  GridSetRowMode(m_hGrid, GRID_ALL_ROWS, GRID_DIALOG_MODE);
+  GridSetBoolOption(m_hGrid, GRID_OPTION_0A, FALSE);
   EmptyGrid();
   GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
   GridSetText(m_hGrid, 1, 0, "Attribute Name:");

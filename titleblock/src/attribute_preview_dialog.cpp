@@ -66,10 +66,10 @@ void CAttributePreviewDlg::CreateGrid() {
   int rows = 0;
   while (rowHeight > 0 && (rows + 1) * rowHeight + GRID_SCROLL_ALLOWANCE < labels.top - GRID_GAP_ABOVE_LABELS) ++rows;
   CWnd::FromHandle(m_hGrid)->MoveWindow(GRID_MARGIN, GRID_TOP, width, rows * rowHeight + GRID_SCROLL_ALLOWANCE, TRUE);
-  GridSetSwitch(m_hGrid, 0);
-  for (int option : {13, 22, 18}) GridSetBoolOption(m_hGrid, option, TRUE);
-  GridSetColMode(m_hGrid, GRID_ALL_COLS, 2);
-  GridSetRowMode(m_hGrid, GRID_ALL_ROWS, 2);
+  GridSetSwitch(m_hGrid, GRID_DIALOG_SWITCH);
+  for (int option : {GRID_OPTION_0D, GRID_OPTION_16, GRID_OPTION_12}) GridSetBoolOption(m_hGrid, option, TRUE);
+  GridSetColMode(m_hGrid, GRID_ALL_COLS, GRID_DIALOG_MODE);
+  GridSetRowMode(m_hGrid, GRID_ALL_ROWS, GRID_DIALOG_MODE);
   GridSetMaxCols(m_hGrid, 0);
   GridSetMaxRows(m_hGrid, 0);
   GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
