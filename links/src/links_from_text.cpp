@@ -130,8 +130,18 @@ bool SameExtents(const Ring& a, const Ring& b) {
 
 // ---- the label search ---------------------------------------------------------------------------------
 
+// A selected text, read once: the search visits every text for every polyline.
+struct TextLabel {
+  explicit TextLabel(const Entity& e) : entity(e) {}
+  Entity entity;
+  ads_point at = {0, 0, 0};
+  CString text;
+  bool taken = false;
+};
+
 struct LabelSearch {
   ads_name labels = {0, 0};        // the user's selection, less the existing polylines and the texts taken
+  std::vector<TextLabel> texts;    // the texts of `labels`, in selection order
   std::vector<Entity> existing;    // polylines the user selected
   std::vector<Entity> duplicates;  // built polylines that an existing one replaces
   bool createNew = false;
@@ -146,35 +156,47 @@ struct FoundLabel {
   ads_point point = {NO_LABEL_POINT, NO_LABEL_POINT, NO_LABEL_POINT};
 };
 
+bool WithinExtents(const ads_point at, const Ring& ring) {
+  return at[0] >= ring.min[0] && at[0] <= ring.max[0] && at[1] >= ring.min[1] && at[1] <= ring.max[1];
+}
+
 // The text labels inside the ring: the first is the key; a different one is
 // a conflict. The texts found leave the search.
 FoundLabel FindLabel(LabelSearch& search, const Ring& ring) {
   FoundLabel found;
-  std::vector<Entity> taken;
-  ForEachMember(search.labels, [&](const ads_name member, const resbuf* definition) {
-    const resbuf* at = FindResbuf(definition, 10);
-    if (GroupText(definition, 0) != "TEXT" || !at || IsPointInPolygon(at->resval.rpoint, ring.vertices) != 1)
-      return true;
-    const CString text = UpperCopy(GroupText(definition, 1));
-    if (found.key.IsEmpty() && taken.empty()) {
+  bool any = false;
+  for (TextLabel& label : search.texts) {
+    if (label.taken || !WithinExtents(label.at, ring) || IsPointInPolygon(label.at, ring.vertices) != 1) continue;
+    const CString text = UpperCopy(label.text);
+    if (!any) {
       found.key = text;
     } else if (text != found.key) {
       if (!search.multipleLabels) acutPrintf("\r%s", Blanks(64).GetString());
       search.multipleLabels = true;
       acutPrintf("\nError: multiple text labels %s and %s found within area at %.2f,%.2f", text.GetString(),
-                 found.key.GetString(), at->resval.rpoint[0], at->resval.rpoint[1]);
+                 found.key.GetString(), label.at[0], label.at[1]);
       found.key = text;
     }
     if (!search.multipleLabels) {
       found.area = VertexListArea(ring.vertices);
-      for (int k = 0; k < 3; ++k) found.point[k] = at->resval.rpoint[k];
+      for (int k = 0; k < 3; ++k) found.point[k] = label.at[k];
     }
-    taken.emplace_back(member);
+    any = label.taken = true;
+    if (acedSSMemb(label.entity.name, search.labels) == RTNORM) acedSSDel(label.entity.name, search.labels);
+  }
+  return found;
+}
+
+void ReadTextLabels(LabelSearch& search) {
+  ForEachMember(search.labels, [&](const ads_name member, const resbuf* definition) {
+    const resbuf* at = FindResbuf(definition, 10);
+    if (GroupText(definition, 0) != "TEXT" || !at) return true;
+    TextLabel label{Entity(member)};
+    for (int k = 0; k < 3; ++k) label.at[k] = at->resval.rpoint[k];
+    label.text = GroupText(definition, 1);
+    search.texts.push_back(label);
     return true;
   });
-  for (const Entity& text : taken)
-    if (acedSSMemb(text.name, search.labels) == RTNORM) acedSSDel(text.name, search.labels);
-  return found;
 }
 
 // The selected polyline that the built one duplicates, taken out of the
@@ -287,6 +309,7 @@ bool BuildTextLabelMap(LabelSearch& search, ads_name last) {
   acutRelRb(arguments);
   acutRelRb(result);
   for (const Entity& polyline : search.existing) acedSSDel(polyline.name, search.labels);
+  ReadTextLabels(search);
   SearchBuiltPolylines(search, EntitiesAfter(last));
   if (search.unlabeled > 0 && !search.multipleLabels)
     acutPrintf("\n%ld closed polylines without a text label were left unlinked.", search.unlabeled);
