@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "arx/host.h"
@@ -73,14 +73,16 @@ Table* Drawing::FindTable(std::string_view name) {
 
 namespace {
 
-const std::string* NameOf(const Object* object) {
-  const Group* name = object ? object->Find(2) : nullptr;
-  return name ? &TextOf(*name) : nullptr;
+// A record's or BLOCK's name (group 2); none when it has none.
+std::optional<std::string_view> NameOf(const Object* object) {
+  FoundGroup name = object ? object->Find(2) : nullptr;
+  if (!name) return std::nullopt;
+  return TextOf(*name);
 }
 
 void IndexRecords(const Drawing& drawing, const Table& table) {
   for (; table.indexed < table.records.size(); ++table.indexed)
-    if (const std::string* name = NameOf(drawing.Get(table.records[table.indexed])))
+    if (auto name = NameOf(drawing.Get(table.records[table.indexed])))
       table.byName[Upper(*name)].push_back(table.records[table.indexed]);
 }
 
@@ -90,7 +92,7 @@ void IndexBlocks(const Drawing& drawing) {
   for (; drawing.blocksIndexed < drawing.blocks.size(); ++drawing.blocksIndexed) {
     const Object* begin = drawing.Get(drawing.blocks[drawing.blocksIndexed].begin);
     if (!begin) return;
-    if (const std::string* name = NameOf(begin)) drawing.blocksByName[Upper(*name)].push_back(drawing.blocksIndexed);
+    if (auto name = NameOf(begin)) drawing.blocksByName[Upper(*name)].push_back(drawing.blocksIndexed);
   }
 }
 
@@ -101,7 +103,7 @@ Object* FindRecordIn(const Drawing& drawing, const Table& table, std::string_vie
   std::vector<Handle> live;
   for (Handle h : it->second) {
     const Object* record = drawing.Get(h);
-    const std::string* current = NameOf(record);
+    auto current = NameOf(record);
     if (current && !record->erased && SameName(*current, name)) live.push_back(h);
   }
   if (live.size() < 2 || std::adjacent_find(live.begin(), live.end(), std::not_equal_to<>()) == live.end())
@@ -127,7 +129,7 @@ int Drawing::FindBlock(std::string_view name) const {
   if (it == blocksByName.end()) return -1;
   int found = -1;
   for (std::uint64_t block : it->second) {
-    const std::string* current = NameOf(Get(blocks[block].begin));
+    auto current = NameOf(Get(blocks[block].begin));
     if (current && SameName(*current, name) && (found < 0 || static_cast<int>(block) < found))
       found = static_cast<int>(block);
   }
@@ -147,7 +149,7 @@ int Drawing::BlockOfRecord(Handle record) const {
 }
 
 void Drawing::NoteName(const Object& object) {
-  const std::string* name = NameOf(&object);
+  auto name = NameOf(&object);
   if (!name || object.IsEntity()) return;
   if (object.type == "BLOCK") {
     IndexBlocks(*this);
@@ -204,8 +206,7 @@ Object& Drawing::AddRecord(std::string_view tableName, std::vector<Group> groups
   for (auto& g : groups) record.groups.push_back(std::move(g));
   Object& stored = Add(std::move(record));
   table->records.push_back(stored.handle);
-  if (Object* header = Get(table->header))
-    if (Group* count = header->Find(70)) count->value = static_cast<std::int64_t>(table->records.size());
+  if (Object* header = Get(table->header)) header->Set(70, static_cast<std::int64_t>(table->records.size()));
   return stored;
 }
 
@@ -222,14 +223,14 @@ Object& Drawing::AppendEntity(int container, Object entity, std::vector<Object> 
   }
   if (container >= 0 && entity.type == "ATTDEF")
     if (Object* begin = BlockEntity(container))
-      if (Group* flags = begin->Find(70)) flags->value = IntOf(*flags) | 2;
+      if (FoundGroup flags = begin->Find(70)) begin->Set(70, IntOf(*flags) | 2);
   Object& stored = Add(std::move(entity));
   list.push_back(stored.handle);
   return stored;
 }
 
 std::string Drawing::EnsureLayer(std::string_view name) {
-  if (Object* layer = FindRecord("LAYER", name)) return TextOf(*layer->Find(2));
+  if (Object* layer = FindRecord("LAYER", name)) return std::string(TextOf(*layer->Find(2)));
   AddRecord("LAYER", {{2, std::string(name)},
                       {70, std::int64_t{0}},
                       {62, std::int64_t{7}},
@@ -250,7 +251,7 @@ static std::vector<std::pair<size_t, size_t>> XDataBlocks(const std::vector<Grou
   return blocks;
 }
 
-static bool ApplicationWanted(const std::string& app, const std::vector<std::string>& patterns) {
+static bool ApplicationWanted(std::string_view app, const std::vector<std::string>& patterns) {
   std::string upper = Upper(app);
   for (const auto& pattern : patterns)
     if (acutWcMatch(upper.c_str(), Upper(pattern).c_str()) == RTNORM) return true;
@@ -260,9 +261,13 @@ static bool ApplicationWanted(const std::string& app, const std::vector<std::str
 std::vector<Group> XDataOf(const Object& object, const std::vector<std::string>* applications) {
   std::vector<Group> out;
   if (!applications) return out;
-  for (auto [begin, end] : XDataBlocks(object.groups, object.XDataStart()))
-    if (ApplicationWanted(TextOf(object.groups[begin]), *applications))
-      out.insert(out.end(), object.groups.begin() + begin, object.groups.begin() + end);
+  size_t start = object.XDataStart();
+  bool wanted = false;
+  for (auto it = object.groups.begin(); it != object.groups.end(); ++it) {
+    if (it.index() < start) continue;
+    if (it->code == 1001) wanted = ApplicationWanted(TextOf(*it), *applications);
+    if (wanted) out.push_back(ToGroup(*it));
+  }
   return out;
 }
 
@@ -302,14 +307,16 @@ bool ReplaceXData(const Drawing* drawing, Object& object, const std::vector<Grou
     }
     if (!CheckXDataBlock(xdata, begin, end, error)) return false;
   }
+  std::vector<Group> groups = object.groups.ToVector();
   for (auto [begin, end] : blocks) {
     const std::string& app = TextOf(xdata[begin]);
-    auto existing = XDataBlocks(object.groups, object.XDataStart());
+    auto existing = XDataBlocks(groups, object.XDataStart());
     for (auto it = existing.rbegin(); it != existing.rend(); ++it)
-      if (SameName(TextOf(object.groups[it->first]), app))
-        object.groups.erase(object.groups.begin() + it->first, object.groups.begin() + it->second);
-    if (end - begin > 1) object.groups.insert(object.groups.end(), xdata.begin() + begin, xdata.begin() + end);
+      if (SameName(TextOf(groups[it->first]), app))
+        groups.erase(groups.begin() + it->first, groups.begin() + it->second);
+    if (end - begin > 1) groups.insert(groups.end(), xdata.begin() + begin, xdata.begin() + end);
   }
+  object.groups = groups;
   return true;
 }
 
@@ -332,20 +339,14 @@ AcDbDatabase::~AcDbDatabase() {
 bool AcDbDatabase::readDxf(const std::string& path, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
     *error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::string content;
-  in.seekg(0, std::ios::end);
-  content.resize(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
-  in.seekg(0);
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
   auto fresh = std::make_unique<Drawing>();
   std::string reason;
-  if (!in || !arx::db::ReadDxfText(content, *fresh, &reason)) {
-    if (reason.empty()) reason = std::string("cannot read: ") + std::strerror(errno);
+  if (!arx::db::ReadDxfFile(file.get(), *fresh, &reason)) {
     *error = path + ": " + reason;
     return false;
   }

@@ -45,7 +45,8 @@ resbuf* EntityList(const Object& object, const AcDbDatabase* db, const std::vect
   list.Add(NameBuffer(-1, db, object.handle));
   list.Add(TypeBuffer(object.type));
   size_t xdata = object.XDataStart();
-  for (size_t i = 0; i < xdata; ++i) list.Add(ToResbuf(object.groups[i], db));
+  for (auto it = object.groups.begin(); it != object.groups.end() && it.index() < xdata; ++it)
+    list.Add(ToResbuf(*it, db));
   std::vector<Group> extended = XDataOf(object, applications);
   if (!extended.empty()) {
     list.Add(acutNewRb(-3));
@@ -100,27 +101,32 @@ size_t FindOccurrence(const std::vector<Group>& groups, size_t end, int code, in
 void ApplyGroups(Object& entity, std::vector<Group> groups) {
   bool full = false;
   for (const auto& g : groups) full = full || g.code == 100;
+  std::vector<Group> stored = entity.groups.ToVector();
   if (full) {
     size_t keep = 0;
-    while (keep < entity.groups.size() && entity.groups[keep].code != 100) ++keep;
-    std::vector<Group> xdata(entity.groups.begin() + entity.XDataStart(), entity.groups.end());
-    entity.groups.resize(keep);
+    while (keep < stored.size() && stored[keep].code != 100) ++keep;
+    std::vector<Group> xdata(stored.begin() + entity.XDataStart(), stored.end());
+    stored.resize(keep);
     bool started = false;
     for (auto& g : groups) {
       started = started || g.code == 100;
-      if (started) entity.groups.push_back(std::move(g));
+      if (started) stored.push_back(std::move(g));
     }
-    entity.groups.insert(entity.groups.end(), xdata.begin(), xdata.end());
+    stored.insert(stored.end(), xdata.begin(), xdata.end());
+    entity.groups = stored;
     return;
   }
   std::unordered_map<int, int> seen;
+  std::vector<Group> missing;
   for (auto& g : groups) {
     if (g.code == 5 || g.code == 105 || g.code == 330) continue;
     int n = seen[g.code]++;
-    size_t at = FindOccurrence(entity.groups, entity.XDataStart(), g.code, n);
-    if (at < entity.groups.size()) entity.groups[at] = std::move(g);
-    else InsertGroupInPlace(entity, std::move(g));
+    size_t at = FindOccurrence(stored, entity.XDataStart(), g.code, n);
+    if (at < stored.size()) stored[at] = std::move(g);
+    else missing.push_back(std::move(g));
   }
+  entity.groups = stored;
+  for (auto& g : missing) InsertGroupInPlace(entity, std::move(g));
 }
 
 int ModifyEntity(Drawing& drawing, Object& target, GivenList& given) {
@@ -135,7 +141,7 @@ int ModifyEntity(Drawing& drawing, Object& target, GivenList& given) {
   return RTNORM;
 }
 
-bool IsMainSpaceBlock(const std::string& name) {
+bool IsMainSpaceBlock(std::string_view name) {
   return SameName(name, "*Model_Space") || SameName(name.substr(0, 12), "*Paper_Space");
 }
 
@@ -153,7 +159,7 @@ int MakeObject(Drawing& drawing, GivenList& given, Object* out) {
 
 void CommitEntity(Drawing& drawing, int container, PendingEntity entity) {
   Handle owner = container == kEntitiesSection ? drawing.ModelSpaceRecord() : drawing.blocks[container].record;
-  const Group* space = entity.head.Find(67);
+  FoundGroup space = entity.head.Find(67);
   if (container == kEntitiesSection && space && IntOf(*space) == 1) {
     int paper = drawing.FindBlock("*Paper_Space");
     if (paper >= 0) owner = drawing.blocks[paper].record;
@@ -226,7 +232,7 @@ int MakeEntity(Drawing& drawing, GivenList& given) {
   if (given.type == "ATTDEF" && !pending.inBlock) return Fail(RTERROR, errno_code::kBadEntityType);
   Object entity;
   if (int status = MakeObject(drawing, given, &entity); status != RTNORM) return status;
-  const Group* follow = entity.Find(66);
+  FoundGroup follow = entity.Find(66);
   bool complex = entity.type == "POLYLINE" || (entity.type == "INSERT" && follow && (IntOf(*follow) & 1));
   if (complex) {
     pending.inComplex = true;
@@ -263,7 +269,7 @@ Handle NextEntity(const Drawing& drawing, const Object& entity) {
 
 // ---- symbol tables -------------------------------------------------------------------------
 
-bool IsTableRecordGroup(const Group& g) {
+bool IsTableRecordGroup(const GroupView& g) {
   return g.code != 5 && g.code != 105 && g.code != 100 && g.code != 102 && !(g.code >= 330 && g.code <= 369) &&
          g.code < 1000;
 }
@@ -284,7 +290,7 @@ resbuf* BlockList(const Drawing& drawing, int block, const AcDbDatabase* db) {
   ListBuilder list;
   list.Add(TypeBuffer("BLOCK"));
   for (int code : {2, 70, 10, 1})
-    if (const Group* g = begin->Find(code)) list.Add(ToResbuf(*g, db));
+    if (FoundGroup g = begin->Find(code)) list.Add(ToResbuf(*g, db));
   if (Handle first = NextMain(drawing, block, 0)) list.Add(NameBuffer(-2, db, first));
   return list.head;
 }

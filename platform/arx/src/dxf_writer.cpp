@@ -100,26 +100,29 @@ class DxfWriter {
     Groups(object.groups);
   }
 
-  void Groups(const std::vector<Group>& groups) {
+  template <typename List>
+  void Groups(const List& groups) {
     for (const auto& g : groups) GroupOf(g);
   }
 
-  void GroupOf(const Group& group) {
-    if (const auto* p = std::get_if<Point>(&group.value)) {
+  void GroupOf(const GroupView& group) {
+    using Holds = GroupView::Holds;
+    if (group.holds == Holds::Point) {
+      const Point& p = group.point;
       Code(group.code);
-      Real(p->x);
+      Real(p.x);
       Code(group.code + 10);
-      Real(p->y);
-      if (!p->flat) {
+      Real(p.y);
+      if (!p.flat) {
         Code(group.code + 20);
-        Real(p->z);
+        Real(p.z);
       }
       return;
     }
     Code(group.code);
-    if (const auto* r = std::get_if<double>(&group.value)) Real(*r);
-    else if (const auto* i = std::get_if<std::int64_t>(&group.value)) Integer(group.code, *i);
-    else if (const auto* s = std::get_if<std::string>(&group.value)) TextLine(*s);
+    if (group.holds == Holds::Real) Real(group.real);
+    else if (group.holds == Holds::Integer) Integer(group.code, group.integer);
+    else if (group.holds == Holds::Text) TextLine(group.text);
     else Line("");
   }
 
@@ -155,7 +158,7 @@ class DxfWriter {
 
   // Control characters cannot stand in a DXF line: they are written in caret
   // notation (^J for a line feed).
-  void TextLine(const std::string& text) {
+  void TextLine(std::string_view text) {
     for (char c : text) {
       if (static_cast<unsigned char>(c) < 0x20) {
         out_ += '^';
