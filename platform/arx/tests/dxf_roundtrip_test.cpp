@@ -445,3 +445,49 @@ TEST_F(DxfFiles, MissingFileIsAClearError) {
 }
 
 }  // namespace
+
+// Files are read a piece at a time: drawings of several megabytes, whose
+// complex entities, texts and points straddle the pieces, read back whole.
+TEST_F(DxfFiles, LargeDrawingReadsBackWhole) {
+  ASSERT_EQ(acdbRegApp("KGIS_GIS_2000"), RTNORM);
+  DefinePointBlock();
+  for (int i = 0; i < 6000; ++i) {
+    ads_point at{i * 1.5, i * 0.25, i * 0.001};
+    std::string number = std::to_string(i), description = "a description long enough to be kept apart " + number;
+    ads_name insert;
+    MakePointInsert(at, number.c_str(), description.c_str(), insert, i % 2 ? "EVEN" : "ODD");
+    RbList link(acutBuildList(-3, 1001, "KGIS_GIS_2000", 1000, number.c_str(), 0));
+    RbList data(acdbEntGet(insert));
+    resbuf* tail = data.get();
+    while (tail->rbnext) tail = tail->rbnext;
+    tail->rbnext = link.release();
+    ASSERT_EQ(acdbEntMod(data.get()), RTNORM);
+  }
+  std::vector<std::string> before = Describe();
+  std::string path = Save("large.dxf");
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  ASSERT_GT(status.st_size, 3 << 20);
+  Reload(path);
+  EXPECT_EQ(Describe(), before);
+}
+
+// Line numbers of errors count every line before, in any piece, with either
+// line ending.
+TEST_F(DxfFiles, ErrorFarIntoALargeFileNamesItsLine) {
+  for (const char* end : {"\n", "\r\n"}) {
+    std::string path = TempPath("far.dxf");
+    written_.push_back(path);
+    std::ofstream out(path, std::ios::binary);
+    out << "0" << end << "SECTION" << end << "2" << end << "ENTITIES" << end;
+    const int points = 100000;
+    for (int i = 0; i < points; ++i)
+      out << "0" << end << "POINT" << end << "8" << end << "0" << end << "10" << end << i << ".5" << end << "20" << end
+          << "2.0" << end;
+    out << "40" << end << "not a number" << end << "0" << end << "ENDSEC" << end << "0" << end << "EOF" << end;
+    out.close();
+    std::string error;
+    EXPECT_FALSE(db_->readDxf(path, &error));
+    EXPECT_NE(error.find("line " + std::to_string(4 + points * 8 + 2) + ":"), std::string::npos) << error;
+  }
+}
