@@ -165,6 +165,38 @@ void Drawing::NoteName(const Object& object) {
   }
 }
 
+bool IsLayoutBlockName(std::string_view name) {
+  return SameName(name, "*Model_Space") || SameName(name.substr(0, 12), "*Paper_Space");
+}
+
+int Drawing::BlockOfBegin(Handle begin) const {
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].begin == begin) return static_cast<int>(i);
+  return -1;
+}
+
+void Drawing::RenameBlock(int block, std::string_view from, std::string_view to) {
+  std::string name(to), old(from);
+  auto rename = [&](Object& object, std::initializer_list<int> codes) {
+    for (int code : codes)
+      if (FoundGroup g = object.Find(code); g && SameName(TextOf(*g), old)) object.Set(code, name);
+  };
+  if (Object* begin = BlockEntity(block)) {
+    rename(*begin, {2, 3});
+    NoteName(*begin);
+  }
+  if (Object* record = Get(blocks[block].record)) {
+    record->Set(2, name);
+    NoteName(*record);
+  }
+  auto renameInserts = [&](const std::vector<Handle>& list) {
+    for (Handle h : list)
+      if (Object* entity = Get(h); entity && entity->type == "INSERT") rename(*entity, {2});
+  };
+  renameInserts(entities);
+  for (const Block& each : blocks) renameInserts(each.entities);
+}
+
 Handle Drawing::ModelSpaceRecord() const {
   int block = FindBlock("*Model_Space");
   return block < 0 ? 0 : blocks[block].record;

@@ -129,6 +129,32 @@ void ApplyGroups(Object& entity, std::vector<Group> groups) {
   for (auto& g : missing) InsertGroupInPlace(entity, std::move(g));
 }
 
+// A change of a block's name through its block record or its BLOCK entity,
+// which the rest of the block's names must follow.
+struct BlockRename {
+  int block = -1;
+  std::string from, to;
+  int refused = 0;  // ERRNO value when the name cannot change so
+};
+
+BlockRename BlockRenameOf(const Drawing& drawing, const Object& target, const Object& changed) {
+  BlockRename rename;
+  int block = target.type == "BLOCK_RECORD" ? drawing.BlockOfRecord(target.handle)
+              : target.type == "BLOCK"      ? drawing.BlockOfBegin(target.handle)
+                                            : -1;
+  FoundGroup before = target.Find(2), after = changed.Find(2);
+  if (block < 0 || !before || (after && TextOf(*after) == TextOf(*before))) return rename;
+  std::string_view to = after ? TextOf(*after) : std::string_view();
+  if (IsLayoutBlockName(TextOf(*before)) || to.empty() || to[0] == '*' || IsLayoutBlockName(to)) {
+    rename.refused = errno_code::kBadBlockName;
+  } else if (int other = drawing.FindBlock(to); other >= 0 && other != block) {
+    rename.refused = errno_code::kDuplicateBlockName;
+  } else {
+    rename = {block, std::string(TextOf(*before)), std::string(to)};
+  }
+  return rename;
+}
+
 int ModifyEntity(Drawing& drawing, Object& target, GivenList& given) {
   if (!given.type.empty() && given.type != target.type) return Fail(RTERROR, errno_code::kTypeChange);
   Object changed = target;
@@ -136,13 +162,12 @@ int ModifyEntity(Drawing& drawing, Object& target, GivenList& given) {
   EntityError error;
   if (!CheckEntity(drawing, changed, &error)) return Fail(RTERROR, error.code);
   if (given.hasXData && !ReplaceXData(&drawing, changed, given.xdata, &error)) return Fail(RTERROR, error.code);
+  BlockRename rename = BlockRenameOf(drawing, target, changed);
+  if (rename.refused) return Fail(RTERROR, rename.refused);
   target.groups = std::move(changed.groups);
   drawing.NoteName(target);
+  if (rename.block >= 0) drawing.RenameBlock(rename.block, rename.from, rename.to);
   return RTNORM;
-}
-
-bool IsMainSpaceBlock(std::string_view name) {
-  return SameName(name, "*Model_Space") || SameName(name.substr(0, 12), "*Paper_Space");
 }
 
 // ---- acdbEntMake -----------------------------------------------------------------------
@@ -179,7 +204,7 @@ int MakeBlockBegin(Drawing& drawing, GivenList& given) {
   const Group* name = nullptr;
   for (const auto& g : given.groups)
     if (g.code == 2) name = &g;
-  if (!name || TextOf(*name).empty() || IsMainSpaceBlock(TextOf(*name)))
+  if (!name || TextOf(*name).empty() || IsLayoutBlockName(TextOf(*name)))
     return Fail(RTERROR, errno_code::kBadBlockName);
   if (TextOf(*name)[0] != '*' && drawing.FindBlock(TextOf(*name)) >= 0)
     return Fail(RTERROR, errno_code::kDuplicateBlockName);
@@ -309,7 +334,7 @@ size_t EntryCount(Drawing& drawing, const std::string& table) {
 bool EntryAt(Drawing& drawing, const std::string& table, size_t position, Handle* entry) {
   if (table == "BLOCK") {
     *entry = position;
-    return !IsMainSpaceBlock(TextOf(*drawing.BlockEntity(static_cast<int>(position))->Find(2)));
+    return !IsLayoutBlockName(TextOf(*drawing.BlockEntity(static_cast<int>(position))->Find(2)));
   }
   *entry = drawing.FindTable(table)->records[position];
   const Object* record = drawing.Get(*entry);
@@ -320,7 +345,7 @@ bool EntryAt(Drawing& drawing, const std::string& table, size_t position, Handle
 bool FindEntry(Drawing& drawing, const std::string& table, const char* name, Handle* entry, size_t* position) {
   if (table == "BLOCK") {
     int block = drawing.FindBlock(name);
-    if (block < 0 || IsMainSpaceBlock(TextOf(*drawing.BlockEntity(block)->Find(2)))) return false;
+    if (block < 0 || IsLayoutBlockName(TextOf(*drawing.BlockEntity(block)->Find(2)))) return false;
     *entry = static_cast<Handle>(block);
     *position = static_cast<size_t>(block);
     return true;

@@ -395,7 +395,7 @@ bool CheckEntity(Drawing& drawing, Object& entity, EntityError* error) {
   if (entity.type == "INSERT") {
     std::string name(TextOf(*entity.Find(2)));
     int block = drawing.FindBlock(name);
-    if (block < 0 || SameName(name, "*Model_Space") || SameName(name.substr(0, 12), "*Paper_Space")) {
+    if (block < 0 || IsLayoutBlockName(name)) {
       *error = {errno_code::kBadBlockName, "no block \"" + name + "\""};
       return false;
     }

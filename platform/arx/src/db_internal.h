@@ -257,6 +257,10 @@ struct Drawing {
   void NoteName(const Object& object);
   Object* BlockEntity(int block) const { return Get(blocks[block].begin); }
   Handle ModelSpaceRecord() const;
+  // Gives a block named `from` the name `to` everywhere it is written: its
+  // BLOCK, its block record and every INSERT of it.
+  void RenameBlock(int block, std::string_view from, std::string_view to);
+  int BlockOfBegin(Handle begin) const;  // the block a BLOCK entity begins, -1 when none
   std::vector<Handle>& Container(int container) {
     return container == kEntitiesSection ? entities : blocks[container].entities;
   }
@@ -280,6 +284,8 @@ bool ParseHandle(std::string_view text, Handle* handle);
 // Case-insensitive comparison of names (layers, blocks, applications).
 bool SameName(std::string_view a, std::string_view b);
 std::string Upper(std::string_view text);
+// "*Model_Space" and the "*Paper_Space" blocks, in any case.
+bool IsLayoutBlockName(std::string_view name);
 
 // Group lists <-> result-buffer chains. A group whose code a result buffer
 // cannot carry gives null (it stays in the drawing).

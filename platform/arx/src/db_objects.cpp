@@ -825,11 +825,16 @@ AcDbSymbolTableRecord::AcDbSymbolTableRecord(const char* type) : AcDbObject(type
 
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const char* name) {
   if (!ValidSymbolName(name)) return Acad::eInvalidInput;
-  if (resident()) {
-    const Object* same = database()->drawing().FindRecord(dxfName(), name);
-    if (same && same != &data()) return Acad::eDuplicateKey;
-  }
-  return SetText(2, name);
+  if (!resident()) return SetText(2, name);
+  Drawing& drawing = database()->drawing();
+  const Object* same = drawing.FindRecord(dxfName(), name);
+  if (same && same != &data()) return Acad::eDuplicateKey;
+  if (Acad::ErrorStatus s = CheckWrite(); s != Acad::eOk) return s;
+  int block = dxfName() == "BLOCK_RECORD" ? drawing.BlockOfRecord(data().handle) : -1;
+  if (block < 0) return SetText(2, name);
+  if (IsLayoutBlockName(getName())) return Acad::eNotApplicable;  // model and paper space keep their names
+  drawing.RenameBlock(block, getName(), name);
+  return Acad::eOk;
 }
 
 AcDbLayerTableRecord::AcDbLayerTableRecord() : AcDbSymbolTableRecord("LAYER") {
