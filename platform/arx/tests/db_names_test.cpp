@@ -12,14 +12,17 @@ namespace {
 
 class NameLookups : public DrawingTest {
  public:
-  AcDbObjectId LayerId(const char* name) {
-    AcDbLayerTable* layers = nullptr;
-    EXPECT_EQ(db_->getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+  // The id of a record of the table the database opens with `open`.
+  template <typename Table>
+  AcDbObjectId IdIn(Acad::ErrorStatus (AcDbDatabase::*open)(Table*&, AcDb::OpenMode), const char* name) {
+    Table* table = nullptr;
+    EXPECT_EQ((db_.get()->*open)(table, AcDb::kForRead), Acad::eOk);
     AcDbObjectId id;
-    layers->getAt(name, id);
-    layers->close();
+    table->getAt(name, id);
+    table->close();
     return id;
   }
+  AcDbObjectId LayerId(const char* name) { return IdIn(&AcDbDatabase::getLayerTable, name); }
 
   AcDbObjectId AddLayer(const char* name) {
     AcDbLayerTable* layers = nullptr;
@@ -250,14 +253,7 @@ class BlockRenames : public NameLookups {
     ASSERT_EQ(acdbEntMake(end.get()), RTNORM);
   }
 
-  AcDbObjectId RecordId(const char* name) {
-    AcDbBlockTable* blocks = nullptr;
-    EXPECT_EQ(db_->getBlockTable(blocks, AcDb::kForRead), Acad::eOk);
-    AcDbObjectId id;
-    blocks->getAt(name, id);
-    blocks->close();
-    return id;
-  }
+  AcDbObjectId RecordId(const char* name) { return IdIn(&AcDbDatabase::getBlockTable, name); }
 
   Acad::ErrorStatus SetBlockName(AcDbObjectId id, const char* name) {
     AcDbBlockTableRecord* record = nullptr;
