@@ -290,15 +290,15 @@ static bool ApplicationWanted(std::string_view app, const std::vector<std::strin
   return false;
 }
 
-std::vector<Group> XDataOf(const Object& object, const std::vector<std::string>* applications) {
-  std::vector<Group> out;
+std::vector<GroupView> XDataOf(const Object& object, const std::vector<std::string>* applications) {
+  std::vector<GroupView> out;
   if (!applications) return out;
   size_t start = object.XDataStart();
   bool wanted = false;
   for (auto it = object.groups.begin(); it != object.groups.end(); ++it) {
     if (it.index() < start) continue;
     if (it->code == 1001) wanted = ApplicationWanted(TextOf(*it), *applications);
-    if (wanted) out.push_back(ToGroup(*it));
+    if (wanted) out.push_back(*it);
   }
   return out;
 }

@@ -47,7 +47,7 @@ resbuf* EntityList(const Object& object, const AcDbDatabase* db, const std::vect
   size_t xdata = object.XDataStart();
   for (auto it = object.groups.begin(); it != object.groups.end() && it.index() < xdata; ++it)
     list.Add(ToResbuf(*it, db));
-  std::vector<Group> extended = XDataOf(object, applications);
+  std::vector<GroupView> extended = XDataOf(object, applications);
   if (!extended.empty()) {
     list.Add(acutNewRb(-3));
     for (const auto& g : extended) list.Add(ToResbuf(g, db));

@@ -332,7 +332,8 @@ bool CheckEntity(Drawing& drawing, Object& entity, EntityError* error);
 // Extended data: the groups of the named applications ("*" for all; null for
 // none), and replacing the data of each application named in `xdata`
 // (groups from 1001 on). ReplaceXData fails on an unregistered application.
-std::vector<Group> XDataOf(const Object& object, const std::vector<std::string>* applications);
+// The views last while the object is unchanged.
+std::vector<GroupView> XDataOf(const Object& object, const std::vector<std::string>* applications);
 // A null drawing skips the check of the applications (an object not yet in
 // any database).
 bool ReplaceXData(const Drawing* drawing, Object& object, const std::vector<Group>& xdata, EntityError* error);

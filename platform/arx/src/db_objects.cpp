@@ -342,7 +342,7 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
 
 resbuf* AcDbObject::xData(const char* app) const {
   std::vector<std::string> apps{app ? app : "*"};
-  std::vector<Group> groups = XDataOf(*object_, &apps);
+  std::vector<GroupView> groups = XDataOf(*object_, &apps);
   resbuf* head = nullptr;
   resbuf** tail = &head;
   for (const auto& g : groups) {
