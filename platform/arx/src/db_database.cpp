@@ -1,5 +1,6 @@
 // The database object, its contents and the names that address them.
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,16 +53,51 @@ void SetName(ads_name name, const AcDbDatabase* database, Handle handle) {
   name[1] = handle ? DatabaseTag(database) : 0;
 }
 
-Object* Drawing::Get(Handle handle) const {
-  auto it = byHandle.find(handle);
-  return it == byHandle.end() ? nullptr : it->second;
+// Fibonacci hashing: consecutive handles spread over the whole table.
+size_t HandleIndex::SlotOf(Handle handle) const {
+  return shift_ >= 64 ? 0 : static_cast<size_t>((handle * 0x9E3779B97F4A7C15ull) >> shift_);
 }
+
+Object* HandleIndex::Find(Handle handle) const {
+  if (slots_.empty()) return nullptr;
+  for (size_t i = SlotOf(handle);; i = (i + 1) & (slots_.size() - 1)) {
+    Object* object = slots_[i];
+    if (!object || object->handle == handle) return object;
+  }
+}
+
+void HandleIndex::Put(Object* object) {
+  if ((count_ + 1) * 4 > slots_.size() * 3) Grow(std::max<size_t>(slots_.size() * 2, 64));
+  for (size_t i = SlotOf(object->handle);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i] && slots_[i]->handle != object->handle) continue;
+    if (!slots_[i]) ++count_;
+    slots_[i] = object;
+    return;
+  }
+}
+
+void HandleIndex::Reserve(size_t count) {
+  size_t slots = 64;
+  while (slots * 3 < count * 4) slots *= 2;
+  if (slots > slots_.size()) Grow(slots);
+}
+
+void HandleIndex::Grow(size_t slots) {
+  std::vector<Object*> old = std::move(slots_);
+  slots_.assign(slots, nullptr);
+  shift_ = 64 - std::countr_zero(slots);
+  count_ = 0;
+  for (Object* object : old)
+    if (object) Put(object);
+}
+
+Object* Drawing::Get(Handle handle) const { return byHandle.Find(handle); }
 
 Object& Drawing::Add(Object object) {
   if (object.handle == 0) object.handle = NewHandle();
   if (object.handle >= nextHandle) nextHandle = object.handle + 1;
   Object& stored = store.emplace_back(std::move(object));
-  byHandle[stored.handle] = &stored;
+  byHandle.Put(&stored);
   return stored;
 }
 

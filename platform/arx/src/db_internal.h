@@ -221,9 +221,25 @@ struct PendingMake {
   PendingEntity complex;  // INSERT/POLYLINE and the subs so far
 };
 
+// Stored objects by handle: an open-addressed table of pointers, each
+// entry's key read from its object (a few bytes per object, no node each).
+class HandleIndex {
+ public:
+  Object* Find(Handle handle) const;
+  void Put(Object* object);  // in place of an entry with the same handle
+  void Reserve(size_t count);
+
+ private:
+  size_t SlotOf(Handle handle) const;
+  void Grow(size_t slots);
+  std::vector<Object*> slots_;
+  size_t count_ = 0;
+  int shift_ = 64;
+};
+
 struct Drawing {
   std::deque<Object> store;
-  std::unordered_map<Handle, Object*> byHandle;
+  HandleIndex byHandle;
   std::vector<Group> header;   // HEADER variables, in order
   std::vector<Group> classes;  // CLASSES section, kept as read
   std::vector<Table> tables;

@@ -247,7 +247,7 @@ class DxfReader {
  public:
   // About one object in 250 bytes of a drawing file.
   DxfReader(std::FILE* file, size_t fileSize, Drawing& drawing) : in_(file), drawing_(drawing) {
-    drawing_.byHandle.reserve(fileSize / 250 + 64);
+    drawing_.byHandle.Reserve(fileSize / 250 + 64);
   }
 
   void Read() {
@@ -507,10 +507,11 @@ class DxfReader {
       subs[i].index = static_cast<std::uint32_t>(i);
       Object& sub = Store(std::move(subs[i]));
       stored.subs.push_back(sub.handle);
-      subParents_.push_back({&sub, &stored});
+      if (stored.handle && sub.handle) sub.parent = stored.handle;
+      else lateSubs_.push_back({&sub, &stored});
     }
     list.push_back(stored.handle);
-    entityPointers_.push_back({&stored, container});
+    if (!stored.handle) lateEntities_.push_back(&stored);
   }
 
   void ReadBlocks() {
@@ -544,10 +545,15 @@ class DxfReader {
         object->handle = drawing_.NewHandle();
         object->groups.Insert(
             0, Group{static_cast<short>(object->type == "DIMSTYLE" ? 105 : 5), HandleText(object->handle)});
-        drawing_.byHandle[object->handle] = object;
+        drawing_.byHandle.Put(object);
       }
     }
-    for (auto [sub, parent] : subParents_) sub->parent = parent->handle;
+    // Links to objects whose handles came only now.
+    for (auto [sub, parent] : lateSubs_) {
+      sub->parent = parent->handle;
+      parent->subs[sub->index] = sub->handle;
+    }
+    for (Object* entity : lateEntities_) drawing_.Container(entity->container)[entity->index] = entity->handle;
     for (auto& pending : pendingTables_) {
       Table table{pending.name, pending.header->handle, {}};
       for (Object* record : pending.records) table.records.push_back(record->handle);
@@ -557,16 +563,6 @@ class DxfReader {
     for (size_t i = 0; i < blockBegins_.size(); ++i) {
       drawing_.blocks[i].begin = blockBegins_[i]->handle;
       drawing_.blocks[i].end = blockEnds_[i]->handle;
-    }
-    // Handles of entities may have been assigned late: rebuild the containers.
-    if (needHandles_) {
-      drawing_.entities.clear();
-      for (auto& block : drawing_.blocks) block.entities.clear();
-      for (auto [entity, container] : entityPointers_) {
-        drawing_.Container(container).push_back(entity->handle);
-        for (size_t i = 0; i < entity->subs.size(); ++i) entity->subs[i] = 0;
-      }
-      for (auto [sub, parent] : subParents_) parent->subs[sub->index] = sub->handle;
     }
     for (size_t i = 0; i + 1 < drawing_.header.size(); ++i)
       if (drawing_.header[i].code == 9 && TextOf(drawing_.header[i]) == "$HANDSEED") {
@@ -584,8 +580,10 @@ class DxfReader {
   bool openComplex_ = false;
   bool needHandles_ = false;
   std::vector<Object*> unhandled_;
-  std::vector<std::pair<Object*, Object*>> subParents_;
-  std::vector<std::pair<Object*, int>> entityPointers_;
+  // Sub-entities and entities stored before they or their parents had a
+  // handle: their links are made in Finish.
+  std::vector<std::pair<Object*, Object*>> lateSubs_;
+  std::vector<Object*> lateEntities_;
   std::vector<Object*> blockBegins_, blockEnds_, objectPointers_;
   // Objects may get their handles only at the end: tables hold them until then.
   struct PendingTable {
