@@ -116,6 +116,7 @@ class GroupList {
   Iterator begin() const { return {data_.get(), data_.get() + bytes_, 0}; }
   Iterator end() const { return {data_.get() + bytes_, data_.get() + bytes_, count_}; }
   size_t size() const { return count_; }
+  size_t PackedBytes() const { return bytes_; }
   bool empty() const { return count_ == 0; }
   std::vector<Group> ToVector() const;
   GroupView At(size_t index) const { return *Position(index); }

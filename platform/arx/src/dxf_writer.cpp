@@ -10,7 +10,7 @@ namespace {
 
 class DxfWriter {
  public:
-  explicit DxfWriter(const Drawing& drawing) : drawing_(drawing) { out_.reserve(drawing.store.size() * 160 + 4096); }
+  explicit DxfWriter(const Drawing& drawing) : drawing_(drawing) { out_.reserve(UpperBound(drawing)); }
 
   std::string Write() {
     WriteHeader();
@@ -28,6 +28,22 @@ class DxfWriter {
   }
 
  private:
+  // More than the file can take: a group's lines are at most four times its
+  // packed bytes and an object's type line is short. Reserved memory that is
+  // never written takes no room, and growing the text as it is written
+  // would, for a moment, hold it twice.
+  static size_t UpperBound(const Drawing& drawing) {
+    size_t bytes = 4096;
+    for (const Object& object : drawing.store) bytes += 4 * object.groups.PackedBytes() + object.type.size() + 64;
+    size_t loose = drawing.header.size() + drawing.classes.size();
+    for (const auto& section : drawing.otherSections) loose += section.groups.size();
+    for (const auto* list : {&drawing.header, &drawing.classes})
+      for (const Group& g : *list) bytes += TextOf(g).size() * 2;
+    for (const auto& section : drawing.otherSections)
+      for (const Group& g : section.groups) bytes += TextOf(g).size() * 2;
+    return bytes + loose * 96;
+  }
+
   template <typename Body>
   void Section(const std::string& name, Body body) {
     Code(0);
