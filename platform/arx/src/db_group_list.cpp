@@ -8,7 +8,71 @@
 namespace arx::db {
 namespace {
 
-enum Tag : std::uint8_t { kNothing, kReal, kPoint3, kPoint2, kFlatPoint3, kInt8, kInt32, kInt64, kText };
+enum Tag : std::uint8_t { kNothing, kReal, kPoint3, kPoint2, kFlatPoint3, kInt8, kInt32, kInt64, kText, kCommonText };
+
+// Subclass markers and reactor brackets, which stand in nearly every object:
+// packed as their place in this list.
+constexpr std::string_view kCommonTexts[] = {"AcDbEntity",
+                                             "AcDbText",
+                                             "AcDbAttribute",
+                                             "AcDbAttributeDefinition",
+                                             "AcDbBlockReference",
+                                             "AcDbPolyline",
+                                             "AcDbLine",
+                                             "AcDbCircle",
+                                             "AcDbArc",
+                                             "AcDbPoint",
+                                             "AcDbMText",
+                                             "AcDbVertex",
+                                             "AcDb2dVertex",
+                                             "AcDb3dPolylineVertex",
+                                             "AcDb2dPolyline",
+                                             "AcDb3dPolyline",
+                                             "AcDbPolyFaceMesh",
+                                             "AcDbPolyFaceMeshVertex",
+                                             "AcDbPolygonMesh",
+                                             "AcDbPolygonMeshVertex",
+                                             "AcDbFaceRecord",
+                                             "AcDbSequenceEnd",
+                                             "AcDbBlockBegin",
+                                             "AcDbBlockEnd",
+                                             "AcDbSymbolTable",
+                                             "AcDbSymbolTableRecord",
+                                             "AcDbBlockTableRecord",
+                                             "AcDbLayerTableRecord",
+                                             "AcDbLinetypeTableRecord",
+                                             "AcDbTextStyleTableRecord",
+                                             "AcDbViewTableRecord",
+                                             "AcDbViewportTableRecord",
+                                             "AcDbUCSTableRecord",
+                                             "AcDbRegAppTableRecord",
+                                             "AcDbDimStyleTable",
+                                             "AcDbDimStyleTableRecord",
+                                             "AcDbDictionary",
+                                             "AcDbPlotSettings",
+                                             "AcDbLayout",
+                                             "AcDbHatch",
+                                             "AcDbDimension",
+                                             "AcDbAlignedDimension",
+                                             "AcDbRotatedDimension",
+                                             "AcDbTrace",
+                                             "AcDbFace",
+                                             "AcDbSpline",
+                                             "AcDbEllipse",
+                                             "AcDbRasterImage",
+                                             "AcDbViewport",
+                                             "AcDbXrecord",
+                                             "{ACAD_REACTORS",
+                                             "{ACAD_XDICTIONARY",
+                                             "}"};
+
+// The place of a text in kCommonTexts, or -1.
+int CommonTextIndex(short code, std::string_view text) {
+  if (code != 100 && code != 102) return -1;
+  for (size_t i = 0; i < std::size(kCommonTexts); ++i)
+    if (kCommonTexts[i] == text) return static_cast<int>(i);
+  return -1;
+}
 
 template <typename T>
 void PutRaw(std::string& out, T value) {
@@ -103,6 +167,11 @@ void GroupList::PackInteger(std::string& out, short code, std::int64_t value) {
 }
 
 void GroupList::PackText(std::string& out, short code, std::string_view text) {
+  if (int common = CommonTextIndex(code, text); common >= 0) {
+    PutHead(out, code, kCommonText);
+    out += static_cast<char>(common);
+    return;
+  }
   PutHead(out, code, kText);
   PutLength(out, text.size());
   out.append(text);
@@ -151,6 +220,10 @@ void GroupList::Iterator::Decode() {
       at += length;
       break;
     }
+    case kCommonText:
+      view_.holds = GroupView::Holds::Text;
+      view_.text = kCommonTexts[static_cast<unsigned char>(*at++)];
+      break;
     case kNothing: break;
   }
   next_ = at;
