@@ -318,6 +318,37 @@ TEST_F(DxfFiles, ControlCharactersAndUnicodeInTexts) {
   EXPECT_EQ(Describe(), before);
 }
 
+// Values at the edges of the sizes the drawing keeps them in: integers of
+// one, four and eight bytes, texts whose length needs one or more bytes, a
+// flat point with a height, common subclass markers beside unknown ones.
+TEST_F(DxfFiles, ValuesAtTheEdgesOfTheirStoredSizesSurvive) {
+  ASSERT_EQ(acdbRegApp("APP"), RTNORM);
+  ads_point p{0.5, -0.25, 7};
+  std::string long127(127, 'a'), long128(128, 'b'), long20000(20000, 'c');
+  for (long value : {-129L, -128L, 127L, 128L, -2147483649L, 2147483648L, 9000000000000000000L}) {
+    SCOPED_TRACE(value);
+    ads_name e;
+    Make(acutBuildList(RTDXF0, "POINT", 10, p, -3, 1001, "APP", 1071, value, 1000, "", 1000, long127.c_str(), 1000,
+                       long128.c_str(), 1000, long20000.c_str(), 1000, "AcDbEntity", 1010, p, 0),
+         e);
+  }
+  ads_point flat{3, 4, 0};
+  ads_name polyline;
+  Make(acutBuildList(RTDXF0, "LWPOLYLINE", 38, 2.5, 10, flat, 10, p, 42, 0.5, 0), polyline);
+  std::vector<std::string> before = Describe();
+  ASSERT_EQ(before.size(), 8u);
+  for (size_t i = 0; i < 7; ++i) {
+    const char* value[] = {"-129", "-128", "127", "128", "-2147483649", "2147483648", "9000000000000000000"};
+    EXPECT_NE(before[i].find("1071=" + std::string(value[i]) + ";1000=;1000=" + long127 + ";1000=" + long128 +
+                             ";1000=" + long20000 + ";1000=AcDbEntity;1010=0.5,-0.25,7;"),
+              std::string::npos)
+        << i;
+  }
+  EXPECT_NE(before[7].find("10=3,4,0;10=0.5,-0.25,0;42=0.5;"), std::string::npos) << before[7];
+  Reload(Save("edges.dxf"));
+  EXPECT_EQ(Describe(), before);
+}
+
 struct MalformedCase {
   const char* why;
   const char* text;
