@@ -187,8 +187,8 @@ void GroupList::Pack(std::string& out, const Group& group) {
 
 void GroupList::Iterator::Decode() {
   if (at_ == end_) return;
+  // Only the fields of what the group holds are set: the others are never read.
   const char* at = at_;
-  view_ = GroupView();
   view_.code = GetRaw<std::int16_t>(at);
   auto tag = static_cast<Tag>(*at++);
   switch (tag) {
@@ -202,7 +202,7 @@ void GroupList::Iterator::Decode() {
       view_.holds = GroupView::Holds::Point;
       view_.point.x = GetRaw<double>(at);
       view_.point.y = GetRaw<double>(at);
-      if (tag != kPoint2) view_.point.z = GetRaw<double>(at);
+      view_.point.z = tag == kPoint2 ? 0 : GetRaw<double>(at);
       view_.point.flat = tag != kPoint3;
       break;
     case kInt8:
@@ -224,7 +224,7 @@ void GroupList::Iterator::Decode() {
       view_.holds = GroupView::Holds::Text;
       view_.text = kCommonTexts[static_cast<unsigned char>(*at++)];
       break;
-    case kNothing: break;
+    case kNothing: view_.holds = GroupView::Holds::Nothing; break;
   }
   next_ = at;
 }

@@ -1,6 +1,7 @@
 // Group codes: what each holds, conversion to and from result buffers, and
 // the subclass layout of the entity kinds the drawing builds itself.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -16,7 +17,7 @@ bool IsPointCode(int code) {
   return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
 }
 
-Kind KindOf(int code) {
+static Kind KindOfCode(int code) {
   if (IsPointCode(code)) return Kind::Point;
   if (code >= 19 && code <= 59) return Kind::Real;  // lone y/z, elevation, thickness, sizes
   if (code >= 1014 && code <= 1059) return Kind::Real;
@@ -29,6 +30,17 @@ Kind KindOf(int code) {
     case ResbufValueKind::Point: return Kind::Real;
     default: return Kind::Text;  // kept as text, so that nothing unknown is altered
   }
+}
+
+// Looked up for every group read or written: the codes files use come from a table.
+Kind KindOf(int code) {
+  constexpr int kTabled = 1200;
+  static const auto table = [] {
+    std::array<Kind, kTabled> kinds{};
+    for (int c = 0; c < kTabled; ++c) kinds[c] = KindOfCode(c);
+    return kinds;
+  }();
+  return code >= 0 && code < kTabled ? table[code] : KindOfCode(code);
 }
 
 double RealOf(const Group& group) {

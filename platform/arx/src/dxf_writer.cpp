@@ -1,5 +1,6 @@
 // ASCII DXF writer. Texts are written as UTF-8, so the file is an R2007
 // (AC1021) drawing unless it was read from a later version.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -175,6 +176,10 @@ class DxfWriter {
   // Control characters cannot stand in a DXF line: they are written in caret
   // notation (^J for a line feed).
   void TextLine(std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+      Line(text);
+      return;
+    }
     for (char c : text) {
       if (static_cast<unsigned char>(c) < 0x20) {
         out_ += '^';
