@@ -11,6 +11,8 @@
 //   arx_dxf_bench --memory=F          loads F, then saves it beside itself, and prints the seconds
 //                                     and the memory each took (peak resident size above what the
 //                                     process held before), as multiples of the file's size
+//   arx_dxf_bench --xdata=F           loads F and reads the link data of every entity once, as an
+//                                     export does (AcDbObject::xData), and prints how many had it
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 
 #include "arx/ads.h"
 #include "arx/database.h"
+#include "arx/dbobjects.h"
 #include "arx/host.h"
 
 namespace {
@@ -263,6 +266,37 @@ int MeasureMemory(const char* path) {
   return 0;
 }
 
+// Kept out of line, so that a profiler can count this part alone
+// (valgrind --tool=callgrind --toggle-collect='*ReadLinkDataOfEveryEntity*').
+[[gnu::noinline]] long ReadLinkDataOfEveryEntity(AcDbDatabase& db) {
+  long linked = 0;
+  ads_name e;
+  for (int rc = acdbEntNext(nullptr, e); rc == RTNORM; rc = acdbEntNext(e, e)) {
+    AcDbObjectId id;
+    AcDbObject* object = nullptr;
+    if (acdbGetObjectId(id, e) != Acad::eOk || acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) continue;
+    if (resbuf* data = object->xData("KGIS_GIS_2000")) {
+      ++linked;
+      acutRelRb(data);
+    }
+    object->close();
+  }
+  return linked;
+}
+
+int ReadLinkData(const char* path) {
+  AcDbDatabase db(false);
+  std::string error;
+  if (!db.readDxf(path, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  arx::SetCurrentDatabase(&db);
+  std::printf("%ld entities with link data\n", ReadLinkDataOfEveryEntity(db));
+  arx::SetCurrentDatabase(nullptr);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,6 +304,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--scale=", 8) == 0) g_scale = std::max(1, std::atoi(argv[i] + 8));
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--memory=", 9) == 0) return MeasureMemory(argv[i] + 9);
+    if (std::strncmp(argv[i], "--xdata=", 8) == 0) return ReadLinkData(argv[i] + 8);
     if (std::strncmp(argv[i], "--write-sample=", 15) == 0) return WriteSample(GenerateDrawing(), argv[i] + 15);
     if (std::strncmp(argv[i], "--write-blocks=", 15) == 0)
       return WriteSample(GenerateBlocks(kSampleBlocks), argv[i] + 15);

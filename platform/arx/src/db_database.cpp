@@ -319,24 +319,19 @@ static std::vector<std::pair<size_t, size_t>> XDataBlocks(const std::vector<Grou
   return blocks;
 }
 
-static bool ApplicationWanted(std::string_view app, const std::vector<std::string>& patterns) {
-  std::string upper = Upper(app);
-  for (const auto& pattern : patterns)
+// A pattern without wildcard characters names one application: compared as
+// it is, without the matcher (asked for every object an export reads).
+bool ApplicationWanted(std::string_view app, const std::vector<std::string>& patterns) {
+  std::string upper;
+  for (const auto& pattern : patterns) {
+    if (pattern.find_first_of("*?#@.[]~`,") == std::string::npos) {
+      if (SameName(app, pattern)) return true;
+      continue;
+    }
+    if (upper.empty()) upper = Upper(app);
     if (acutWcMatch(upper.c_str(), Upper(pattern).c_str()) == RTNORM) return true;
-  return false;
-}
-
-std::vector<GroupView> XDataOf(const Object& object, const std::vector<std::string>* applications) {
-  std::vector<GroupView> out;
-  if (!applications) return out;
-  size_t start = object.XDataStart();
-  bool wanted = false;
-  for (auto it = object.groups.begin(); it != object.groups.end(); ++it) {
-    if (it.index() < start) continue;
-    if (it->code == 1001) wanted = ApplicationWanted(TextOf(*it), *applications);
-    if (wanted) out.push_back(*it);
   }
-  return out;
+  return false;
 }
 
 static bool CheckXDataBlock(const std::vector<Group>& xdata, size_t begin, size_t end, EntityError* error) {

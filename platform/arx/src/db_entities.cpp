@@ -2,6 +2,7 @@
 // acdbHandEnt, registered applications and the symbol tables.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "arx/host.h"
 #include "db_internal.h"
@@ -47,11 +48,11 @@ resbuf* EntityList(const Object& object, const AcDbDatabase* db, const std::vect
   size_t xdata = object.XDataStart();
   for (auto it = object.groups.begin(); it != object.groups.end() && it.index() < xdata; ++it)
     list.Add(ToResbuf(*it, db));
-  std::vector<GroupView> extended = XDataOf(object, applications);
-  if (!extended.empty()) {
-    list.Add(acutNewRb(-3));
-    for (const auto& g : extended) list.Add(ToResbuf(g, db));
-  }
+  bool marked = false;
+  ForEachXData(object, applications, [&](const GroupView& g) {
+    if (!std::exchange(marked, true)) list.Add(acutNewRb(-3));
+    list.Add(ToResbuf(g, db));
+  });
   return list.head;
 }
 

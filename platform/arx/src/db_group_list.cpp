@@ -229,6 +229,52 @@ void GroupList::Iterator::Decode() {
   next_ = at;
 }
 
+// Where the group at `at` ends, read from its tag alone.
+static const char* PastGroup(const char* at) {
+  at += sizeof(std::int16_t);
+  switch (static_cast<Tag>(*at++)) {
+    case kReal: return at + sizeof(double);
+    case kPoint3:
+    case kFlatPoint3: return at + 3 * sizeof(double);
+    case kPoint2: return at + 2 * sizeof(double);
+    case kInt8: return at + 1;
+    case kInt32: return at + 4;
+    case kInt64: return at + 8;
+    case kText: {
+      size_t length = GetLength(at);
+      return at + length;
+    }
+    case kCommonText: return at + 1;
+    case kNothing: break;
+  }
+  return at;
+}
+
+GroupList::Iterator GroupList::FindCode(int code) const {
+  const char* at = data_.get();
+  const char* end = at + bytes_;
+  for (size_t index = 0; at != end; ++index, at = PastGroup(at)) {
+    std::int16_t stored;
+    std::memcpy(&stored, at, sizeof stored);
+    if (stored == code) return Iterator(at, end, index);
+  }
+  return this->end();
+}
+
+GroupList::Iterator GroupList::TailFrom(int code) const {
+  const char* at = data_.get();
+  const char* end = at + bytes_;
+  const char* tail = end;
+  size_t tailIndex = count_;
+  for (size_t index = 0; at != end; ++index, at = PastGroup(at)) {
+    std::int16_t stored;
+    std::memcpy(&stored, at, sizeof stored);
+    if (stored < code) tail = end;
+    else if (tail == end) tail = at, tailIndex = index;
+  }
+  return Iterator(tail, end, tailIndex);
+}
+
 GroupList::Iterator& GroupList::Iterator::operator++() {
   at_ = next_;
   ++index_;

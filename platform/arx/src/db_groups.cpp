@@ -89,15 +89,13 @@ std::string_view TextOf(const GroupView& group) {
 Point PointOf(const GroupView& group) { return group.holds == GroupView::Holds::Point ? group.point : Point{}; }
 
 FoundGroup Object::Find(int code) const {
-  for (const GroupView& g : groups)
-    if (g.code == code) return FoundGroup(g);
-  return nullptr;
+  auto it = groups.FindCode(code);
+  return it == groups.end() ? FoundGroup() : FoundGroup(*it);
 }
 
 size_t Object::IndexOf(int code) const {
-  for (auto it = groups.begin(); it != groups.end(); ++it)
-    if (it->code == code) return it.index();
-  return groups.size();
+  auto it = groups.FindCode(code);
+  return it == groups.end() ? groups.size() : it.index();
 }
 
 bool Object::Set(int code, Value value) {
@@ -107,13 +105,7 @@ bool Object::Set(int code, Value value) {
   return true;
 }
 
-size_t Object::XDataStart() const {
-  size_t start = groups.size();
-  for (auto it = groups.begin(); it != groups.end(); ++it)
-    if (it->code < 1000) start = groups.size();
-    else if (start == groups.size()) start = it.index();
-  return start;
-}
+size_t Object::XDataStart() const { return groups.TailFrom(1000).index(); }
 
 bool SameName(std::string_view a, std::string_view b) { return base::EqualsIgnoringCase(a, b); }
 

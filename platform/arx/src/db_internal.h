@@ -120,6 +120,11 @@ class GroupList {
   bool empty() const { return count_ == 0; }
   std::vector<Group> ToVector() const;
   GroupView At(size_t index) const { return *Position(index); }
+  // The first group of `code`, passing over the others without reading
+  // their values; end() when there is none.
+  Iterator FindCode(int code) const;
+  // The first of the groups of `code` or above that end the list.
+  Iterator TailFrom(int code) const;
 
   void push_back(const Group& group) { Insert(count_, group); }
   void Insert(size_t index, const Group& group) { Insert(index, &group, &group + 1); }
@@ -346,11 +351,19 @@ void SetOwner(Object& object, Handle owner);
 // references it must keep valid (layer, block); false with *error otherwise.
 bool CheckEntity(Drawing& drawing, Object& entity, EntityError* error);
 
-// Extended data: the groups of the named applications ("*" for all; null for
-// none), and replacing the data of each application named in `xdata`
+// Extended data: visiting the groups of the named applications ("*" for all;
+// null for none), and replacing the data of each application named in `xdata`
 // (groups from 1001 on). ReplaceXData fails on an unregistered application.
-// The views last while the object is unchanged.
-std::vector<GroupView> XDataOf(const Object& object, const std::vector<std::string>* applications);
+bool ApplicationWanted(std::string_view application, const std::vector<std::string>& patterns);
+template <typename Visit>
+void ForEachXData(const Object& object, const std::vector<std::string>* applications, Visit visit) {
+  if (!applications) return;
+  bool wanted = false;
+  for (auto it = object.groups.TailFrom(1000); it != object.groups.end(); ++it) {
+    if (it->code == 1001) wanted = ApplicationWanted(TextOf(*it), *applications);
+    if (wanted) visit(*it);
+  }
+}
 // A null drawing skips the check of the applications (an object not yet in
 // any database).
 bool ReplaceXData(const Drawing* drawing, Object& object, const std::vector<Group>& xdata, EntityError* error);

@@ -342,15 +342,15 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
 
 resbuf* AcDbObject::xData(const char* app) const {
   std::vector<std::string> apps{app ? app : "*"};
-  std::vector<GroupView> groups = XDataOf(*object_, &apps);
+  const AcDbDatabase* db = LookupDatabase(*this);
   resbuf* head = nullptr;
   resbuf** tail = &head;
-  for (const auto& g : groups) {
-    resbuf* rb = ToResbuf(g, LookupDatabase(*this));
-    if (!rb) continue;
-    *tail = rb;
-    tail = &rb->rbnext;
-  }
+  ForEachXData(*object_, &apps, [&](const GroupView& g) {
+    if (resbuf* rb = ToResbuf(g, db)) {
+      *tail = rb;
+      tail = &rb->rbnext;
+    }
+  });
   return head;
 }
 

@@ -112,7 +112,11 @@ class GroupTest : public EntityFilter {
 class ExtendedDataTest : public EntityFilter {
  public:
   explicit ExtendedDataTest(std::vector<std::string> applications) : applications_(std::move(applications)) {}
-  bool Matches(const Drawing&, const Object& entity) const override { return !XDataOf(entity, &applications_).empty(); }
+  bool Matches(const Drawing&, const Object& entity) const override {
+    bool any = false;
+    ForEachXData(entity, &applications_, [&](const GroupView&) { any = true; });
+    return any;
+  }
 
  private:
   std::vector<std::string> applications_;
