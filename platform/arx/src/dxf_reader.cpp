@@ -243,6 +243,9 @@ std::string_view DecodeText(std::string_view raw, bool legacyEncoding, std::stri
   return out;
 }
 
+// What one stored object can hold (its groups' packed size is kept in 32 bits).
+constexpr size_t kLargestObject = size_t{1} << 31;
+
 class DxfReader {
  public:
   // About one object in 250 bytes of a drawing file.
@@ -357,6 +360,8 @@ class DxfReader {
         ++count;
       });
     }
+    if (packed_.size() > kLargestObject)
+      throw Malformed(start.line, object.type + " holds more than " + std::to_string(kLargestObject >> 20) + " MB");
     // Gathered in a reused buffer, so that each object holds just what it needs.
     object.groups.AssignPacked(packed_, count);
     if (object.handle == 0) needHandles_ = true;
