@@ -471,6 +471,9 @@ TEST_F(DxfFiles, MissingFileIsAClearError) {
   std::string error;
   EXPECT_FALSE(db_->readDxf("/nonexistent/x.dxf", &error));
   EXPECT_NE(error.find("/nonexistent/x.dxf"), std::string::npos);
+  error.clear();
+  EXPECT_FALSE(db_->readDxf(::testing::TempDir(), &error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
   EXPECT_FALSE(db_->writeDxf("/nonexistent/dir/x.dxf", &error));
   EXPECT_NE(error.find("cannot write"), std::string::npos);
 }
