@@ -169,12 +169,47 @@ class FoundGroup {
 constexpr int kEntitiesSection = -1;
 constexpr int kNotAnEntity = -2;
 
+// The sub-entities of a complex entity, SEQEND last. Most objects have none
+// and hold only a null pointer.
+class HandleList {
+ public:
+  HandleList() = default;
+  HandleList(const HandleList& other) { *this = other; }
+  HandleList(HandleList&& other) noexcept = default;
+  HandleList& operator=(const HandleList& other) {
+    if (this != &other) list_ = other.list_ ? std::make_unique<std::vector<Handle>>(*other.list_) : nullptr;
+    return *this;
+  }
+  HandleList& operator=(HandleList&& other) noexcept = default;
+
+  const Handle* begin() const { return list_ ? list_->data() : nullptr; }
+  const Handle* end() const { return begin() + size(); }
+  size_t size() const { return list_ ? list_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  Handle operator[](size_t index) const { return (*list_)[index]; }
+  Handle& operator[](size_t index) { return (*list_)[index]; }
+  Handle front() const { return list_->front(); }
+  Handle back() const { return list_->back(); }
+  void push_back(Handle handle) { Own().push_back(handle); }
+  void insert(const Handle* at, Handle handle) {
+    size_t index = at - begin();
+    Own().insert(Own().begin() + static_cast<std::ptrdiff_t>(index), handle);
+  }
+
+ private:
+  std::vector<Handle>& Own() {
+    if (!list_) list_ = std::make_unique<std::vector<Handle>>();
+    return *list_;
+  }
+  std::unique_ptr<std::vector<Handle>> list_;
+};
+
 struct Object {
   Handle handle = 0;
   std::string type;              // group 0
   GroupList groups;              // every group after group 0; extended data (>= 1000) last
   Handle parent = 0;             // the INSERT or POLYLINE an ATTRIB, VERTEX or SEQEND belongs to
-  std::vector<Handle> subs;      // sub-entities of a complex entity, SEQEND last
+  HandleList subs;               // sub-entities of a complex entity, SEQEND last
   int container = kNotAnEntity;  // kEntitiesSection or the index of a block
   std::uint32_t index = 0;       // position in its container (or in its parent's subs)
   bool erased = false;
