@@ -343,4 +343,36 @@ void GroupList::Replace(size_t index, const Group& group) {
 
 void GroupList::Erase(size_t first, size_t last) { Splice(first, last, {}, 0); }
 
+namespace {
+// Ordered by how often they come in drawings.
+const std::string kSharedTypes[] = {
+    "ATTRIB",        "INSERT",       "SEQEND",  "LWPOLYLINE", "TEXT",   "VERTEX",  "LINE",
+    "POLYLINE",      "CIRCLE",       "ARC",     "POINT",      "MTEXT",  "HATCH",   "DIMENSION",
+    "SOLID",         "3DFACE",       "SPLINE",  "ELLIPSE",    "ATTDEF", "BLOCK",   "ENDBLK",
+    "LAYER",         "BLOCK_RECORD", "LTYPE",   "STYLE",      "TABLE",  "VIEW",    "UCS",
+    "APPID",         "DIMSTYLE",     "VPORT",   "DICTIONARY", "LAYOUT", "XRECORD", "ACDBPLACEHOLDER",
+    "DICTIONARYVAR", "MLINESTYLE",   "VIEWPORT"};
+}  // namespace
+
+const std::string& TypeName::Empty() {
+  static const std::string empty;
+  return empty;
+}
+
+void TypeName::Set(std::string_view name) {
+  for (const std::string& shared : kSharedTypes)
+    if (shared == name) {
+      shared_ = &shared;
+      return;
+    }
+  own_ = std::make_unique<std::string>(name);
+}
+
+TypeName& TypeName::operator=(const TypeName& other) {
+  if (this == &other) return *this;
+  shared_ = other.shared_;
+  own_ = other.own_ ? std::make_unique<std::string>(*other.own_) : nullptr;
+  return *this;
+}
+
 }  // namespace arx::db

@@ -388,7 +388,7 @@ bool CheckEntity(Drawing& drawing, Object& entity, EntityError* error) {
   if (!layout) return true;
   for (short code : layout->required)
     if (!entity.Find(code)) {
-      *error = {errno_code::kMandatoryMissing, entity.type + " needs group " + std::to_string(code)};
+      *error = {errno_code::kMandatoryMissing, entity.type.str() + " needs group " + std::to_string(code)};
       return false;
     }
   FoundGroup layer = entity.Find(8);

@@ -169,6 +169,32 @@ class FoundGroup {
 constexpr int kEntitiesSection = -1;
 constexpr int kNotAnEntity = -2;
 
+// An object's type (group 0). The kinds most drawings are made of point to
+// one shared copy of their name; any other name is the object's own.
+class TypeName {
+ public:
+  TypeName() = default;
+  TypeName(std::string_view name) { Set(name); }
+  TypeName(const char* name) : TypeName(std::string_view(name)) {}
+  TypeName(const std::string& name) : TypeName(std::string_view(name)) {}
+  TypeName(const TypeName& other) { *this = other; }
+  TypeName(TypeName&& other) noexcept = default;
+  TypeName& operator=(const TypeName& other);
+  TypeName& operator=(TypeName&& other) noexcept = default;
+
+  const std::string& str() const { return own_ ? *own_ : *shared_; }
+  operator const std::string&() const { return str(); }
+  operator std::string_view() const { return str(); }
+  size_t size() const { return str().size(); }
+  friend bool operator==(const TypeName& a, std::string_view b) { return a.str() == b; }
+
+ private:
+  const std::string* shared_ = &Empty();
+  std::unique_ptr<std::string> own_;
+  void Set(std::string_view name);
+  static const std::string& Empty();
+};
+
 // The sub-entities of a complex entity, SEQEND last. Most objects have none
 // and hold only a null pointer.
 class HandleList {
@@ -206,7 +232,7 @@ class HandleList {
 
 struct Object {
   Handle handle = 0;
-  std::string type;              // group 0
+  TypeName type;                 // group 0
   GroupList groups;              // every group after group 0; extended data (>= 1000) last
   Handle parent = 0;             // the INSERT or POLYLINE an ATTRIB, VERTEX or SEQEND belongs to
   HandleList subs;               // sub-entities of a complex entity, SEQEND last

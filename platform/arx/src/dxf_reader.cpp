@@ -361,7 +361,8 @@ class DxfReader {
       });
     }
     if (packed_.size() > kLargestObject)
-      throw Malformed(start.line, object.type + " holds more than " + std::to_string(kLargestObject >> 20) + " MB");
+      throw Malformed(start.line,
+                      object.type.str() + " holds more than " + std::to_string(kLargestObject >> 20) + " MB");
     // Gathered in a reused buffer, so that each object holds just what it needs.
     object.groups.AssignPacked(packed_, count);
     if (object.handle == 0) needHandles_ = true;
@@ -488,7 +489,7 @@ class DxfReader {
       Pair start = TakeStart();
       std::string_view type = Trim(start.value);
       if (type != subType && type != "SEQEND")
-        throw Malformed(start.line, entity.type + " (line " + std::to_string(line) + ") ends without SEQEND");
+        throw Malformed(start.line, entity.type.str() + " (line " + std::to_string(line) + ") ends without SEQEND");
       bool last = type == "SEQEND";  // the type's text lasts only until the next pair is read
       subs.push_back(ReadObject(start));
       if (last) break;
