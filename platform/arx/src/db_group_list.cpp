@@ -250,10 +250,10 @@ static const char* PastGroup(const char* at) {
   return at;
 }
 
-GroupList::Iterator GroupList::FindCode(int code) const {
-  const char* at = data_.get();
-  const char* end = at + bytes_;
-  for (size_t index = 0; at != end; ++index, at = PastGroup(at)) {
+GroupList::Iterator GroupList::FindCode(int code, const Iterator& from) const {
+  const char* at = from.bytes();
+  const char* end = data_.get() + bytes_;
+  for (size_t index = from.index(); at != end; ++index, at = PastGroup(at)) {
     std::int16_t stored;
     std::memcpy(&stored, at, sizeof stored);
     if (stored == code) return Iterator(at, end, index);

@@ -122,7 +122,8 @@ class GroupList {
   GroupView At(size_t index) const { return *Position(index); }
   // The first group of `code`, passing over the others without reading
   // their values; end() when there is none.
-  Iterator FindCode(int code) const;
+  Iterator FindCode(int code) const { return FindCode(code, begin()); }
+  Iterator FindCode(int code, const Iterator& from) const;  // from `from` on
   // The first of the groups of `code` or above that end the list.
   Iterator TailFrom(int code) const;
 

@@ -56,9 +56,11 @@ class GroupTest : public EntityFilter {
   bool Matches(const Drawing&, const Object& entity) const override {
     if (wanted_.code == 0) return MatchesText(entity.type);
     bool found = false;
-    size_t end = entity.XDataStart();
-    for (auto it = entity.groups.begin(); it != entity.groups.end() && it.index() < end; ++it) {
-      if (it->code != wanted_.code) continue;
+    // Codes below 1000 are never extended data: no need to find where it starts.
+    size_t end = wanted_.code < 1000 ? entity.groups.size() : entity.XDataStart();
+    const GroupList& groups = entity.groups;
+    for (auto it = groups.FindCode(wanted_.code); it != groups.end() && it.index() < end;
+         it = groups.FindCode(wanted_.code, ++it)) {
       found = true;
       if (MatchesGroup(*it)) return true;
     }
