@@ -1,5 +1,6 @@
-// The packed group lists of stored objects: each group is its code (two
-// bytes), a tag telling how its value is packed, and the value's bytes.
+// The compact parts of stored objects: the packed group lists (each group is
+// its code in two bytes, a tag telling how its value is packed, and the
+// value's bytes) and the type names shared by the usual kinds.
 #include <algorithm>
 #include <cstring>
 
