@@ -1,6 +1,7 @@
 // ASCII DXF writer. Texts are written as UTF-8, so the file is an R2007
 // (AC1021) drawing unless it was read from a later version.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -143,13 +144,26 @@ class DxfWriter {
     else Line("");
   }
 
+  // A code's line, right-aligned in three places: from a table for the codes
+  // files use, written out for the others.
   void Code(int code) {
+    constexpr int kTabled = 1200;
+    static const auto lines = [] {
+      std::array<std::string, kTabled> table;
+      for (int c = 0; c < kTabled; ++c) table[c] = CodeLine(c);
+      return table;
+    }();
+    if (code >= 0 && code < kTabled) out_.append(lines[code]);
+    else out_.append(CodeLine(code));
+  }
+
+  static std::string CodeLine(int code) {
     char buffer[16];
     char* end = std::to_chars(buffer, buffer + sizeof buffer, code).ptr;
-    size_t length = end - buffer;
-    if (length < 3) out_.append(3 - length, ' ');
-    out_.append(buffer, length);
-    out_ += '\n';
+    std::string line(end - buffer < 3 ? 3 - (end - buffer) : 0, ' ');
+    line.append(buffer, end);
+    line += '\n';
+    return line;
   }
 
   void Real(double value) {
