@@ -5,12 +5,20 @@
 // Loading and saving a drawing of many block definitions, one insert each.
 //
 //   arx_dxf_bench --write-sample=F    writes the drawing to F and ends
+//   arx_dxf_bench --write-sample=F --scale=10   the same with ten times the entities (1 000 000)
 //   arx_dxf_bench --write-blocks=F    writes the drawing of 20 000 blocks to F and ends
 //   arx_dxf_bench --load=F            loads F once and prints the seconds it took
+//   arx_dxf_bench --memory=F          loads F, then saves it beside itself, and prints the seconds
+//                                     and the memory each took (peak resident size above what the
+//                                     process held before), as multiples of the file's size
+//   arx_dxf_bench --xdata=F           loads F and reads the link data of every entity once, as an
+//                                     export does (AcDbObject::xData), and prints how many had it
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,11 +27,13 @@
 
 #include "arx/ads.h"
 #include "arx/database.h"
+#include "arx/dbobjects.h"
 #include "arx/host.h"
 
 namespace {
 
 constexpr int INSERTS = 40000, POLYLINES = 30000, TEXTS = 30000;
+int g_scale = 1;  // the sample drawing has g_scale times the entities above
 
 void MakeOrDie(resbuf* list) {
   if (acdbEntMake(list) != RTNORM) {
@@ -52,7 +62,7 @@ std::unique_ptr<AcDbDatabase> GenerateDrawing() {
   MakeOrDie(acutBuildList(RTDXF0, "ATTDEF", 8, "0", 10, label, 40, 1.0, 1, "", 3, "Point number", 2, "PT#", 70, 0, 0));
   MakeOrDie(acutBuildList(RTDXF0, "ATTDEF", 8, "0", 10, below, 40, 1.0, 1, "", 3, "Description", 2, "DESC", 70, 0, 0));
   MakeOrDie(acutBuildList(RTDXF0, "ENDBLK", 0));
-  for (int i = 0; i < INSERTS; ++i) {
+  for (int i = 0; i < INSERTS * g_scale; ++i) {
     ads_point at{1000.0 + (i % 200) * 5.0, 2000.0 + (i / 200) * 5.0, 100.0 + i * 0.001};
     ads_point tag{at[0] + 0.6, at[1] + 0.6, 0}, description{at[0] + 0.6, at[1] - 1.2, 0};
     std::string number = std::to_string(i + 1);
@@ -62,15 +72,15 @@ std::unique_ptr<AcDbDatabase> GenerateDrawing() {
         acutBuildList(RTDXF0, "ATTRIB", 8, "POINTS", 10, description, 40, 1.0, 1, "OAK TREE", 2, "DESC", 70, 0, 0));
     MakeOrDie(acutBuildList(RTDXF0, "SEQEND", 8, "POINTS", 0));
   }
-  for (int i = 0; i < POLYLINES; ++i) {
+  for (int i = 0; i < POLYLINES * g_scale; ++i) {
     double x = (i % 150) * 20.0, y = (i / 150) * 20.0;
     ads_point a{x, y, 0}, b{x + 10, y, 0}, c{x + 12, y + 6, 0}, d{x + 10, y + 12, 0}, e{x, y + 12, 0},
         f{x - 2, y + 6, 0};
     MakeOrDie(WithLink(acutBuildList(RTDXF0, "LWPOLYLINE", 8, "PARCELS", 70, 1, 10, a, 10, b, 42, 0.25, 10, c, 10, d,
                                      10, e, 42, -0.25, 10, f, 0),
-                       INSERTS + i + 1));
+                       INSERTS * g_scale + i + 1));
   }
-  for (int i = 0; i < TEXTS; ++i) {
+  for (int i = 0; i < TEXTS * g_scale; ++i) {
     ads_point at{(i % 150) * 20.0 + 2, (i / 150) * 20.0 + 2, 0};
     std::string text = "Parcel " + std::to_string(i + 1);
     MakeOrDie(acutBuildList(RTDXF0, "TEXT", 8, "LABELS", 10, at, 40, 1.8, 1, text.c_str(), 50, 15.0, 0));
@@ -119,7 +129,7 @@ void BM_LoadDxf(benchmark::State& state) {
     if (!db.readDxf(path, &error)) state.SkipWithError(error.c_str());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
-  state.counters["entities"] = INSERTS + POLYLINES + TEXTS;
+  state.counters["entities"] = (INSERTS + POLYLINES + TEXTS) * g_scale;
 }
 BENCHMARK(BM_LoadDxf)->Unit(benchmark::kMillisecond);
 
@@ -206,10 +216,95 @@ int LoadOnce(const char* path) {
   return 0;
 }
 
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM").
+long StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string name;
+  long kilobytes = 0;
+  while (status >> name) {
+    if (name == std::string(field) + ":") {
+      status >> kilobytes;
+      return kilobytes * 1024;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+// Makes the peak resident size start again from the present size.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+int MeasureMemory(const char* path) {
+  double size = static_cast<double>(std::filesystem::file_size(path));
+  std::string error;
+  auto db = std::make_unique<AcDbDatabase>(false);
+  ResetPeak();
+  long before = StatusBytes("VmRSS");
+  auto start = std::chrono::steady_clock::now();
+  if (!db->readDxf(path, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::chrono::duration<double> loaded = std::chrono::steady_clock::now() - start;
+  long loadPeak = StatusBytes("VmHWM") - before, held = StatusBytes("VmRSS") - before;
+  ResetPeak();
+  long beforeSave = StatusBytes("VmRSS");
+  start = std::chrono::steady_clock::now();
+  std::string out = std::string(path) + ".out";
+  if (!db->writeDxf(out, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::chrono::duration<double> saved = std::chrono::steady_clock::now() - start;
+  long savePeak = StatusBytes("VmHWM") - beforeSave;
+  std::filesystem::remove(out);
+  std::printf("file %.1f MB\n", size / 1e6);
+  std::printf("load %.3f s, peak %.1f MB (%.2fx the file), held after it %.1f MB (%.2fx)\n", loaded.count(),
+              loadPeak / 1e6, loadPeak / size, held / 1e6, held / size);
+  std::printf("save %.3f s, peak above the loaded drawing %.1f MB (%.2fx the file)\n", saved.count(), savePeak / 1e6,
+              savePeak / size);
+  return 0;
+}
+
+// Kept out of line, so that a profiler can count this part alone
+// (valgrind --tool=callgrind --toggle-collect='*ReadLinkDataOfEveryEntity*').
+[[gnu::noinline]] long ReadLinkDataOfEveryEntity(AcDbDatabase& db) {
+  long linked = 0;
+  ads_name e;
+  for (int rc = acdbEntNext(nullptr, e); rc == RTNORM; rc = acdbEntNext(e, e)) {
+    AcDbObjectId id;
+    AcDbObject* object = nullptr;
+    if (acdbGetObjectId(id, e) != Acad::eOk || acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) continue;
+    if (resbuf* data = object->xData("KGIS_GIS_2000")) {
+      ++linked;
+      acutRelRb(data);
+    }
+    object->close();
+  }
+  return linked;
+}
+
+int ReadLinkData(const char* path) {
+  AcDbDatabase db(false);
+  std::string error;
+  if (!db.readDxf(path, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  arx::SetCurrentDatabase(&db);
+  std::printf("%ld entities with link data\n", ReadLinkDataOfEveryEntity(db));
+  arx::SetCurrentDatabase(nullptr);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--scale=", 8) == 0) g_scale = std::max(1, std::atoi(argv[i] + 8));
   for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--memory=", 9) == 0) return MeasureMemory(argv[i] + 9);
+    if (std::strncmp(argv[i], "--xdata=", 8) == 0) return ReadLinkData(argv[i] + 8);
     if (std::strncmp(argv[i], "--write-sample=", 15) == 0) return WriteSample(GenerateDrawing(), argv[i] + 15);
     if (std::strncmp(argv[i], "--write-blocks=", 15) == 0)
       return WriteSample(GenerateBlocks(kSampleBlocks), argv[i] + 15);

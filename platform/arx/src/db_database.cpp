@@ -1,10 +1,11 @@
 // The database object, its contents and the names that address them.
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "arx/host.h"
@@ -52,16 +53,51 @@ void SetName(ads_name name, const AcDbDatabase* database, Handle handle) {
   name[1] = handle ? DatabaseTag(database) : 0;
 }
 
-Object* Drawing::Get(Handle handle) const {
-  auto it = byHandle.find(handle);
-  return it == byHandle.end() ? nullptr : it->second;
+// Fibonacci hashing: consecutive handles spread over the whole table.
+size_t HandleIndex::SlotOf(Handle handle) const {
+  return shift_ >= 64 ? 0 : static_cast<size_t>((handle * 0x9E3779B97F4A7C15ull) >> shift_);
 }
+
+Object* HandleIndex::Find(Handle handle) const {
+  if (slots_.empty()) return nullptr;
+  for (size_t i = SlotOf(handle);; i = (i + 1) & (slots_.size() - 1)) {
+    Object* object = slots_[i];
+    if (!object || object->handle == handle) return object;
+  }
+}
+
+void HandleIndex::Put(Object* object) {
+  if ((count_ + 1) * 4 > slots_.size() * 3) Grow(std::max<size_t>(slots_.size() * 2, 64));
+  for (size_t i = SlotOf(object->handle);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i] && slots_[i]->handle != object->handle) continue;
+    if (!slots_[i]) ++count_;
+    slots_[i] = object;
+    return;
+  }
+}
+
+void HandleIndex::Reserve(size_t count) {
+  size_t slots = 64;
+  while (slots * 3 < count * 4) slots *= 2;
+  if (slots > slots_.size()) Grow(slots);
+}
+
+void HandleIndex::Grow(size_t slots) {
+  std::vector<Object*> old = std::move(slots_);
+  slots_.assign(slots, nullptr);
+  shift_ = 64 - std::countr_zero(slots);
+  count_ = 0;
+  for (Object* object : old)
+    if (object) Put(object);
+}
+
+Object* Drawing::Get(Handle handle) const { return byHandle.Find(handle); }
 
 Object& Drawing::Add(Object object) {
   if (object.handle == 0) object.handle = NewHandle();
   if (object.handle >= nextHandle) nextHandle = object.handle + 1;
   Object& stored = store.emplace_back(std::move(object));
-  byHandle[stored.handle] = &stored;
+  byHandle.Put(&stored);
   return stored;
 }
 
@@ -73,14 +109,16 @@ Table* Drawing::FindTable(std::string_view name) {
 
 namespace {
 
-const std::string* NameOf(const Object* object) {
-  const Group* name = object ? object->Find(2) : nullptr;
-  return name ? &TextOf(*name) : nullptr;
+// A record's or BLOCK's name (group 2); none when it has none.
+std::optional<std::string_view> NameOf(const Object* object) {
+  FoundGroup name = object ? object->Find(2) : nullptr;
+  if (!name) return std::nullopt;
+  return TextOf(*name);
 }
 
 void IndexRecords(const Drawing& drawing, const Table& table) {
   for (; table.indexed < table.records.size(); ++table.indexed)
-    if (const std::string* name = NameOf(drawing.Get(table.records[table.indexed])))
+    if (auto name = NameOf(drawing.Get(table.records[table.indexed])))
       table.byName[Upper(*name)].push_back(table.records[table.indexed]);
 }
 
@@ -90,7 +128,7 @@ void IndexBlocks(const Drawing& drawing) {
   for (; drawing.blocksIndexed < drawing.blocks.size(); ++drawing.blocksIndexed) {
     const Object* begin = drawing.Get(drawing.blocks[drawing.blocksIndexed].begin);
     if (!begin) return;
-    if (const std::string* name = NameOf(begin)) drawing.blocksByName[Upper(*name)].push_back(drawing.blocksIndexed);
+    if (auto name = NameOf(begin)) drawing.blocksByName[Upper(*name)].push_back(drawing.blocksIndexed);
   }
 }
 
@@ -101,7 +139,7 @@ Object* FindRecordIn(const Drawing& drawing, const Table& table, std::string_vie
   std::vector<Handle> live;
   for (Handle h : it->second) {
     const Object* record = drawing.Get(h);
-    const std::string* current = NameOf(record);
+    auto current = NameOf(record);
     if (current && !record->erased && SameName(*current, name)) live.push_back(h);
   }
   if (live.size() < 2 || std::adjacent_find(live.begin(), live.end(), std::not_equal_to<>()) == live.end())
@@ -127,7 +165,7 @@ int Drawing::FindBlock(std::string_view name) const {
   if (it == blocksByName.end()) return -1;
   int found = -1;
   for (std::uint64_t block : it->second) {
-    const std::string* current = NameOf(Get(blocks[block].begin));
+    auto current = NameOf(Get(blocks[block].begin));
     if (current && SameName(*current, name) && (found < 0 || static_cast<int>(block) < found))
       found = static_cast<int>(block);
   }
@@ -147,7 +185,7 @@ int Drawing::BlockOfRecord(Handle record) const {
 }
 
 void Drawing::NoteName(const Object& object) {
-  const std::string* name = NameOf(&object);
+  auto name = NameOf(&object);
   if (!name || object.IsEntity()) return;
   if (object.type == "BLOCK") {
     IndexBlocks(*this);
@@ -161,6 +199,38 @@ void Drawing::NoteName(const Object& object) {
         table.records.begin() + table.indexed)
       table.byName[Upper(*name)].push_back(object.handle);
   }
+}
+
+bool IsLayoutBlockName(std::string_view name) {
+  return SameName(name, "*Model_Space") || SameName(name.substr(0, 12), "*Paper_Space");
+}
+
+int Drawing::BlockOfBegin(Handle begin) const {
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].begin == begin) return static_cast<int>(i);
+  return -1;
+}
+
+void Drawing::RenameBlock(int block, std::string_view from, std::string_view to) {
+  std::string name(to), old(from);
+  auto rename = [&](Object& object, std::initializer_list<int> codes) {
+    for (int code : codes)
+      if (FoundGroup g = object.Find(code); g && SameName(TextOf(*g), old)) object.Set(code, name);
+  };
+  if (Object* begin = BlockEntity(block)) {
+    rename(*begin, {2, 3});
+    NoteName(*begin);
+  }
+  if (Object* record = Get(blocks[block].record)) {
+    record->Set(2, name);
+    NoteName(*record);
+  }
+  auto renameInserts = [&](const std::vector<Handle>& list) {
+    for (Handle h : list)
+      if (Object* entity = Get(h); entity && entity->type == "INSERT") rename(*entity, {2});
+  };
+  renameInserts(entities);
+  for (const Block& each : blocks) renameInserts(each.entities);
 }
 
 Handle Drawing::ModelSpaceRecord() const {
@@ -204,8 +274,7 @@ Object& Drawing::AddRecord(std::string_view tableName, std::vector<Group> groups
   for (auto& g : groups) record.groups.push_back(std::move(g));
   Object& stored = Add(std::move(record));
   table->records.push_back(stored.handle);
-  if (Object* header = Get(table->header))
-    if (Group* count = header->Find(70)) count->value = static_cast<std::int64_t>(table->records.size());
+  if (Object* header = Get(table->header)) header->Set(70, static_cast<std::int64_t>(table->records.size()));
   return stored;
 }
 
@@ -222,14 +291,14 @@ Object& Drawing::AppendEntity(int container, Object entity, std::vector<Object> 
   }
   if (container >= 0 && entity.type == "ATTDEF")
     if (Object* begin = BlockEntity(container))
-      if (Group* flags = begin->Find(70)) flags->value = IntOf(*flags) | 2;
+      if (FoundGroup flags = begin->Find(70)) begin->Set(70, IntOf(*flags) | 2);
   Object& stored = Add(std::move(entity));
   list.push_back(stored.handle);
   return stored;
 }
 
 std::string Drawing::EnsureLayer(std::string_view name) {
-  if (Object* layer = FindRecord("LAYER", name)) return TextOf(*layer->Find(2));
+  if (Object* layer = FindRecord("LAYER", name)) return std::string(TextOf(*layer->Find(2)));
   AddRecord("LAYER", {{2, std::string(name)},
                       {70, std::int64_t{0}},
                       {62, std::int64_t{7}},
@@ -250,20 +319,19 @@ static std::vector<std::pair<size_t, size_t>> XDataBlocks(const std::vector<Grou
   return blocks;
 }
 
-static bool ApplicationWanted(const std::string& app, const std::vector<std::string>& patterns) {
-  std::string upper = Upper(app);
-  for (const auto& pattern : patterns)
+// A pattern without wildcard characters names one application: compared as
+// it is, without the matcher (asked for every object an export reads).
+bool ApplicationWanted(std::string_view app, const std::vector<std::string>& patterns) {
+  std::string upper;
+  for (const auto& pattern : patterns) {
+    if (pattern.find_first_of("*?#@.[]~`,") == std::string::npos) {
+      if (SameName(app, pattern)) return true;
+      continue;
+    }
+    if (upper.empty()) upper = Upper(app);
     if (acutWcMatch(upper.c_str(), Upper(pattern).c_str()) == RTNORM) return true;
+  }
   return false;
-}
-
-std::vector<Group> XDataOf(const Object& object, const std::vector<std::string>* applications) {
-  std::vector<Group> out;
-  if (!applications) return out;
-  for (auto [begin, end] : XDataBlocks(object.groups, object.XDataStart()))
-    if (ApplicationWanted(TextOf(object.groups[begin]), *applications))
-      out.insert(out.end(), object.groups.begin() + begin, object.groups.begin() + end);
-  return out;
 }
 
 static bool CheckXDataBlock(const std::vector<Group>& xdata, size_t begin, size_t end, EntityError* error) {
@@ -302,14 +370,16 @@ bool ReplaceXData(const Drawing* drawing, Object& object, const std::vector<Grou
     }
     if (!CheckXDataBlock(xdata, begin, end, error)) return false;
   }
+  std::vector<Group> groups = object.groups.ToVector();
   for (auto [begin, end] : blocks) {
     const std::string& app = TextOf(xdata[begin]);
-    auto existing = XDataBlocks(object.groups, object.XDataStart());
+    auto existing = XDataBlocks(groups, object.XDataStart());
     for (auto it = existing.rbegin(); it != existing.rend(); ++it)
-      if (SameName(TextOf(object.groups[it->first]), app))
-        object.groups.erase(object.groups.begin() + it->first, object.groups.begin() + it->second);
-    if (end - begin > 1) object.groups.insert(object.groups.end(), xdata.begin() + begin, xdata.begin() + end);
+      if (SameName(TextOf(groups[it->first]), app))
+        groups.erase(groups.begin() + it->first, groups.begin() + it->second);
+    if (end - begin > 1) groups.insert(groups.end(), xdata.begin() + begin, xdata.begin() + end);
   }
+  object.groups = groups;
   return true;
 }
 
@@ -332,20 +402,14 @@ AcDbDatabase::~AcDbDatabase() {
 bool AcDbDatabase::readDxf(const std::string& path, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
     *error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::string content;
-  in.seekg(0, std::ios::end);
-  content.resize(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
-  in.seekg(0);
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
   auto fresh = std::make_unique<Drawing>();
   std::string reason;
-  if (!in || !arx::db::ReadDxfText(content, *fresh, &reason)) {
-    if (reason.empty()) reason = std::string("cannot read: ") + std::strerror(errno);
+  if (!arx::db::ReadDxfFile(file.get(), *fresh, &reason)) {
     *error = path + ": " + reason;
     return false;
   }

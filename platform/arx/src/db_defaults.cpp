@@ -85,8 +85,8 @@ void AddSubclassMarkers(Drawing& drawing, Object& entity, Handle owner) {
   Object rebuilt;
   rebuilt.handle = entity.handle;
   std::vector<Group> given;
-  for (auto& g : entity.groups)
-    if (g.code != 5) given.push_back(g);
+  for (const GroupView& g : entity.groups)
+    if (g.code != 5) given.push_back(ToGroup(g));
   if (NormalizeEntity(&drawing, entity.type, std::move(given), owner, &rebuilt, &ignored))
     entity.groups = std::move(rebuilt.groups);
 }
@@ -128,7 +128,7 @@ void CompleteEntities(Drawing& drawing) {
   };
   for (Handle h : drawing.entities) {
     Object* entity = drawing.Get(h);
-    const Group* space = entity ? entity->Find(67) : nullptr;
+    FoundGroup space = entity ? entity->Find(67) : nullptr;
     complete(h, space && IntOf(*space) == 1 ? paper : model);
   }
   for (auto& block : drawing.blocks)
@@ -137,38 +137,39 @@ void CompleteEntities(Drawing& drawing) {
 
 // Position after the leading handle, reactor and owner groups.
 size_t AfterLeadingGroups(const Object& object) {
-  size_t i = 0;
   int depth = 0;
-  for (; i < object.groups.size(); ++i) {
-    const Group& g = object.groups[i];
+  for (auto it = object.groups.begin(); it != object.groups.end(); ++it) {
+    const GroupView& g = *it;
     if (g.code == 102) depth += TextOf(g).starts_with("{") ? 1 : -1;
-    else if (depth == 0 && g.code != 5 && g.code != 105 && g.code != 330 && g.code != 360) break;
+    else if (depth == 0 && g.code != 5 && g.code != 105 && g.code != 330 && g.code != 360) return it.index();
   }
-  return i;
+  return object.groups.size();
 }
 
 // Table records, table headers and block ends of files written without
 // subclass markers get them, and their owner.
 void AddMarkers(Object& object, Handle owner, std::vector<const char*> markers, std::vector<short> beforeLast) {
   if (object.Find(100)) return;
-  if (!object.Find(330)) object.groups.insert(object.groups.begin() + AfterLeadingGroups(object), Ref(330, owner));
+  if (!object.Find(330)) object.groups.Insert(AfterLeadingGroups(object), Ref(330, owner));
   size_t at = AfterLeadingGroups(object);
-  object.groups.insert(object.groups.begin() + at, Text(100, markers[0]));
+  object.groups.Insert(at, Text(100, markers[0]));
   if (markers.size() < 2) return;
   size_t last = at + 1;
-  while (last < object.groups.size() &&
-         std::find(beforeLast.begin(), beforeLast.end(), object.groups[last].code) != beforeLast.end())
-    ++last;
-  object.groups.insert(object.groups.begin() + last, Text(100, markers[1]));
+  for (auto it = object.groups.begin(); it != object.groups.end(); ++it)
+    if (it.index() == last && std::find(beforeLast.begin(), beforeLast.end(), it->code) != beforeLast.end()) ++last;
+  object.groups.Insert(last, Text(100, markers[1]));
 }
 
 void CompleteTablesAndBlocks(Drawing& drawing) {
   for (const auto& table : drawing.tables) {
     if (Object* header = drawing.Get(table.header)) {
       AddMarkers(*header, 0, {"AcDbSymbolTable"}, {});
-      auto name =
-          std::find_if(header->groups.begin(), header->groups.end(), [](const Group& g) { return g.code == 2; });
-      if (name != header->groups.end()) std::rotate(header->groups.begin(), name, name + 1);  // the name leads
+      size_t name = header->IndexOf(2);
+      if (name != 0 && name < header->groups.size()) {  // the name leads
+        Group moved = ToGroup(header->groups.At(name));
+        header->groups.Erase(name, name + 1);
+        header->groups.Insert(0, moved);
+      }
     }
     for (Handle h : table.records)
       if (Object* record = drawing.Get(h))
@@ -183,7 +184,7 @@ void CompleteTablesAndBlocks(Drawing& drawing) {
 
 void LinkRecordsToBlocks(Drawing& drawing) {
   for (auto& block : drawing.blocks) {
-    const std::string& name = TextOf(*drawing.Get(block.begin)->Find(2));
+    std::string name(TextOf(*drawing.Get(block.begin)->Find(2)));
     Object* record = drawing.FindRecord("BLOCK_RECORD", name);
     if (!record) record = &drawing.AddRecord("BLOCK_RECORD", {Text(2, name.c_str())});
     block.record = record->handle;
@@ -194,8 +195,8 @@ Object& AddObject(Drawing& drawing, const char* type, G groups) {
   Object object;
   object.type = type;
   object.handle = drawing.NewHandle();
-  object.groups.push_back({5, HandleText(object.handle)});
-  for (auto& g : groups) object.groups.push_back(std::move(g));
+  groups.insert(groups.begin(), {5, HandleText(object.handle)});
+  object.groups = groups;
   Object& stored = drawing.Add(std::move(object));
   drawing.objects.push_back(stored.handle);
   return stored;
@@ -270,11 +271,12 @@ void EnsureObjects(Drawing& drawing) {
   Handle modelLayout = AddObject(drawing, "LAYOUT", LayoutGroups("Model", 0, layoutsHandle, model->handle)).handle;
   Handle paperLayout = AddObject(drawing, "LAYOUT", LayoutGroups("Layout1", 1, layoutsHandle, paper->handle)).handle;
   Object* root2 = drawing.Get(rootHandle);
-  root2->groups.insert(root2->groups.end(),
-                       {Text(3, "ACAD_GROUP"), Ref(350, groups), Text(3, "ACAD_LAYOUT"), Ref(350, layoutsHandle)});
+  const Group rootEntries[] = {Text(3, "ACAD_GROUP"), Ref(350, groups), Text(3, "ACAD_LAYOUT"),
+                               Ref(350, layoutsHandle)};
+  root2->groups.Insert(root2->groups.size(), std::begin(rootEntries), std::end(rootEntries));
   Object* layoutDictionary = drawing.Get(layoutsHandle);
-  layoutDictionary->groups.insert(layoutDictionary->groups.end(),
-                                  {Text(3, "Layout1"), Ref(350, paperLayout), Text(3, "Model"), Ref(350, modelLayout)});
+  const Group layoutEntries[] = {Text(3, "Layout1"), Ref(350, paperLayout), Text(3, "Model"), Ref(350, modelLayout)};
+  layoutDictionary->groups.Insert(layoutDictionary->groups.size(), std::begin(layoutEntries), std::end(layoutEntries));
   for (auto [record, layout] : {std::pair{model, modelLayout}, std::pair{paper, paperLayout}})
     if (!record->Find(340)) record->groups.push_back(Ref(340, layout));
 }
@@ -289,29 +291,31 @@ int DefineBlock(Drawing& drawing, const std::string& name, std::vector<Group> be
   Object begin;
   begin.type = "BLOCK";
   begin.handle = drawing.NewHandle();
-  begin.groups = {{5, HandleText(begin.handle)}, Ref(330, recordHandle), Text(100, "AcDbEntity")};
-  if (paper) begin.groups.push_back(Int(67, 1));
-  begin.groups.push_back(Text(8, "0"));
-  begin.groups.push_back(Text(100, "AcDbBlockBegin"));
-  begin.groups.push_back(Text(2, name.c_str()));
+  G beginList = {{5, HandleText(begin.handle)}, Ref(330, recordHandle), Text(100, "AcDbEntity")};
+  if (paper) beginList.push_back(Int(67, 1));
+  beginList.push_back(Text(8, "0"));
+  beginList.push_back(Text(100, "AcDbBlockBegin"));
+  beginList.push_back(Text(2, name.c_str()));
   bool hasFlags = false, hasBase = false;
   for (auto& g : beginGroups) {
     hasFlags = hasFlags || g.code == 70;
     hasBase = hasBase || g.code == 10;
   }
-  if (!hasFlags) begin.groups.push_back(Int(70, 0));
-  if (!hasBase) begin.groups.push_back(Pt(10, 0, 0, 0));
+  if (!hasFlags) beginList.push_back(Int(70, 0));
+  if (!hasBase) beginList.push_back(Pt(10, 0, 0, 0));
   for (auto& g : beginGroups)
-    if (g.code != 2 && g.code != 3) begin.groups.push_back(std::move(g));
-  begin.groups.push_back(Text(3, name.c_str()));
-  begin.groups.push_back(Text(1, ""));
+    if (g.code != 2 && g.code != 3) beginList.push_back(std::move(g));
+  beginList.push_back(Text(3, name.c_str()));
+  beginList.push_back(Text(1, ""));
+  begin.groups = beginList;
   Object end;
   end.type = "ENDBLK";
   end.handle = drawing.NewHandle();
-  end.groups = {{5, HandleText(end.handle)}, Ref(330, recordHandle), Text(100, "AcDbEntity")};
-  if (paper) end.groups.push_back(Int(67, 1));
-  end.groups.push_back(Text(8, "0"));
-  end.groups.push_back(Text(100, "AcDbBlockEnd"));
+  G endList = {{5, HandleText(end.handle)}, Ref(330, recordHandle), Text(100, "AcDbEntity")};
+  if (paper) endList.push_back(Int(67, 1));
+  endList.push_back(Text(8, "0"));
+  endList.push_back(Text(100, "AcDbBlockEnd"));
+  end.groups = endList;
   Block block;
   block.begin = drawing.Add(std::move(begin)).handle;
   block.end = drawing.Add(std::move(end)).handle;
@@ -328,8 +332,10 @@ void RenameLegacyLayoutBlocks(Drawing& drawing) {
     int block = drawing.FindBlock(legacy);
     if (block < 0 || drawing.FindBlock(space) >= 0) continue;
     Object* begin = drawing.BlockEntity(block);
-    for (Group& group : begin->groups)
+    G groups = begin->groups.ToVector();
+    for (Group& group : groups)
       if ((group.code == 2 || group.code == 3) && SameName(TextOf(group), legacy)) group.value = std::string(space);
+    begin->groups = groups;
     drawing.NoteName(*begin);
   }
 }

@@ -2,6 +2,7 @@
 // acdbHandEnt, registered applications and the symbol tables.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "arx/host.h"
 #include "db_internal.h"
@@ -45,12 +46,13 @@ resbuf* EntityList(const Object& object, const AcDbDatabase* db, const std::vect
   list.Add(NameBuffer(-1, db, object.handle));
   list.Add(TypeBuffer(object.type));
   size_t xdata = object.XDataStart();
-  for (size_t i = 0; i < xdata; ++i) list.Add(ToResbuf(object.groups[i], db));
-  std::vector<Group> extended = XDataOf(object, applications);
-  if (!extended.empty()) {
-    list.Add(acutNewRb(-3));
-    for (const auto& g : extended) list.Add(ToResbuf(g, db));
-  }
+  for (auto it = object.groups.begin(); it != object.groups.end() && it.index() < xdata; ++it)
+    list.Add(ToResbuf(*it, db));
+  bool marked = false;
+  ForEachXData(object, applications, [&](const GroupView& g) {
+    if (!std::exchange(marked, true)) list.Add(acutNewRb(-3));
+    list.Add(ToResbuf(g, db));
+  });
   return list.head;
 }
 
@@ -100,27 +102,58 @@ size_t FindOccurrence(const std::vector<Group>& groups, size_t end, int code, in
 void ApplyGroups(Object& entity, std::vector<Group> groups) {
   bool full = false;
   for (const auto& g : groups) full = full || g.code == 100;
+  std::vector<Group> stored = entity.groups.ToVector();
   if (full) {
     size_t keep = 0;
-    while (keep < entity.groups.size() && entity.groups[keep].code != 100) ++keep;
-    std::vector<Group> xdata(entity.groups.begin() + entity.XDataStart(), entity.groups.end());
-    entity.groups.resize(keep);
+    while (keep < stored.size() && stored[keep].code != 100) ++keep;
+    std::vector<Group> xdata(stored.begin() + entity.XDataStart(), stored.end());
+    stored.resize(keep);
     bool started = false;
     for (auto& g : groups) {
       started = started || g.code == 100;
-      if (started) entity.groups.push_back(std::move(g));
+      if (started) stored.push_back(std::move(g));
     }
-    entity.groups.insert(entity.groups.end(), xdata.begin(), xdata.end());
+    stored.insert(stored.end(), xdata.begin(), xdata.end());
+    entity.groups = stored;
     return;
   }
   std::unordered_map<int, int> seen;
+  std::vector<Group> missing;
   for (auto& g : groups) {
     if (g.code == 5 || g.code == 105 || g.code == 330) continue;
     int n = seen[g.code]++;
-    size_t at = FindOccurrence(entity.groups, entity.XDataStart(), g.code, n);
-    if (at < entity.groups.size()) entity.groups[at] = std::move(g);
-    else InsertGroupInPlace(entity, std::move(g));
+    size_t at = FindOccurrence(stored, entity.XDataStart(), g.code, n);
+    if (at < stored.size()) stored[at] = std::move(g);
+    else missing.push_back(std::move(g));
   }
+  entity.groups = stored;
+  for (auto& g : missing) InsertGroupInPlace(entity, std::move(g));
+}
+
+// A change of a block's name through its block record or its BLOCK entity,
+// which the rest of the block's names must follow.
+struct BlockRename {
+  int block = -1;
+  std::string from, to;
+  int refused = 0;  // ERRNO value when the name cannot change so
+};
+
+BlockRename BlockRenameOf(const Drawing& drawing, const Object& target, const Object& changed) {
+  BlockRename rename;
+  int block = target.type == "BLOCK_RECORD" ? drawing.BlockOfRecord(target.handle)
+              : target.type == "BLOCK"      ? drawing.BlockOfBegin(target.handle)
+                                            : -1;
+  FoundGroup before = target.Find(2), after = changed.Find(2);
+  if (block < 0 || !before || (after && TextOf(*after) == TextOf(*before))) return rename;
+  std::string_view to = after ? TextOf(*after) : std::string_view();
+  if (IsLayoutBlockName(TextOf(*before)) || to.empty() || to[0] == '*' || IsLayoutBlockName(to)) {
+    rename.refused = errno_code::kBadBlockName;
+  } else if (int other = drawing.FindBlock(to); other >= 0 && other != block) {
+    rename.refused = errno_code::kDuplicateBlockName;
+  } else {
+    rename = {block, std::string(TextOf(*before)), std::string(to)};
+  }
+  return rename;
 }
 
 int ModifyEntity(Drawing& drawing, Object& target, GivenList& given) {
@@ -130,13 +163,12 @@ int ModifyEntity(Drawing& drawing, Object& target, GivenList& given) {
   EntityError error;
   if (!CheckEntity(drawing, changed, &error)) return Fail(RTERROR, error.code);
   if (given.hasXData && !ReplaceXData(&drawing, changed, given.xdata, &error)) return Fail(RTERROR, error.code);
+  BlockRename rename = BlockRenameOf(drawing, target, changed);
+  if (rename.refused) return Fail(RTERROR, rename.refused);
   target.groups = std::move(changed.groups);
   drawing.NoteName(target);
+  if (rename.block >= 0) drawing.RenameBlock(rename.block, rename.from, rename.to);
   return RTNORM;
-}
-
-bool IsMainSpaceBlock(const std::string& name) {
-  return SameName(name, "*Model_Space") || SameName(name.substr(0, 12), "*Paper_Space");
 }
 
 // ---- acdbEntMake -----------------------------------------------------------------------
@@ -153,7 +185,7 @@ int MakeObject(Drawing& drawing, GivenList& given, Object* out) {
 
 void CommitEntity(Drawing& drawing, int container, PendingEntity entity) {
   Handle owner = container == kEntitiesSection ? drawing.ModelSpaceRecord() : drawing.blocks[container].record;
-  const Group* space = entity.head.Find(67);
+  FoundGroup space = entity.head.Find(67);
   if (container == kEntitiesSection && space && IntOf(*space) == 1) {
     int paper = drawing.FindBlock("*Paper_Space");
     if (paper >= 0) owner = drawing.blocks[paper].record;
@@ -173,7 +205,7 @@ int MakeBlockBegin(Drawing& drawing, GivenList& given) {
   const Group* name = nullptr;
   for (const auto& g : given.groups)
     if (g.code == 2) name = &g;
-  if (!name || TextOf(*name).empty() || IsMainSpaceBlock(TextOf(*name)))
+  if (!name || TextOf(*name).empty() || IsLayoutBlockName(TextOf(*name)))
     return Fail(RTERROR, errno_code::kBadBlockName);
   if (TextOf(*name)[0] != '*' && drawing.FindBlock(TextOf(*name)) >= 0)
     return Fail(RTERROR, errno_code::kDuplicateBlockName);
@@ -226,7 +258,7 @@ int MakeEntity(Drawing& drawing, GivenList& given) {
   if (given.type == "ATTDEF" && !pending.inBlock) return Fail(RTERROR, errno_code::kBadEntityType);
   Object entity;
   if (int status = MakeObject(drawing, given, &entity); status != RTNORM) return status;
-  const Group* follow = entity.Find(66);
+  FoundGroup follow = entity.Find(66);
   bool complex = entity.type == "POLYLINE" || (entity.type == "INSERT" && follow && (IntOf(*follow) & 1));
   if (complex) {
     pending.inComplex = true;
@@ -263,7 +295,7 @@ Handle NextEntity(const Drawing& drawing, const Object& entity) {
 
 // ---- symbol tables -------------------------------------------------------------------------
 
-bool IsTableRecordGroup(const Group& g) {
+bool IsTableRecordGroup(const GroupView& g) {
   return g.code != 5 && g.code != 105 && g.code != 100 && g.code != 102 && !(g.code >= 330 && g.code <= 369) &&
          g.code < 1000;
 }
@@ -284,7 +316,7 @@ resbuf* BlockList(const Drawing& drawing, int block, const AcDbDatabase* db) {
   ListBuilder list;
   list.Add(TypeBuffer("BLOCK"));
   for (int code : {2, 70, 10, 1})
-    if (const Group* g = begin->Find(code)) list.Add(ToResbuf(*g, db));
+    if (FoundGroup g = begin->Find(code)) list.Add(ToResbuf(*g, db));
   if (Handle first = NextMain(drawing, block, 0)) list.Add(NameBuffer(-2, db, first));
   return list.head;
 }
@@ -303,7 +335,7 @@ size_t EntryCount(Drawing& drawing, const std::string& table) {
 bool EntryAt(Drawing& drawing, const std::string& table, size_t position, Handle* entry) {
   if (table == "BLOCK") {
     *entry = position;
-    return !IsMainSpaceBlock(TextOf(*drawing.BlockEntity(static_cast<int>(position))->Find(2)));
+    return !IsLayoutBlockName(TextOf(*drawing.BlockEntity(static_cast<int>(position))->Find(2)));
   }
   *entry = drawing.FindTable(table)->records[position];
   const Object* record = drawing.Get(*entry);
@@ -314,7 +346,7 @@ bool EntryAt(Drawing& drawing, const std::string& table, size_t position, Handle
 bool FindEntry(Drawing& drawing, const std::string& table, const char* name, Handle* entry, size_t* position) {
   if (table == "BLOCK") {
     int block = drawing.FindBlock(name);
-    if (block < 0 || IsMainSpaceBlock(TextOf(*drawing.BlockEntity(block)->Find(2)))) return false;
+    if (block < 0 || IsLayoutBlockName(TextOf(*drawing.BlockEntity(block)->Find(2)))) return false;
     *entry = static_cast<Handle>(block);
     *position = static_cast<size_t>(block);
     return true;

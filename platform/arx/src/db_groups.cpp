@@ -1,12 +1,14 @@
 // Group codes: what each holds, conversion to and from result buffers, and
 // the subclass layout of the entity kinds the drawing builds itself.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <set>
 
+#include "base/text.h"
 #include "db_internal.h"
 
 namespace arx::db {
@@ -15,7 +17,7 @@ bool IsPointCode(int code) {
   return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
 }
 
-Kind KindOf(int code) {
+static Kind KindOfCode(int code) {
   if (IsPointCode(code)) return Kind::Point;
   if (code >= 19 && code <= 59) return Kind::Real;  // lone y/z, elevation, thickness, sizes
   if (code >= 1014 && code <= 1059) return Kind::Real;
@@ -28,6 +30,17 @@ Kind KindOf(int code) {
     case ResbufValueKind::Point: return Kind::Real;
     default: return Kind::Text;  // kept as text, so that nothing unknown is altered
   }
+}
+
+// Looked up for every group read or written: the codes files use come from a table.
+Kind KindOf(int code) {
+  constexpr int kTabled = 1200;
+  static const auto table = [] {
+    std::array<Kind, kTabled> kinds{};
+    for (int c = 0; c < kTabled; ++c) kinds[c] = KindOfCode(c);
+    return kinds;
+  }();
+  return code >= 0 && code < kTabled ? table[code] : KindOfCode(code);
 }
 
 double RealOf(const Group& group) {
@@ -57,43 +70,51 @@ Point PointOf(const Group& group) {
   return {};
 }
 
-const Group* Object::Find(int code) const {
-  for (const auto& g : groups)
-    if (g.code == code) return &g;
-  return nullptr;
+double RealOf(const GroupView& group) {
+  if (group.holds == GroupView::Holds::Real) return group.real;
+  if (group.holds == GroupView::Holds::Integer) return static_cast<double>(group.integer);
+  return 0;
 }
 
-Group* Object::Find(int code) {
-  for (auto& g : groups)
-    if (g.code == code) return &g;
-  return nullptr;
+std::int64_t IntOf(const GroupView& group) {
+  if (group.holds == GroupView::Holds::Integer) return group.integer;
+  if (group.holds == GroupView::Holds::Real) return IntOf(Group{group.code, group.real});
+  return 0;
 }
 
-size_t Object::XDataStart() const {
-  size_t i = groups.size();
-  while (i > 0 && groups[i - 1].code >= 1000) --i;
-  return i;
+std::string_view TextOf(const GroupView& group) {
+  return group.holds == GroupView::Holds::Text ? group.text : std::string_view();
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+Point PointOf(const GroupView& group) { return group.holds == GroupView::Holds::Point ? group.point : Point{}; }
+
+FoundGroup Object::Find(int code) const {
+  auto it = groups.FindCode(code);
+  return it == groups.end() ? FoundGroup() : FoundGroup(*it);
+}
+
+size_t Object::IndexOf(int code) const {
+  auto it = groups.FindCode(code);
+  return it == groups.end() ? groups.size() : it.index();
+}
+
+bool Object::Set(int code, Value value) {
+  size_t at = IndexOf(code);
+  if (at == groups.size()) return false;
+  groups.Replace(at, Group{static_cast<short>(code), std::move(value)});
   return true;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+size_t Object::XDataStart() const { return groups.TailFrom(1000).index(); }
+
+bool SameName(std::string_view a, std::string_view b) { return base::EqualsIgnoringCase(a, b); }
+
+std::string Upper(std::string_view text) { return base::UpperAscii(text); }
 
 std::string HandleText(Handle handle) {
   char buffer[20];
   auto r = std::to_chars(buffer, buffer + sizeof buffer, handle, 16);
-  std::string out(buffer, r.ptr);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+  return base::UpperAscii(std::string_view(buffer, r.ptr - buffer));
 }
 
 bool ParseHandle(std::string_view text, Handle* handle) {
@@ -139,7 +160,7 @@ static bool Representable(int code) {
   }
 }
 
-resbuf* ToResbuf(const Group& group, const AcDbDatabase* database) {
+resbuf* ToResbuf(const GroupView& group, const AcDbDatabase* database) {
   if (!Representable(group.code)) return nullptr;
   resbuf* rb = acutNewRb(group.code);
   switch (KindOf(group.code)) {
@@ -155,7 +176,7 @@ resbuf* ToResbuf(const Group& group, const AcDbDatabase* database) {
     case Kind::Long: rb->resval.rlong = static_cast<long>(IntOf(group)); break;
     case Kind::Reference: SetName(rb->resval.rlname, database, static_cast<Handle>(IntOf(group))); break;
     case Kind::Binary: {
-      const std::string& hex = TextOf(group);
+      std::string_view hex = TextOf(group);
       int length = static_cast<int>(hex.size() / 2);
       rb->resval.rbinary.clen = static_cast<short>(length);
       rb->resval.rbinary.buf = static_cast<char*>(acad_malloc(length));
@@ -164,7 +185,13 @@ resbuf* ToResbuf(const Group& group, const AcDbDatabase* database) {
             static_cast<char>(std::max(0, HexDigit(hex[2 * i])) * 16 + std::max(0, HexDigit(hex[2 * i + 1])));
       break;
     }
-    case Kind::Text: rb->resval.rstring = acad_strdup(TextOf(group).c_str()); break;
+    case Kind::Text: {
+      std::string_view text = TextOf(group);
+      rb->resval.rstring = static_cast<char*>(acad_malloc(text.size() + 1));
+      std::memcpy(rb->resval.rstring, text.data(), text.size());
+      rb->resval.rstring[text.size()] = '\0';
+      break;
+    }
   }
   return rb;
 }
@@ -306,7 +333,10 @@ void SetVertexCount(std::vector<Group>& groups) {
       return;
     }
   auto first = std::find_if(groups.begin(), groups.end(), [](const Group& g) { return g.code == 10 || g.code == 70; });
-  groups.insert(first, Group{90, count});
+  // Built in place: a moved-in temporary trips the compiler's uninitialised-value warning.
+  Group& vertexCount = *groups.emplace(first);
+  vertexCount.code = 90;
+  vertexCount.value = count;
 }
 
 }  // namespace
@@ -332,23 +362,24 @@ bool NormalizeEntity(Drawing* drawing, const std::string& type, std::vector<Grou
     else parts[SubclassOf(*layout, g.code)].push_back(std::move(g));
   }
   out->type = type;
-  out->groups.clear();
-  if (out->handle) out->groups.push_back({5, HandleText(out->handle)});
-  for (auto& g : reactors) out->groups.push_back(std::move(g));
+  std::vector<Group> groups;
+  if (out->handle) groups.push_back({5, HandleText(out->handle)});
+  for (auto& g : reactors) groups.push_back(std::move(g));
   if (owner) {
-    Group& ownerGroup = out->groups.emplace_back();
+    Group& ownerGroup = groups.emplace_back();
     ownerGroup.code = 330;
     ownerGroup.value = static_cast<std::int64_t>(owner);
   }
-  out->groups.push_back({100, std::string("AcDbEntity")});
-  for (auto& g : common) out->groups.push_back(std::move(g));
+  groups.push_back({100, std::string("AcDbEntity")});
+  for (auto& g : common) groups.push_back(std::move(g));
   std::vector<Group> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   for (size_t i = 0; i < parts.size(); ++i) {
-    out->groups.push_back({100, std::string(MarkerFor(type, i, all, layout->subclasses[i].marker))});
-    for (auto& g : parts[i]) out->groups.push_back(std::move(g));
+    groups.push_back({100, std::string(MarkerFor(type, i, all, layout->subclasses[i].marker))});
+    for (auto& g : parts[i]) groups.push_back(std::move(g));
   }
-  for (auto& g : xdata) out->groups.push_back(std::move(g));
+  for (auto& g : xdata) groups.push_back(std::move(g));
+  out->groups = groups;
   return !drawing || CheckEntity(*drawing, *out, error);
 }
 
@@ -357,65 +388,69 @@ bool CheckEntity(Drawing& drawing, Object& entity, EntityError* error) {
   if (!layout) return true;
   for (short code : layout->required)
     if (!entity.Find(code)) {
-      *error = {errno_code::kMandatoryMissing, entity.type + " needs group " + std::to_string(code)};
+      *error = {errno_code::kMandatoryMissing, entity.type.str() + " needs group " + std::to_string(code)};
       return false;
     }
-  Group* layer = entity.Find(8);
+  FoundGroup layer = entity.Find(8);
   if (layer && TextOf(*layer).empty()) {
     *error = {errno_code::kBadLayer, "empty layer name"};
     return false;
   }
   if (entity.type == "INSERT") {
-    const std::string& name = TextOf(*entity.Find(2));
+    std::string name(TextOf(*entity.Find(2)));
     int block = drawing.FindBlock(name);
-    if (block < 0 || SameName(name, "*Model_Space") || SameName(name.substr(0, 12), "*Paper_Space")) {
+    if (block < 0 || IsLayoutBlockName(name)) {
       *error = {errno_code::kBadBlockName, "no block \"" + name + "\""};
       return false;
     }
   }
   // Only a valid entity creates its layer.
-  if (layer) layer->value = drawing.EnsureLayer(TextOf(*layer));
-  if (entity.type == "LWPOLYLINE") SetVertexCount(entity.groups);
+  if (layer) entity.Set(8, drawing.EnsureLayer(TextOf(*layer)));
+  if (entity.type == "LWPOLYLINE") {
+    std::vector<Group> groups = entity.groups.ToVector();
+    SetVertexCount(groups);
+    entity.groups = groups;
+  }
   return true;
 }
 
 void SetOwner(Object& object, Handle owner) {
   Group ownerGroup{330, Value(std::in_place_type<std::int64_t>, owner)};
   int depth = 0;
-  for (size_t i = 0; i < object.groups.size(); ++i) {
-    Group& g = object.groups[i];
+  for (auto it = object.groups.begin(); it != object.groups.end(); ++it) {
+    const GroupView& g = *it;
     if (g.code == 102) depth += TextOf(g).starts_with("{") ? 1 : -1;
     else if (g.code == 330 && depth == 0) {
-      g = std::move(ownerGroup);
+      object.groups.Replace(it.index(), ownerGroup);
       return;
     } else if (g.code == 100 || g.code >= 1000) {
-      object.groups.insert(object.groups.begin() + i, std::move(ownerGroup));
+      object.groups.Insert(it.index(), ownerGroup);
       return;
     }
   }
-  object.groups.push_back(std::move(ownerGroup));
+  object.groups.push_back(ownerGroup);
 }
 
 void InsertGroupInPlace(Object& entity, Group group) {
   size_t end = entity.XDataStart();
   const EntityLayout* layout = LayoutOf(entity.type);
   if (!layout || group.code >= 1000) {
-    entity.groups.insert(entity.groups.begin() + end, std::move(group));
+    entity.groups.Insert(end, group);
     return;
   }
   // The subclass the code belongs to: AcDbEntity for common codes, else by
   // the layout; the group goes before the next subclass marker.
   size_t wanted = IsCommonEntityCode(group.code) ? 0 : SubclassOf(*layout, group.code) + 1;
   size_t seen = 0, position = end;
-  for (size_t i = 0; i < end; ++i) {
-    if (entity.groups[i].code != 100) continue;
+  for (auto it = entity.groups.begin(); it != entity.groups.end() && it.index() < end; ++it) {
+    if (it->code != 100) continue;
     if (seen == wanted + 1) {
-      position = i;
+      position = it.index();
       break;
     }
     ++seen;
   }
-  entity.groups.insert(entity.groups.begin() + position, std::move(group));
+  entity.groups.Insert(position, group);
 }
 
 }  // namespace arx::db

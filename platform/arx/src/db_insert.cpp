@@ -12,13 +12,13 @@ namespace {
 std::vector<Group> OwnGroups(const Object& object, bool keepMarkers) {
   std::vector<Group> out;
   int depth = 0;
-  for (const auto& g : object.groups) {
+  for (const GroupView& g : object.groups) {
     if (g.code == 102) {
       depth += TextOf(g).starts_with("{") ? 1 : -1;
       continue;
     }
     bool foreign = g.code == 5 || g.code == 105 || (g.code >= 330 && g.code <= 369) || (g.code == 100 && !keepMarkers);
-    if (depth == 0 && !foreign) out.push_back(g);
+    if (depth == 0 && !foreign) out.push_back(ToGroup(g));
   }
   return out;
 }
@@ -28,7 +28,7 @@ void CopyMissingRecords(const Drawing& from, Drawing& to, const char* table) {
     if (t.name != table) continue;
     for (Handle h : t.records) {
       const Object* record = from.Get(h);
-      const Group* name = record ? record->Find(2) : nullptr;
+      FoundGroup name = record ? record->Find(2) : nullptr;
       if (name && !record->erased && !to.FindRecord(table, TextOf(*name)))
         to.AddRecord(table, OwnGroups(*record, false));
     }
@@ -49,13 +49,14 @@ class BlockCopier {
   // Defines `name` in the target from the entities of a source container.
   int Define(const std::string& name, const std::vector<Handle>& entities, std::vector<Group> begin) {
     for (Handle h : entities)
-      if (const Object* e = from_.Get(h); e && !e->erased && e->type == "INSERT") EnsureBlock(TextOf(*e->Find(2)));
+      if (const Object* e = from_.Get(h); e && !e->erased && e->type == "INSERT")
+        EnsureBlock(std::string(TextOf(*e->Find(2))));
     int block = DefineBlock(to_, name, std::move(begin));
     Handle record = to_.blocks[block].record;
     for (Handle h : entities) {
       const Object* entity = from_.Get(h);
       if (!entity || entity->erased) continue;
-      if (const Group* space = entity->Find(67); space && IntOf(*space) == 1) continue;
+      if (FoundGroup space = entity->Find(67); space && IntOf(*space) == 1) continue;
       Object head = Own(CopyForInsert(*entity), record);
       std::vector<Object> subs;
       for (Handle s : entity->subs)
@@ -68,7 +69,7 @@ class BlockCopier {
  private:
   Object Own(Object copy, Handle owner) {
     copy.handle = to_.NewHandle();
-    copy.groups.insert(copy.groups.begin(), Group{5, HandleText(copy.handle)});
+    copy.groups.Insert(0, Group{5, HandleText(copy.handle)});
     SetOwner(copy, owner);
     return copy;
   }
@@ -80,7 +81,7 @@ class BlockCopier {
     const Object* begin = from_.BlockEntity(source);
     std::vector<Group> groups;
     for (int code : {70, 10})
-      if (const Group* g = begin->Find(code)) groups.push_back(*g);
+      if (FoundGroup g = begin->Find(code)) groups.push_back(ToGroup(*g));
     Define(name, from_.blocks[source].entities, std::move(groups));
   }
 

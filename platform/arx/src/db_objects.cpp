@@ -46,8 +46,8 @@ Group Tx(short code, std::string v) { return {code, std::move(v)}; }
 std::string RecordName(const AcDbObjectId& id) {
   if (!id.isValid()) return "";
   const Object* record = id.database()->drawing().Get(id.handle());
-  const Group* name = record ? record->Find(2) : nullptr;
-  return name ? TextOf(*name) : "";
+  FoundGroup name = record ? record->Find(2) : nullptr;
+  return name ? std::string(TextOf(*name)) : "";
 }
 
 bool ValidSymbolName(const char* name) {
@@ -263,7 +263,7 @@ std::unique_ptr<Object> AcDbObject::TakeNew() {
 
 AcDbObject* AcDbObject::OpenView(AcDbDatabase* database, Object* object, AcDb::OpenMode mode) {
   const std::string& type = object->type;
-  const Group* flags = object->Find(70);
+  FoundGroup flags = object->Find(70);
   int bits = flags ? static_cast<int>(IntOf(*flags)) : 0;
   AcDbObject* view = nullptr;
   if (type == "INSERT") view = new AcDbBlockReference(0);
@@ -280,8 +280,8 @@ AcDbObject* AcDbObject::OpenView(AcDbDatabase* database, Object* object, AcDb::O
   else if (type == "LAYER") view = new AcDbLayerTableRecord(0);
   else if (type == "BLOCK_RECORD") view = new AcDbBlockTableRecord(0);
   else if (type == "TABLE") {
-    const Group* name = object->Find(2);
-    std::string table = name ? TextOf(*name) : "";
+    FoundGroup name = object->Find(2);
+    std::string table = name ? std::string(TextOf(*name)) : "";
     if (table == "BLOCK_RECORD") view = new AcDbBlockTable(0);
     else if (table == "LAYER") view = new AcDbLayerTable(0);
     else view = new GenericTable();
@@ -342,15 +342,15 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
 
 resbuf* AcDbObject::xData(const char* app) const {
   std::vector<std::string> apps{app ? app : "*"};
-  std::vector<Group> groups = XDataOf(*object_, &apps);
+  const AcDbDatabase* db = LookupDatabase(*this);
   resbuf* head = nullptr;
   resbuf** tail = &head;
-  for (const auto& g : groups) {
-    resbuf* rb = ToResbuf(g, LookupDatabase(*this));
-    if (!rb) continue;
-    *tail = rb;
-    tail = &rb->rbnext;
-  }
+  ForEachXData(*object_, &apps, [&](const GroupView& g) {
+    if (resbuf* rb = ToResbuf(g, db)) {
+      *tail = rb;
+      tail = &rb->rbnext;
+    }
+  });
   return head;
 }
 
@@ -370,30 +370,29 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
 }
 
 double AcDbObject::Real(int code, double fallback) const {
-  const Group* g = object_->Find(code);
+  FoundGroup g = object_->Find(code);
   return g ? RealOf(*g) : fallback;
 }
 
 std::int64_t AcDbObject::Integer(int code, std::int64_t fallback) const {
-  const Group* g = object_->Find(code);
+  FoundGroup g = object_->Find(code);
   return g ? IntOf(*g) : fallback;
 }
 
 std::string AcDbObject::Text(int code) const {
-  const Group* g = object_->Find(code);
-  return g ? TextOf(*g) : "";
+  FoundGroup g = object_->Find(code);
+  return g ? std::string(TextOf(*g)) : "";
 }
 
 AcGePoint3d AcDbObject::PointAt(int code) const {
-  const Group* g = object_->Find(code);
+  FoundGroup g = object_->Find(code);
   Point p = g ? PointOf(*g) : Point{};
   return {p.x, p.y, p.z};
 }
 
 namespace {
 Acad::ErrorStatus SetGroup(Object& object, Group group) {
-  if (Group* existing = object.Find(group.code)) *existing = std::move(group);
-  else InsertGroupInPlace(object, std::move(group));
+  if (!object.Set(group.code, group.value)) InsertGroupInPlace(object, std::move(group));
   return Acad::eOk;
 }
 }  // namespace
@@ -471,7 +470,7 @@ Acad::ErrorStatus AcDbEntity::setLayer(const char* name, bool doSubents) {
   if (AcDbDatabase* db = LookupDatabase(*this)) {
     const Object* record = db->drawing().FindRecord("LAYER", name);
     if (!record) return Acad::eKeyNotFound;
-    stored = TextOf(*record->Find(2));
+    stored = std::string(TextOf(*record->Find(2)));
   }
   SetText(8, stored);
   if (!doSubents) return Acad::eOk;
@@ -498,15 +497,16 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* other, bool) {
   if (Acad::ErrorStatus s = CheckWrite(); s != Acad::eOk) return s;
   if (!other) return Acad::eInvalidInput;
   for (int code : {8, 6, 62, 370, 48, 60}) {
-    const Group* from = other->data().Find(code);
+    FoundGroup from = other->data().Find(code);
     if (from) {
-      SetGroup(data(), *from);
+      SetGroup(data(), ToGroup(*from));
       continue;
     }
-    auto& groups = data().groups;
+    std::vector<Group> groups = data().groups.ToVector();
     groups.erase(std::remove_if(groups.begin(), groups.begin() + data().XDataStart(),
                                 [code](const Group& g) { return g.code == code; }),
                  groups.begin() + data().XDataStart());
+    data().groups = groups;
   }
   return Acad::eOk;
 }
@@ -544,7 +544,7 @@ Acad::ErrorStatus AcDbEntity::AppendSub(AcDbObjectId& id, AcDbEntity* sub, const
   }
   Object& parent = data();
   taken->handle = drawing.NewHandle();
-  taken->groups.insert(taken->groups.begin(), Tx(5, HandleText(taken->handle)));
+  taken->groups.Insert(0, Tx(5, HandleText(taken->handle)));
   SetOwner(*taken, parent.handle);
   taken->parent = parent.handle;
   taken->container = parent.container;
@@ -679,7 +679,7 @@ AcGeMatrix3d AcDbBlockReference::blockTransform() const {
   if (record.isValid()) {
     Drawing& drawing = record.database()->drawing();
     int block = drawing.FindBlock(RecordName(record));
-    if (const Group* origin = block < 0 ? nullptr : drawing.BlockEntity(block)->Find(10)) {
+    if (FoundGroup origin = block < 0 ? nullptr : drawing.BlockEntity(block)->Find(10)) {
       Point p = PointOf(*origin);
       base = {p.x, p.y, p.z};
     }
@@ -723,14 +723,16 @@ AcDbCircle::AcDbCircle(const AcGePoint3d& center, const AcGeVector3d&, double ra
 AcDbPolyline::AcDbPolyline() : AcDbEntity("LWPOLYLINE") { SetNewData(NewEntity("LWPOLYLINE", {In(90, 0), In(70, 0)})); }
 
 unsigned int AcDbPolyline::numVerts() const {
-  return static_cast<unsigned int>(std::count_if(data().groups.begin(), data().groups.begin() + data().XDataStart(),
-                                                 [](const Group& g) { return g.code == 10; }));
+  size_t end = data().XDataStart();
+  unsigned int count = 0;
+  for (auto it = data().groups.begin(); it != data().groups.end() && it.index() < end; ++it) count += it->code == 10;
+  return count;
 }
 
 size_t AcDbPolyline::VertexGroup(unsigned int index) const {
   size_t end = data().XDataStart();
-  for (size_t i = 0; i < end; ++i)
-    if (data().groups[i].code == 10 && index-- == 0) return i;
+  for (auto it = data().groups.begin(); it != data().groups.end() && it.index() < end; ++it)
+    if (it->code == 10 && index-- == 0) return it.index();
   return end;
 }
 
@@ -744,7 +746,7 @@ Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint3d& poin
 Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint2d& point) const {
   size_t at = VertexGroup(index);
   if (at >= data().XDataStart()) return Acad::eInvalidIndex;
-  Point p = PointOf(data().groups[at]);
+  Point p = PointOf(data().groups.At(at));
   point = {p.x, p.y};
   return Acad::eOk;
 }
@@ -754,8 +756,11 @@ Acad::ErrorStatus AcDbPolyline::getBulgeAt(unsigned int index, double& bulge) co
   size_t end = data().XDataStart();
   if (at >= end) return Acad::eInvalidIndex;
   bulge = 0;
-  for (size_t i = at + 1; i < end && data().groups[i].code != 10; ++i)
-    if (data().groups[i].code == 42) bulge = RealOf(data().groups[i]);
+  for (auto it = data().groups.begin(); it != data().groups.end() && it.index() < end; ++it) {
+    if (it.index() <= at) continue;
+    if (it->code == 10) break;
+    if (it->code == 42) bulge = RealOf(*it);
+  }
   return Acad::eOk;
 }
 
@@ -766,14 +771,14 @@ Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2
   size_t at = VertexGroup(index);
   if (index == numVerts()) {  // after the last vertex's groups, before the extrusion
     at = data().XDataStart();
-    for (size_t i = 0; i < at; ++i)
-      if (data().groups[i].code == 210) at = i;
+    for (auto it = data().groups.begin(); it != data().groups.end() && it.index() < at; ++it)
+      if (it->code == 210) at = it.index();
   }
   std::vector<Group> vertex = {{10, Point{point.x, point.y, 0, true}}};
   if (startWidth >= 0) vertex.push_back(Re(40, startWidth));
   if (endWidth >= 0) vertex.push_back(Re(41, endWidth));
   vertex.push_back(Re(42, bulge));
-  data().groups.insert(data().groups.begin() + at, vertex.begin(), vertex.end());
+  data().groups.Insert(at, vertex.data(), vertex.data() + vertex.size());
   return SetInteger(90, numVerts());
 }
 
@@ -820,11 +825,16 @@ AcDbSymbolTableRecord::AcDbSymbolTableRecord(const char* type) : AcDbObject(type
 
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const char* name) {
   if (!ValidSymbolName(name)) return Acad::eInvalidInput;
-  if (resident()) {
-    const Object* same = database()->drawing().FindRecord(dxfName(), name);
-    if (same && same != &data()) return Acad::eDuplicateKey;
-  }
-  return SetText(2, name);
+  if (!resident()) return SetText(2, name);
+  Drawing& drawing = database()->drawing();
+  const Object* same = drawing.FindRecord(dxfName(), name);
+  if (same && same != &data()) return Acad::eDuplicateKey;
+  if (Acad::ErrorStatus s = CheckWrite(); s != Acad::eOk) return s;
+  int block = dxfName() == "BLOCK_RECORD" ? drawing.BlockOfRecord(data().handle) : -1;
+  if (block < 0) return SetText(2, name);
+  if (IsLayoutBlockName(getName())) return Acad::eNotApplicable;  // model and paper space keep their names
+  drawing.RenameBlock(block, getName(), name);
+  return Acad::eOk;
 }
 
 AcDbLayerTableRecord::AcDbLayerTableRecord() : AcDbSymbolTableRecord("LAYER") {
@@ -856,7 +866,7 @@ int AcDbBlockTableRecord::BlockIndex() const {
 
 AcGePoint3d AcDbBlockTableRecord::origin() const {
   int block = BlockIndex();
-  const Group* base = block < 0 ? nullptr : database()->drawing().BlockEntity(block)->Find(10);
+  FoundGroup base = block < 0 ? nullptr : database()->drawing().BlockEntity(block)->Find(10);
   Point p = base ? PointOf(*base) : Point{};
   return {p.x, p.y, p.z};
 }
@@ -871,7 +881,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::setOrigin(const AcGePoint3d& origin) {
 
 bool AcDbBlockTableRecord::hasAttributeDefinitions() const {
   int block = BlockIndex();
-  const Group* flags = block < 0 ? nullptr : database()->drawing().BlockEntity(block)->Find(70);
+  FoundGroup flags = block < 0 ? nullptr : database()->drawing().BlockEntity(block)->Find(70);
   return flags && (IntOf(*flags) & 2);
 }
 
@@ -879,7 +889,7 @@ namespace {
 // Where the entities of a block record live: the ENTITIES section for the
 // model and paper space, the block's own list otherwise.
 int ContainerOfRecord(const Drawing& drawing, int block, bool* paper) {
-  const std::string& name = TextOf(*drawing.BlockEntity(block)->Find(2));
+  std::string_view name = TextOf(*drawing.BlockEntity(block)->Find(2));
   *paper = SameName(name, "*Paper_Space");
   return (SameName(name, "*Model_Space") || *paper) ? kEntitiesSection : block;
 }
@@ -901,19 +911,19 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
   if (paper) SetGroup(entity->data(), In(67, 1));
   std::unique_ptr<Object> taken = entity->TakeNew();
   taken->handle = drawing.NewHandle();
-  taken->groups.insert(taken->groups.begin(), Tx(5, HandleText(taken->handle)));
+  taken->groups.Insert(0, Tx(5, HandleText(taken->handle)));
   SetOwner(*taken, data().handle);
   std::vector<Object> subs;
   for (auto& sub : entity->pendingSubs_) subs.push_back(std::move(*sub));
   entity->pendingSubs_.clear();
   if (taken->type == "POLYLINE" || !subs.empty()) {
     Object end;
-    NormalizeEntity(nullptr, "SEQEND", {Tx(8, TextOf(*taken->Find(8)))}, 0, &end, &error);
+    NormalizeEntity(nullptr, "SEQEND", {Tx(8, std::string(TextOf(*taken->Find(8))))}, 0, &end, &error);
     subs.push_back(std::move(end));
   }
   for (auto& sub : subs) {
     sub.handle = drawing.NewHandle();
-    sub.groups.insert(sub.groups.begin(), Tx(5, HandleText(sub.handle)));
+    sub.groups.Insert(0, Tx(5, HandleText(sub.handle)));
     SetOwner(sub, taken->handle);
   }
   Object& stored = drawing.AppendEntity(container, std::move(*taken), std::move(subs));
@@ -933,7 +943,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator
   for (Handle h : drawing.Container(container)) {
     const Object* entity = drawing.Get(h);
     if (container == kEntitiesSection) {
-      const Group* space = entity->Find(67);
+      FoundGroup space = entity->Find(67);
       if ((space && IntOf(*space) == 1) != paper) continue;
     }
     iterator->all_.emplace_back(database(), h);
@@ -1018,8 +1028,8 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     stored = drawing.Get(drawing.blocks[block].record);
   } else {
     std::vector<Group> groups;
-    for (auto& g : taken->groups)
-      if (g.code != 2) groups.push_back(std::move(g));
+    for (const GroupView& g : taken->groups)
+      if (g.code != 2) groups.push_back(ToGroup(g));
     groups.insert(groups.begin(), Tx(2, name));
     stored = &drawing.AddRecord(table, std::move(groups));
   }

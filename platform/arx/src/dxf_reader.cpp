@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <type_traits>
+
+#include "base/utf8.h"
 
 #include "db_internal.h"
 
@@ -32,30 +39,76 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-// Reads the file as code/value pairs, one pair ahead.
+// A read of the file that failed (errno's value).
+struct ReadFailure {
+  int error;
+};
+
+// Reads the file as code/value pairs, one pair ahead, a piece of the file at
+// a time: the text of a pair stays valid until the next Take.
 class PairReader {
  public:
-  explicit PairReader(std::string_view text) : text_(text) {
-    if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
-    Advance();
+  explicit PairReader(std::FILE* file) : file_(file) {
+    Refill();
+    if (std::string_view(buffer_).substr(0, 3) == "\xEF\xBB\xBF") position_ = 3;
   }
+
+  // Whether the file opens as a binary DXF file does.
+  bool LooksBinary() const {
+    return std::string_view(buffer_).substr(0, 64).find("Binary DXF\r\n\x1a") != std::string_view::npos;
+  }
+  void Start() { Advance(); }
 
   bool AtEnd() const { return !hasPair_; }
   const Pair& Peek() const { return next_; }
   Pair Take() {
     if (!hasPair_) throw Malformed(line_, "unexpected end of file");
     Pair taken = next_;
+    keep_ = nextStart_;
+    const char* base = buffer_.data();
+    size_t baseOffset = bufferOffset_;
     Advance();
+    if (base != buffer_.data() || baseOffset != bufferOffset_) {  // the taken pair's text moved
+      size_t at = baseOffset + (taken.value.data() - base) - bufferOffset_;
+      taken.value = std::string_view(buffer_.data() + at, taken.value.size());
+    }
     return taken;
   }
-  size_t Line() const { return line_; }
 
  private:
+  static constexpr size_t kPiece = 1 << 20;
+
+  // Drops what was read before the pair being taken and appends the next
+  // piece of the file.
+  void Refill() {
+    size_t drop = std::min(keep_, position_);
+    buffer_.erase(0, drop);
+    bufferOffset_ += drop;
+    position_ -= drop;
+    nextStart_ -= std::min(drop, nextStart_);
+    keep_ = 0;
+    size_t had = buffer_.size();
+    buffer_.resize(had + kPiece);
+    size_t got = std::fread(buffer_.data() + had, 1, kPiece, file_);
+    buffer_.resize(had + got);
+    if (got < kPiece) {
+      if (std::ferror(file_)) throw ReadFailure{errno};
+      exhausted_ = true;
+    }
+  }
+
+  bool AtEndOfText() const { return exhausted_ && position_ >= buffer_.size(); }
+
   bool NextLine(std::string_view* line) {
-    if (position_ >= text_.size()) return false;
-    size_t end = text_.find('\n', position_);
-    if (end == std::string_view::npos) end = text_.size();
-    *line = text_.substr(position_, end - position_);
+    size_t end = buffer_.find('\n', position_);
+    while (end == std::string::npos && !exhausted_) {
+      size_t searched = buffer_.size() - position_;
+      Refill();
+      end = buffer_.find('\n', position_ + searched);
+    }
+    if (position_ >= buffer_.size()) return false;
+    if (end == std::string::npos) end = buffer_.size();
+    *line = std::string_view(buffer_).substr(position_, end - position_);
     if (!line->empty() && line->back() == '\r') line->remove_suffix(1);
     position_ = end + 1;
     ++line_;
@@ -65,9 +118,11 @@ class PairReader {
   void Advance() {
     std::string_view codeLine;
     hasPair_ = false;
-    while (NextLine(&codeLine)) {
+    for (;;) {
+      nextStart_ = position_;
+      if (!NextLine(&codeLine)) return;
       std::string_view code = Trim(codeLine);
-      if (code.empty() && position_ >= text_.size()) return;  // blank last line
+      if (code.empty() && AtEndOfText()) return;  // blank last line
       Pair pair;
       pair.line = line_;
       auto r = std::from_chars(code.data(), code.data() + code.size(), pair.code);
@@ -80,8 +135,13 @@ class PairReader {
     }
   }
 
-  std::string_view text_;
-  size_t position_ = 0;
+  std::FILE* file_;
+  std::string buffer_;       // the file from bufferOffset_ on, as far as read
+  size_t bufferOffset_ = 0;  // of buffer_[0] in the file
+  size_t position_ = 0;      // next line in buffer_
+  size_t nextStart_ = 0;     // where the pair ahead begins in buffer_
+  size_t keep_ = 0;          // what the next refill keeps: from the pair taken on
+  bool exhausted_ = false;
   size_t line_ = 0;
   Pair next_;
   bool hasPair_ = false;
@@ -127,23 +187,6 @@ std::int64_t ParseInteger(const Pair& pair) {
 
 // Texts of files before R2007 are in the drawing's code page; any file may
 // spell a character as \U+XXXX. The drawing keeps UTF-8.
-void AppendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) out += static_cast<char>(code);
-  else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     auto c = static_cast<unsigned char>(text[i]);
@@ -164,16 +207,18 @@ unsigned Cp1252(unsigned char c) {
   return (c >= 0x80 && c < 0xA0) ? high[c - 0x80] : c;
 }
 
-std::string DecodeText(std::string_view raw, bool legacyEncoding) {
+// The text as the drawing keeps it: `raw` itself when it needs no change,
+// else decoded into `out`.
+std::string_view DecodeText(std::string_view raw, bool legacyEncoding, std::string& out) {
   bool plain = true;
   for (char c : raw)
     if (c == '^' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) {
       plain = false;
       break;
     }
-  if (plain) return std::string(raw);
+  if (plain) return raw;
   bool utf8 = !legacyEncoding || IsValidUtf8(raw);
-  std::string out;
+  out.clear();
   out.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
     char c = raw[i];
@@ -184,13 +229,13 @@ std::string DecodeText(std::string_view raw, bool legacyEncoding) {
       auto hex = raw.substr(i + 3, 4);
       auto r = std::from_chars(hex.data(), hex.data() + 4, code, 16);
       if (r.ec == std::errc() && r.ptr == hex.data() + 4) {
-        AppendUtf8(out, code);
+        base::AppendUtf8(out, code);
         i += 6;
       } else {
         out += c;
       }
     } else if (!utf8 && static_cast<unsigned char>(c) >= 0x80) {
-      AppendUtf8(out, Cp1252(static_cast<unsigned char>(c)));
+      base::AppendUtf8(out, Cp1252(static_cast<unsigned char>(c)));
     } else {
       out += c;
     }
@@ -198,14 +243,20 @@ std::string DecodeText(std::string_view raw, bool legacyEncoding) {
   return out;
 }
 
+// What one stored object can hold (its groups' packed size is kept in 32 bits).
+constexpr size_t kLargestObject = size_t{1} << 31;
+
 class DxfReader {
  public:
   // About one object in 250 bytes of a drawing file.
-  DxfReader(std::string_view text, Drawing& drawing) : in_(text), drawing_(drawing) {
-    drawing_.byHandle.reserve(text.size() / 250 + 64);
+  DxfReader(std::FILE* file, size_t fileSize, Drawing& drawing) : in_(file), drawing_(drawing) {
+    drawing_.byHandle.Reserve(fileSize / 250 + 64);
   }
 
   void Read() {
+    // A binary file opens with a line ending in "Binary DXF" and then Ctrl-Z.
+    if (in_.LooksBinary()) throw Malformed(1, "a binary DXF file; only ASCII DXF can be read");
+    in_.Start();
     while (!in_.AtEnd()) {
       Pair pair = in_.Take();
       if (pair.code == 999) continue;
@@ -225,9 +276,11 @@ class DxfReader {
   }
 
  private:
-  Group ReadGroup(const Pair& pair) {
-    Group group;
-    group.code = static_cast<short>(pair.code);
+  // Parses one group (taking the y and z of a point) and hands its value to
+  // `sink`: sink(code, value) with a double, Point, std::int64_t or text.
+  template <typename Sink>
+  void ParseGroup(const Pair& pair, Sink&& sink) {
+    auto code = static_cast<short>(pair.code);
     switch (KindOf(pair.code)) {
       case Kind::Point: {
         Point p;
@@ -243,24 +296,33 @@ class DxfReader {
         } else {
           p.flat = true;
         }
-        group.value = p;
+        sink(code, p);
         break;
       }
-      case Kind::Real: group.value = ParseReal(pair, pair.value); break;
+      case Kind::Real: sink(code, ParseReal(pair, pair.value)); break;
       case Kind::Short:
-      case Kind::Long: group.value = ParseInteger(pair); break;
+      case Kind::Long: sink(code, ParseInteger(pair)); break;
       case Kind::Reference: {
         // Some writers put a name where a pointer belongs ("Standard" in a
         // DIMSTYLE): such a group is kept as the text it is.
         Handle handle = 0;
         std::string_view text = Trim(pair.value);
-        if (text.empty() || ParseHandle(text, &handle)) group.value = static_cast<std::int64_t>(handle);
-        else group.value = std::string(pair.value);
+        if (text.empty() || ParseHandle(text, &handle)) sink(code, static_cast<std::int64_t>(handle));
+        else sink(code, pair.value);
         break;
       }
-      case Kind::Binary: group.value = std::string(Trim(pair.value)); break;
-      default: group.value = DecodeText(pair.value, legacy_); break;
+      case Kind::Binary: sink(code, Trim(pair.value)); break;
+      default: sink(code, DecodeText(pair.value, legacy_, decoded_)); break;
     }
+  }
+
+  Group ReadGroup(const Pair& pair) {
+    Group group;
+    ParseGroup(pair, [&](short code, const auto& value) {
+      group.code = code;
+      if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string_view>) group.value = std::string(value);
+      else group.value = value;
+    });
     return group;
   }
 
@@ -268,25 +330,41 @@ class DxfReader {
   Object ReadObject(const Pair& start) {
     Object object;
     object.type = std::string(Trim(start.value));
-    scratch_.clear();
+    packed_.clear();
+    size_t count = 0;
     bool handleGiven = false;
     while (!in_.AtEnd() && in_.Peek().code != 0) {
       Pair pair = in_.Take();
       if (pair.code == 999) continue;
-      Group group = ReadGroup(pair);
-      if ((group.code == 5 || group.code == 105) && object.handle == 0 && !handleGiven) {
-        // A handle that is no handle, or one used before, gives way to a new
-        // one, as the other readers of DXF do.
-        handleGiven = true;
-        Handle handle = 0;
-        if (!ParseHandle(TextOf(group), &handle) || handle == 0 || drawing_.Get(handle)) continue;
-        object.handle = handle;
-        group.value = HandleText(handle);
-      }
-      scratch_.push_back(std::move(group));
+      ParseGroup(pair, [&](short code, const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string_view>) {
+          if ((code == 5 || code == 105) && object.handle == 0 && !handleGiven) {
+            // A handle that is no handle, or one used before, gives way to a
+            // new one, as the other readers of DXF do.
+            handleGiven = true;
+            Handle handle = 0;
+            if (!ParseHandle(value, &handle) || handle == 0 || drawing_.Get(handle)) return;
+            object.handle = handle;
+            GroupList::PackText(packed_, code, HandleText(handle));
+          } else {
+            GroupList::PackText(packed_, code, value);
+          }
+        } else if constexpr (std::is_same_v<T, double>) {
+          GroupList::PackReal(packed_, code, value);
+        } else if constexpr (std::is_same_v<T, Point>) {
+          GroupList::PackPoint(packed_, code, value);
+        } else {
+          GroupList::PackInteger(packed_, code, value);
+        }
+        ++count;
+      });
     }
-    // Gathered in a reused list, so that each object holds just what it needs.
-    object.groups.assign(std::make_move_iterator(scratch_.begin()), std::make_move_iterator(scratch_.end()));
+    if (packed_.size() > kLargestObject)
+      throw Malformed(start.line,
+                      object.type.str() + " holds more than " + std::to_string(kLargestObject >> 20) + " MB");
+    // Gathered in a reused buffer, so that each object holds just what it needs.
+    object.groups.AssignPacked(packed_, count);
     if (object.handle == 0) needHandles_ = true;
     return object;
   }
@@ -355,9 +433,9 @@ class DxfReader {
       if (type == "ENDSEC") return;
       if (type != "TABLE") throw Malformed(start.line, "expected TABLE, found \"" + std::string(type) + "\"");
       Object header = ReadObject(start);
-      const Group* name = header.Find(2);
+      FoundGroup name = header.Find(2);
       if (!name) throw Malformed(start.line, "a TABLE needs its name (group 2)");
-      PendingTable table{TextOf(*name), &Store(std::move(header)), {}};
+      PendingTable table{std::string(TextOf(*name)), &Store(std::move(header)), {}};
       for (;;) {
         Pair record = TakeStart();
         std::string_view recordType = Trim(record.value);
@@ -401,7 +479,7 @@ class DxfReader {
     if (entity.type == "INSERT" && !in_.AtEnd() && Trim(in_.Peek().value) != subType &&
         Trim(in_.Peek().value) != "SEQEND") {
       // Some writers flag attributes that never follow: the insert has none.
-      entity.Find(66)->value = std::int64_t{0};
+      entity.Set(66, std::int64_t{0});
       AppendToContainer(container, std::move(entity));
       return;
     }
@@ -411,16 +489,17 @@ class DxfReader {
       Pair start = TakeStart();
       std::string_view type = Trim(start.value);
       if (type != subType && type != "SEQEND")
-        throw Malformed(start.line, entity.type + " (line " + std::to_string(line) + ") ends without SEQEND");
+        throw Malformed(start.line, entity.type.str() + " (line " + std::to_string(line) + ") ends without SEQEND");
+      bool last = type == "SEQEND";  // the type's text lasts only until the next pair is read
       subs.push_back(ReadObject(start));
-      if (type == "SEQEND") break;
+      if (last) break;
     }
     openComplex_ = false;
     AppendToContainer(container, std::move(entity), std::move(subs));
   }
 
   static bool HasAttributes(const Object& insert) {
-    const Group* follow = insert.Find(66);
+    FoundGroup follow = insert.Find(66);
     return follow && (IntOf(*follow) & 1);
   }
 
@@ -434,10 +513,11 @@ class DxfReader {
       subs[i].index = static_cast<std::uint32_t>(i);
       Object& sub = Store(std::move(subs[i]));
       stored.subs.push_back(sub.handle);
-      subParents_.push_back({&sub, &stored});
+      if (stored.handle && sub.handle) sub.parent = stored.handle;
+      else lateSubs_.push_back({&sub, &stored});
     }
     list.push_back(stored.handle);
-    entityPointers_.push_back({&stored, container});
+    if (!stored.handle) lateEntities_.push_back(&stored);
   }
 
   void ReadBlocks() {
@@ -469,12 +549,17 @@ class DxfReader {
     if (needHandles_) {
       for (Object* object : unhandled_) {
         object->handle = drawing_.NewHandle();
-        object->groups.insert(object->groups.begin(), Group{static_cast<short>(object->type == "DIMSTYLE" ? 105 : 5),
-                                                            HandleText(object->handle)});
-        drawing_.byHandle[object->handle] = object;
+        object->groups.Insert(
+            0, Group{static_cast<short>(object->type == "DIMSTYLE" ? 105 : 5), HandleText(object->handle)});
+        drawing_.byHandle.Put(object);
       }
     }
-    for (auto [sub, parent] : subParents_) sub->parent = parent->handle;
+    // Links to objects whose handles came only now.
+    for (auto [sub, parent] : lateSubs_) {
+      sub->parent = parent->handle;
+      parent->subs[sub->index] = sub->handle;
+    }
+    for (Object* entity : lateEntities_) drawing_.Container(entity->container)[entity->index] = entity->handle;
     for (auto& pending : pendingTables_) {
       Table table{pending.name, pending.header->handle, {}};
       for (Object* record : pending.records) table.records.push_back(record->handle);
@@ -484,16 +569,6 @@ class DxfReader {
     for (size_t i = 0; i < blockBegins_.size(); ++i) {
       drawing_.blocks[i].begin = blockBegins_[i]->handle;
       drawing_.blocks[i].end = blockEnds_[i]->handle;
-    }
-    // Handles of entities may have been assigned late: rebuild the containers.
-    if (needHandles_) {
-      drawing_.entities.clear();
-      for (auto& block : drawing_.blocks) block.entities.clear();
-      for (auto [entity, container] : entityPointers_) {
-        drawing_.Container(container).push_back(entity->handle);
-        for (size_t i = 0; i < entity->subs.size(); ++i) entity->subs[i] = 0;
-      }
-      for (auto [sub, parent] : subParents_) parent->subs[sub->index] = sub->handle;
     }
     for (size_t i = 0; i + 1 < drawing_.header.size(); ++i)
       if (drawing_.header[i].code == 9 && TextOf(drawing_.header[i]) == "$HANDSEED") {
@@ -505,13 +580,16 @@ class DxfReader {
 
   PairReader in_;
   Drawing& drawing_;
-  std::vector<Group> scratch_;
+  std::string packed_;   // the groups of the object being read
+  std::string decoded_;  // a text that needed decoding
   bool legacy_ = true;
   bool openComplex_ = false;
   bool needHandles_ = false;
   std::vector<Object*> unhandled_;
-  std::vector<std::pair<Object*, Object*>> subParents_;
-  std::vector<std::pair<Object*, int>> entityPointers_;
+  // Sub-entities and entities stored before they or their parents had a
+  // handle: their links are made in Finish.
+  std::vector<std::pair<Object*, Object*>> lateSubs_;
+  std::vector<Object*> lateEntities_;
   std::vector<Object*> blockBegins_, blockEnds_, objectPointers_;
   // Objects may get their handles only at the end: tables hold them until then.
   struct PendingTable {
@@ -526,17 +604,17 @@ class DxfReader {
 
 void CompleteDrawing(Drawing& drawing);  // db_defaults.cpp
 
-bool ReadDxfText(std::string_view text, Drawing& drawing, std::string* error) {
-  // A binary file opens with a line ending in "Binary DXF" and then Ctrl-Z.
-  if (text.substr(0, 64).find("Binary DXF\r\n\x1a") != std::string_view::npos) {
-    *error = "line 1: a binary DXF file; only ASCII DXF can be read";
-    return false;
-  }
+bool ReadDxfFile(std::FILE* file, Drawing& drawing, std::string* error) {
+  struct stat status {};
+  size_t size = fstat(fileno(file), &status) == 0 ? static_cast<size_t>(status.st_size) : 0;
   try {
-    DxfReader reader(text, drawing);
+    DxfReader reader(file, size, drawing);
     reader.Read();
   } catch (const Malformed& malformed) {
     *error = malformed.Message();
+    return false;
+  } catch (const ReadFailure& failure) {
+    *error = std::string("cannot read: ") + std::strerror(failure.error);
     return false;
   }
   CompleteDrawing(drawing);

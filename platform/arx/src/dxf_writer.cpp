@@ -1,5 +1,7 @@
 // ASCII DXF writer. Texts are written as UTF-8, so the file is an R2007
 // (AC1021) drawing unless it was read from a later version.
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -10,7 +12,7 @@ namespace {
 
 class DxfWriter {
  public:
-  explicit DxfWriter(const Drawing& drawing) : drawing_(drawing) { out_.reserve(drawing.store.size() * 160 + 4096); }
+  explicit DxfWriter(const Drawing& drawing) : drawing_(drawing) { out_.reserve(UpperBound(drawing)); }
 
   std::string Write() {
     WriteHeader();
@@ -28,6 +30,22 @@ class DxfWriter {
   }
 
  private:
+  // More than the file can take: a group's lines are at most four times its
+  // packed bytes and an object's type line is short. Reserved memory that is
+  // never written takes no room, and growing the text as it is written
+  // would, for a moment, hold it twice.
+  static size_t UpperBound(const Drawing& drawing) {
+    size_t bytes = 4096;
+    for (const Object& object : drawing.store) bytes += 4 * object.groups.PackedBytes() + object.type.size() + 64;
+    size_t loose = drawing.header.size() + drawing.classes.size();
+    for (const auto& section : drawing.otherSections) loose += section.groups.size();
+    for (const auto* list : {&drawing.header, &drawing.classes})
+      for (const Group& g : *list) bytes += TextOf(g).size() * 2;
+    for (const auto& section : drawing.otherSections)
+      for (const Group& g : section.groups) bytes += TextOf(g).size() * 2;
+    return bytes + loose * 96;
+  }
+
   template <typename Body>
   void Section(const std::string& name, Body body) {
     Code(0);
@@ -100,36 +118,52 @@ class DxfWriter {
     Groups(object.groups);
   }
 
-  void Groups(const std::vector<Group>& groups) {
+  template <typename List>
+  void Groups(const List& groups) {
     for (const auto& g : groups) GroupOf(g);
   }
 
-  void GroupOf(const Group& group) {
-    if (const auto* p = std::get_if<Point>(&group.value)) {
+  void GroupOf(const GroupView& group) {
+    using Holds = GroupView::Holds;
+    if (group.holds == Holds::Point) {
+      const Point& p = group.point;
       Code(group.code);
-      Real(p->x);
+      Real(p.x);
       Code(group.code + 10);
-      Real(p->y);
-      if (!p->flat) {
+      Real(p.y);
+      if (!p.flat) {
         Code(group.code + 20);
-        Real(p->z);
+        Real(p.z);
       }
       return;
     }
     Code(group.code);
-    if (const auto* r = std::get_if<double>(&group.value)) Real(*r);
-    else if (const auto* i = std::get_if<std::int64_t>(&group.value)) Integer(group.code, *i);
-    else if (const auto* s = std::get_if<std::string>(&group.value)) TextLine(*s);
+    if (group.holds == Holds::Real) Real(group.real);
+    else if (group.holds == Holds::Integer) Integer(group.code, group.integer);
+    else if (group.holds == Holds::Text) TextLine(group.text);
     else Line("");
   }
 
+  // A code's line, right-aligned in three places: from a table for the codes
+  // files use, written out for the others.
   void Code(int code) {
+    constexpr int kTabled = 1200;
+    static const auto lines = [] {
+      std::array<std::string, kTabled> table;
+      for (int c = 0; c < kTabled; ++c) table[c] = CodeLine(c);
+      return table;
+    }();
+    if (code >= 0 && code < kTabled) out_.append(lines[code]);
+    else out_.append(CodeLine(code));
+  }
+
+  static std::string CodeLine(int code) {
     char buffer[16];
     char* end = std::to_chars(buffer, buffer + sizeof buffer, code).ptr;
-    size_t length = end - buffer;
-    if (length < 3) out_.append(3 - length, ' ');
-    out_.append(buffer, length);
-    out_ += '\n';
+    std::string line(end - buffer < 3 ? 3 - (end - buffer) : 0, ' ');
+    line.append(buffer, end);
+    line += '\n';
+    return line;
   }
 
   void Real(double value) {
@@ -155,7 +189,11 @@ class DxfWriter {
 
   // Control characters cannot stand in a DXF line: they are written in caret
   // notation (^J for a line feed).
-  void TextLine(const std::string& text) {
+  void TextLine(std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+      Line(text);
+      return;
+    }
     for (char c : text) {
       if (static_cast<unsigned char>(c) < 0x20) {
         out_ += '^';

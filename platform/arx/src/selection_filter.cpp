@@ -56,24 +56,26 @@ class GroupTest : public EntityFilter {
   bool Matches(const Drawing&, const Object& entity) const override {
     if (wanted_.code == 0) return MatchesText(entity.type);
     bool found = false;
-    size_t end = entity.XDataStart();
-    for (size_t i = 0; i < end; ++i) {
-      if (entity.groups[i].code != wanted_.code) continue;
+    // Codes below 1000 are never extended data: no need to find where it starts.
+    size_t end = wanted_.code < 1000 ? entity.groups.size() : entity.XDataStart();
+    const GroupList& groups = entity.groups;
+    for (auto it = groups.FindCode(wanted_.code); it != groups.end() && it.index() < end;
+         it = groups.FindCode(wanted_.code, ++it)) {
       found = true;
-      if (MatchesGroup(entity.groups[i])) return true;
+      if (MatchesGroup(*it)) return true;
     }
     const Group* fallback = found ? nullptr : DefaultOf(wanted_.code);
     return fallback && MatchesGroup(*fallback);
   }
 
  private:
-  bool MatchesText(const std::string& text) const {
+  bool MatchesText(std::string_view text) const {
     bool match = acutWcMatch(Upper(text).c_str(), pattern_.c_str()) == RTNORM;
     bool negate = op_ == "!=" || op_ == "/=" || op_ == "<>";
     return op_ == "*" || match != negate;
   }
 
-  bool MatchesGroup(const Group& group) const {
+  bool MatchesGroup(const GroupView& group) const {
     if (std::holds_alternative<std::string>(wanted_.value)) return MatchesText(TextOf(group));
     if (const auto* wanted = std::get_if<Point>(&wanted_.value)) {
       Point value = PointOf(group);
@@ -86,7 +88,7 @@ class GroupTest : public EntityFilter {
       bool same = IntOf(group) == IntOf(wanted_);
       return (op_ == "!=" || op_ == "/=" || op_ == "<>") ? !same : same;
     }
-    double value = std::holds_alternative<double>(group.value) ? RealOf(group) : static_cast<double>(IntOf(group));
+    double value = group.holds == GroupView::Holds::Real ? RealOf(group) : static_cast<double>(IntOf(group));
     double wanted =
         std::holds_alternative<double>(wanted_.value) ? RealOf(wanted_) : static_cast<double>(IntOf(wanted_));
     return CompareNumbers(op_, value, wanted);
@@ -112,7 +114,11 @@ class GroupTest : public EntityFilter {
 class ExtendedDataTest : public EntityFilter {
  public:
   explicit ExtendedDataTest(std::vector<std::string> applications) : applications_(std::move(applications)) {}
-  bool Matches(const Drawing&, const Object& entity) const override { return !XDataOf(entity, &applications_).empty(); }
+  bool Matches(const Drawing&, const Object& entity) const override {
+    bool any = false;
+    ForEachXData(entity, &applications_, [&](const GroupView&) { any = true; });
+    return any;
+  }
 
  private:
   std::vector<std::string> applications_;

@@ -18,12 +18,12 @@ constexpr double kPi = 3.14159265358979323846;
 Xy XyOf(const Point& p) { return {p.x, p.y}; }
 
 double GroupReal(const Object& entity, int code, double fallback) {
-  const Group* g = entity.Find(code);
+  FoundGroup g = entity.Find(code);
   return g ? RealOf(*g) : fallback;
 }
 
 std::int64_t GroupInt(const Object& entity, int code) {
-  const Group* g = entity.Find(code);
+  FoundGroup g = entity.Find(code);
   return g ? IntOf(*g) : 0;
 }
 
@@ -67,8 +67,9 @@ std::vector<Xy> PathOf(const std::vector<Vertex>& vertices, bool closed) {
 
 std::vector<Vertex> LightweightVertices(const Object& entity) {
   std::vector<Vertex> vertices;
-  for (size_t i = 0; i < entity.XDataStart(); ++i) {
-    const Group& g = entity.groups[i];
+  size_t end = entity.XDataStart();
+  for (auto it = entity.groups.begin(); it != entity.groups.end() && it.index() < end; ++it) {
+    const GroupView& g = *it;
     if (g.code == 10) vertices.push_back({XyOf(PointOf(g)), 0});
     else if (g.code == 42 && !vertices.empty()) vertices.back().bulge = RealOf(g);
   }
@@ -81,14 +82,14 @@ std::vector<Vertex> PolylineVertices(const Drawing& drawing, const Object& polyl
     const Object* vertex = drawing.Get(h);
     if (!vertex || vertex->type != "VERTEX") continue;
     if (GroupInt(*vertex, 70) & 16) continue;  // spline frame control point
-    const Group* at = vertex->Find(10);
+    FoundGroup at = vertex->Find(10);
     vertices.push_back({at ? XyOf(PointOf(*at)) : Xy{}, GroupReal(*vertex, 42, 0)});
   }
   return vertices;
 }
 
 void AddArc(Shape& shape, const Object& entity) {
-  const Group* centre = entity.Find(10);
+  FoundGroup centre = entity.Find(10);
   if (!centre) return;
   Xy c = XyOf(PointOf(*centre));
   double r = GroupReal(entity, 40, 0);
@@ -106,11 +107,11 @@ void AddArc(Shape& shape, const Object& entity) {
 // The box of a text: from its insertion point along its rotation, as wide as
 // its characters at an average aspect.
 void AddTextBox(Shape& shape, const Object& entity, bool multiline) {
-  const Group* at = entity.Find(10);
+  FoundGroup at = entity.Find(10);
   if (!at) return;
   Xy origin = XyOf(PointOf(*at));
   double height = GroupReal(entity, 40, 2.5);
-  const Group* text = entity.Find(1);
+  FoundGroup text = entity.Find(1);
   size_t length = text ? TextOf(*text).size() : 0;
   double width = 0.6 * height * static_cast<double>(std::max<size_t>(length, 1));
   double rotation = GroupReal(entity, 50, 0);
@@ -128,7 +129,7 @@ void AddTextBox(Shape& shape, const Object& entity, bool multiline) {
     shiftU = -width * ((attachment - 1) % 3) / 2.0;
     shiftV = -boxHeight * (2 - (attachment - 1) / 3) / 2.0;
     // MTEXT keeps radians in 50, or its direction as a vector in 11
-    if (const Group* direction = entity.Find(11)) rotation = std::atan2(PointOf(*direction).y, PointOf(*direction).x);
+    if (FoundGroup direction = entity.Find(11)) rotation = std::atan2(PointOf(*direction).y, PointOf(*direction).x);
   } else {
     width *= GroupReal(entity, 41, 1);
     rotation = rotation * kPi / 180;
@@ -254,17 +255,17 @@ void Place(Shape& shape, const Placement& placement) {
 // levels deep), and its visible attributes.
 Shape InsertShape(const Drawing& drawing, const Object& insert, int depth) {
   Shape shape;
-  const Group* at = insert.Find(10);
+  FoundGroup at = insert.Find(10);
   if (!at) return shape;
   shape.points.push_back(XyOf(PointOf(*at)));
-  const Group* name = insert.Find(2);
+  FoundGroup name = insert.Find(2);
   int block = name ? drawing.FindBlock(TextOf(*name)) : -1;
   if (block >= 0 && depth < 4) {
     Shape local;
     for (Handle h : drawing.blocks[block].entities)
       if (const Object* e = drawing.Get(h); e && !e->erased && e->type != "ATTDEF")
         Append(local, ShapeAt(drawing, *e, depth + 1));
-    const Group* base = drawing.BlockEntity(block)->Find(10);
+    FoundGroup base = drawing.BlockEntity(block)->Find(10);
     double rotation = GroupReal(insert, 50, 0) * kPi / 180;
     Placement placement{base ? XyOf(PointOf(*base)) : Xy{}, XyOf(PointOf(*at)), GroupReal(insert, 41, 1),
                         GroupReal(insert, 42, 1),           std::cos(rotation), std::sin(rotation)};
@@ -281,14 +282,14 @@ Shape ShapeAt(const Drawing& drawing, const Object& entity, int depth) {
   Shape shape;
   const std::string& type = entity.type;
   if (type == "LINE") {
-    const Group *a = entity.Find(10), *b = entity.Find(11);
+    FoundGroup a = entity.Find(10), b = entity.Find(11);
     if (a && b) shape.paths.push_back({XyOf(PointOf(*a)), XyOf(PointOf(*b))});
   } else if (type == "LWPOLYLINE") {
     shape.paths.push_back(PathOf(LightweightVertices(entity), GroupInt(entity, 70) & 1));
   } else if (type == "POLYLINE") {
     shape.paths.push_back(PathOf(PolylineVertices(drawing, entity), GroupInt(entity, 70) & 1));
   } else if (type == "CIRCLE") {
-    if (const Group* c = entity.Find(10)) shape.circles.push_back({XyOf(PointOf(*c)), GroupReal(entity, 40, 0)});
+    if (FoundGroup c = entity.Find(10)) shape.circles.push_back({XyOf(PointOf(*c)), GroupReal(entity, 40, 0)});
   } else if (type == "ARC") {
     AddArc(shape, entity);
   } else if (type == "TEXT" || type == "ATTDEF" || type == "ATTRIB") {
@@ -297,7 +298,7 @@ Shape ShapeAt(const Drawing& drawing, const Object& entity, int depth) {
     AddTextBox(shape, entity, true);
   } else if (type == "INSERT") {
     return InsertShape(drawing, entity, depth);
-  } else if (const Group* at = entity.Find(10)) {  // points and others: their point
+  } else if (FoundGroup at = entity.Find(10)) {  // points and others: their point
     shape.points.push_back(XyOf(PointOf(*at)));
   }
   return shape;
@@ -440,10 +441,10 @@ HiddenLayers::HiddenLayers(const Drawing& drawing) {
     if (table.name != "LAYER") continue;
     for (Handle h : table.records) {
       const Object* layer = drawing.Get(h);
-      const Group* name = layer ? layer->Find(2) : nullptr;
+      FoundGroup name = layer ? layer->Find(2) : nullptr;
       if (!name) continue;
-      const Group* colour = layer->Find(62);
-      const Group* flags = layer->Find(70);
+      FoundGroup colour = layer->Find(62);
+      FoundGroup flags = layer->Find(70);
       if ((colour && IntOf(*colour) < 0) || (flags && (IntOf(*flags) & 1))) hidden_.push_back(Upper(TextOf(*name)));
     }
   }
@@ -451,7 +452,7 @@ HiddenLayers::HiddenLayers(const Drawing& drawing) {
 
 bool HiddenLayers::Hides(const Object& entity) const {
   if (hidden_.empty()) return false;
-  const Group* layer = entity.Find(8);
+  FoundGroup layer = entity.Find(8);
   std::string name = Upper(layer ? TextOf(*layer) : "0");
   return std::find(hidden_.begin(), hidden_.end(), name) != hidden_.end();
 }
@@ -468,7 +469,7 @@ bool arx::FindEntityNear(AcDbDatabase* database, const double point[3], double t
   for (Handle h : drawing.entities) {
     const Object* entity = drawing.Get(h);
     if (!entity || entity->erased || hidden.Hides(*entity)) continue;
-    const Group* space = entity->Find(67);
+    FoundGroup space = entity->Find(67);
     if (space && IntOf(*space) == 1) continue;
     double distance = ShapeDistance(ShapeOf(drawing, *entity), {point[0], point[1]});
     if (distance <= bestDistance) {  // the later of equally near entities lies on top

@@ -74,7 +74,7 @@ bool LiveMember(const ads_name entity, Member* member) {
 using Candidates = std::vector<Handle>;
 
 bool InModelSpace(const Object& entity) {
-  const Group* space = entity.Find(67);
+  FoundGroup space = entity.Find(67);
   return !(space && IntOf(*space) == 1);
 }
 

@@ -12,14 +12,17 @@ namespace {
 
 class NameLookups : public DrawingTest {
  public:
-  AcDbObjectId LayerId(const char* name) {
-    AcDbLayerTable* layers = nullptr;
-    EXPECT_EQ(db_->getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+  // The id of a record of the table the database opens with `open`.
+  template <typename Table>
+  AcDbObjectId IdIn(Acad::ErrorStatus (AcDbDatabase::*open)(Table*&, AcDb::OpenMode), const char* name) {
+    Table* table = nullptr;
+    EXPECT_EQ((db_.get()->*open)(table, AcDb::kForRead), Acad::eOk);
     AcDbObjectId id;
-    layers->getAt(name, id);
-    layers->close();
+    table->getAt(name, id);
+    table->close();
     return id;
   }
+  AcDbObjectId LayerId(const char* name) { return IdIn(&AcDbDatabase::getLayerTable, name); }
 
   AcDbObjectId AddLayer(const char* name) {
     AcDbLayerTable* layers = nullptr;
@@ -230,6 +233,100 @@ TEST_F(NameLookups, WalkSkipsErasedRecords) {
   for (RbList entry(acdbTblNext("LAYER", 1)); entry; entry.reset(acdbTblNext("LAYER", 0)))
     names += TextGroup(entry.get(), 2) + ",";
   EXPECT_EQ(names, "0,A,C,");
+}
+
+// A block renamed through its record carries its new name in its BLOCK, in
+// every insert of it (also inserts inside other blocks) and in the saved file.
+class BlockRenames : public NameLookups {
+ protected:
+  void SetUp() override {
+    NameLookups::SetUp();
+    DefinePointBlock("PT");
+    ads_point at{5, 5, 0};
+    ads_name insert;
+    MakePointInsert(at, "1", "OAK", insert);
+    RbList begin(acutBuildList(RTDXF0, "BLOCK", 2, "OUTER", 10, at, 70, 0, 0));
+    ASSERT_EQ(acdbEntMake(begin.get()), RTNORM);
+    RbList nested(acutBuildList(RTDXF0, "INSERT", 2, "pt", 10, at, 0));
+    ASSERT_EQ(acdbEntMake(nested.get()), RTNORM);
+    RbList end(acutBuildList(RTDXF0, "ENDBLK", 0));
+    ASSERT_EQ(acdbEntMake(end.get()), RTNORM);
+  }
+
+  AcDbObjectId RecordId(const char* name) { return IdIn(&AcDbDatabase::getBlockTable, name); }
+
+  Acad::ErrorStatus SetBlockName(AcDbObjectId id, const char* name) {
+    AcDbBlockTableRecord* record = nullptr;
+    EXPECT_EQ(acdbOpenObject(record, id, AcDb::kForWrite), Acad::eOk);
+    Acad::ErrorStatus status = record->setName(name);
+    record->close();
+    return status;
+  }
+
+  // The block names of the model-space insert and of the insert in OUTER.
+  static std::string InsertNames() {
+    ads_name e;
+    EXPECT_EQ(acdbEntNext(nullptr, e), RTNORM);
+    std::string names = TextGroup(RbList(acdbEntGet(e)).get(), 2);
+    RbList outer(acdbTblSearch("BLOCK", "OUTER", 0));
+    const resbuf* first = outer ? FindGroup(outer.get(), -2) : nullptr;
+    if (!first) return names + ",?";
+    return names + "," + TextGroup(RbList(acdbEntGet(first->resval.rlname)).get(), 2);
+  }
+
+  void ExpectNamed(const char* name, const char* was) {
+    EXPECT_TRUE(Listed("BLOCK", name));
+    EXPECT_FALSE(Listed("BLOCK", was));
+    EXPECT_EQ(TextGroup(RbList(acdbTblSearch("BLOCK", name, 0)).get(), 2), name);
+    EXPECT_EQ(InsertNames(), std::string(name) + "," + name);
+    EXPECT_FALSE(RecordId(name).isNull());
+    EXPECT_TRUE(RecordId(was).isNull());
+  }
+};
+
+TEST_F(BlockRenames, SetNameAndEntModRenameTheBlockEverywhere) {
+  for (bool bySetName : {true, false}) {
+    SCOPED_TRACE(bySetName ? "setName" : "entmod");
+    const char* name = bySetName ? "TREE" : "SHRUB";
+    const char* was = bySetName ? "PT" : "TREE";
+    if (bySetName) ASSERT_EQ(SetBlockName(RecordId(was), name), Acad::eOk);
+    else RenameByEntMod(RecordId(was), name);
+    ExpectNamed(name, was);
+    std::string path = ::testing::TempDir() + "/renamed_" + std::to_string(getpid()) + ".dxf";
+    std::string error;
+    ASSERT_TRUE(db_->writeDxf(path, &error)) << error;
+    auto reloaded = std::make_unique<AcDbDatabase>(false);
+    ASSERT_TRUE(reloaded->readDxf(path, &error)) << error;
+    std::remove(path.c_str());
+    db_ = std::move(reloaded);
+    arx::SetCurrentDatabase(db_.get());
+    ExpectNamed(name, was);
+  }
+}
+
+TEST_F(BlockRenames, RenamesThatWouldBreakTheDrawingAreRefused) {
+  EXPECT_EQ(SetBlockName(RecordId("PT"), "OUTER"), Acad::eDuplicateKey);
+  EXPECT_EQ(SetBlockName(RecordId("*Model_Space"), "MODEL"), Acad::eNotApplicable);
+  struct Case {
+    const char* record;
+    const char* name;
+  };
+  for (const Case& c : {Case{"PT", "OUTER"}, Case{"*Model_Space", "MODEL"}, Case{"PT", "*Paper_Space"}}) {
+    SCOPED_TRACE(c.name);
+    ads_name record;
+    ASSERT_EQ(acdbGetAdsName(record, RecordId(c.record)), Acad::eOk);
+    RbList list(acdbEntGet(record));
+    for (resbuf* rb = list.get(); rb; rb = rb->rbnext)
+      if (rb->restype == 2) {
+        acad_free(rb->resval.rstring);
+        rb->resval.rstring = acad_strdup(c.name);
+      }
+    EXPECT_EQ(acdbEntMod(list.get()), RTERROR);
+  }
+  EXPECT_TRUE(Listed("BLOCK", "PT"));
+  EXPECT_FALSE(RecordId("*Model_Space").isNull());
+  EXPECT_TRUE(RecordId("MODEL").isNull());
+  EXPECT_EQ(InsertNames(), "PT,pt");
 }
 
 }  // namespace

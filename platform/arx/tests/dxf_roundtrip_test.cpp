@@ -318,6 +318,37 @@ TEST_F(DxfFiles, ControlCharactersAndUnicodeInTexts) {
   EXPECT_EQ(Describe(), before);
 }
 
+// Values at the edges of the sizes the drawing keeps them in: integers of
+// one, four and eight bytes, texts whose length needs one or more bytes, a
+// flat point with a height, common subclass markers beside unknown ones.
+TEST_F(DxfFiles, ValuesAtTheEdgesOfTheirStoredSizesSurvive) {
+  ASSERT_EQ(acdbRegApp("APP"), RTNORM);
+  ads_point p{0.5, -0.25, 7};
+  std::string long127(127, 'a'), long128(128, 'b'), long20000(20000, 'c');
+  for (long value : {-129L, -128L, 127L, 128L, -2147483649L, 2147483648L, 9000000000000000000L}) {
+    SCOPED_TRACE(value);
+    ads_name e;
+    Make(acutBuildList(RTDXF0, "POINT", 10, p, -3, 1001, "APP", 1071, value, 1000, "", 1000, long127.c_str(), 1000,
+                       long128.c_str(), 1000, long20000.c_str(), 1000, "AcDbEntity", 1010, p, 0),
+         e);
+  }
+  ads_point flat{3, 4, 0};
+  ads_name polyline;
+  Make(acutBuildList(RTDXF0, "LWPOLYLINE", 38, 2.5, 10, flat, 10, p, 42, 0.5, 0), polyline);
+  std::vector<std::string> before = Describe();
+  ASSERT_EQ(before.size(), 8u);
+  for (size_t i = 0; i < 7; ++i) {
+    const char* value[] = {"-129", "-128", "127", "128", "-2147483649", "2147483648", "9000000000000000000"};
+    EXPECT_NE(before[i].find("1071=" + std::string(value[i]) + ";1000=;1000=" + long127 + ";1000=" + long128 +
+                             ";1000=" + long20000 + ";1000=AcDbEntity;1010=0.5,-0.25,7;"),
+              std::string::npos)
+        << i;
+  }
+  EXPECT_NE(before[7].find("10=3,4,0;10=0.5,-0.25,0;42=0.5;"), std::string::npos) << before[7];
+  Reload(Save("edges.dxf"));
+  EXPECT_EQ(Describe(), before);
+}
+
 struct MalformedCase {
   const char* why;
   const char* text;
@@ -440,8 +471,57 @@ TEST_F(DxfFiles, MissingFileIsAClearError) {
   std::string error;
   EXPECT_FALSE(db_->readDxf("/nonexistent/x.dxf", &error));
   EXPECT_NE(error.find("/nonexistent/x.dxf"), std::string::npos);
+  error.clear();
+  EXPECT_FALSE(db_->readDxf(::testing::TempDir(), &error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
   EXPECT_FALSE(db_->writeDxf("/nonexistent/dir/x.dxf", &error));
   EXPECT_NE(error.find("cannot write"), std::string::npos);
 }
 
 }  // namespace
+
+// Files are read a piece at a time: drawings of several megabytes, whose
+// complex entities, texts and points straddle the pieces, read back whole.
+TEST_F(DxfFiles, LargeDrawingReadsBackWhole) {
+  ASSERT_EQ(acdbRegApp("KGIS_GIS_2000"), RTNORM);
+  DefinePointBlock();
+  for (int i = 0; i < 6000; ++i) {
+    ads_point at{i * 1.5, i * 0.25, i * 0.001};
+    std::string number = std::to_string(i), description = "a description long enough to be kept apart " + number;
+    ads_name insert;
+    MakePointInsert(at, number.c_str(), description.c_str(), insert, i % 2 ? "EVEN" : "ODD");
+    RbList link(acutBuildList(-3, 1001, "KGIS_GIS_2000", 1000, number.c_str(), 0));
+    RbList data(acdbEntGet(insert));
+    resbuf* tail = data.get();
+    while (tail->rbnext) tail = tail->rbnext;
+    tail->rbnext = link.release();
+    ASSERT_EQ(acdbEntMod(data.get()), RTNORM);
+  }
+  std::vector<std::string> before = Describe();
+  std::string path = Save("large.dxf");
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  ASSERT_GT(status.st_size, 3 << 20);
+  Reload(path);
+  EXPECT_EQ(Describe(), before);
+}
+
+// Line numbers of errors count every line before, in any piece, with either
+// line ending.
+TEST_F(DxfFiles, ErrorFarIntoALargeFileNamesItsLine) {
+  for (const char* end : {"\n", "\r\n"}) {
+    std::string path = TempPath("far.dxf");
+    written_.push_back(path);
+    std::ofstream out(path, std::ios::binary);
+    out << "0" << end << "SECTION" << end << "2" << end << "ENTITIES" << end;
+    const int points = 100000;
+    for (int i = 0; i < points; ++i)
+      out << "0" << end << "POINT" << end << "8" << end << "0" << end << "10" << end << i << ".5" << end << "20" << end
+          << "2.0" << end;
+    out << "40" << end << "not a number" << end << "0" << end << "ENDSEC" << end << "0" << end << "EOF" << end;
+    out.close();
+    std::string error;
+    EXPECT_FALSE(db_->readDxf(path, &error));
+    EXPECT_NE(error.find("line " + std::to_string(4 + points * 8 + 2) + ":"), std::string::npos) << error;
+  }
+}
