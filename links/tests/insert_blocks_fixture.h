@@ -16,6 +16,10 @@
 #include "links_fixture.h"
 #include "mfc/userinput.h"
 #include "prompting_driver.h"
+#include "test_support/dialog_reading.h"
+
+using test_support::ItemText;
+using test_support::ListItems;
 
 using Dlg = CInsertBlocksDlg;
 
@@ -142,22 +146,7 @@ class InsertBlocksFixture : public LinksFixture {
   }
   void AnswerLinkOffer(int answer) { ui_.In(IDD_ALERT).Click(answer); }
 
-  static std::string Text(const CDialog& dialog, int id) {
-    CString text;
-    dialog.GetDlgItem(id)->GetWindowText(text);
-    return text.str();
-  }
   static bool Enabled(const CDialog& dialog, int id) { return dialog.GetDlgItem(id)->IsWindowEnabled(); }
-  static std::vector<std::string> Items(const CDialog& dialog, int id) {
-    auto* list = static_cast<CListBox*>(dialog.GetDlgItem(id));
-    std::vector<std::string> items;
-    for (int i = 0; i < list->GetCount(); ++i) {
-      CString text;
-      list->GetText(i, text);
-      items.push_back(text.str());
-    }
-    return items;
-  }
 
   // The references of model space in drawing order, with their attributes.
   static std::vector<InsertedReference> References() {

@@ -50,11 +50,11 @@ TEST_F(InsertBlocksTest, DrawWaitsForACompleteChoice) {
       {"no attributes", [](CDialog& d) { return userinput::SelectItemText(d, Dlg::IDC_BLOCK_LIST, "PLAIN"); }, true},
   };
   Run([&](CDialog& dialog) {
-    EXPECT_EQ(Items(dialog, Dlg::IDC_TABLE_LIST), std::vector<std::string>{"TREES"});
+    EXPECT_EQ(ListItems(dialog, Dlg::IDC_TABLE_LIST), std::vector<std::string>{"TREES"});
     EXPECT_FALSE(Enabled(dialog, Dlg::IDC_TABLE_LIST));
-    EXPECT_EQ(Text(dialog, Dlg::IDC_CRD_PATH), crdPath_);
-    EXPECT_EQ(Text(dialog, Dlg::IDC_SYMBOL_SCALE), "1.000");
-    EXPECT_EQ(Text(dialog, Dlg::IDC_ROTATION), "0.000");
+    EXPECT_EQ(ItemText(dialog, Dlg::IDC_CRD_PATH), crdPath_);
+    EXPECT_EQ(ItemText(dialog, Dlg::IDC_SYMBOL_SCALE), "1.000");
+    EXPECT_EQ(ItemText(dialog, Dlg::IDC_ROTATION), "0.000");
     for (const Step& step : steps) {
       EXPECT_EQ(step.act(dialog), "") << step.what;
       EXPECT_EQ(Enabled(dialog, Dlg::IDC_DRAW), step.drawEnabled) << step.what;
@@ -71,7 +71,7 @@ TEST_F(InsertBlocksTest, OnlyTablesWithTextKeysAreListed) {
   MakeTable(outputPath_, "NUMBERKEY", {{"PT_ID", dbLong}, {"GIS_KEY", dbText}});
   MakeTable(outputPath_, "Wells", {{"pt_id", dbText}, {"gis_key", dbText}});
   Run([](CDialog& dialog) {
-    EXPECT_EQ(Items(dialog, Dlg::IDC_TABLE_LIST), (std::vector<std::string>{"TREES", "WELLS"}));
+    EXPECT_EQ(ListItems(dialog, Dlg::IDC_TABLE_LIST), (std::vector<std::string>{"TREES", "WELLS"}));
     userinput::Click(dialog, IDCANCEL);
   });
 }
@@ -377,10 +377,10 @@ TEST_F(InsertBlocksTest, TheDialogRestoresTheStoredChoices) {
     WriteModuleSetting(c.state.c_str(), SETTING_INSERT_BLOCKS_STATE);
     Run([&](CDialog& dialog) {
       const HWND grid = dialog.GetDlgItem(Dlg::IDC_GRID)->m_hWnd;
-      EXPECT_EQ(Text(dialog, Dlg::IDC_CURRENT_BLOCK), "TREE") << c.state;
-      EXPECT_EQ(Text(dialog, Dlg::IDC_LAYER), "TREES");
-      EXPECT_EQ(Text(dialog, Dlg::IDC_SYMBOL_SCALE), c.symbol);
-      EXPECT_EQ(Text(dialog, Dlg::IDC_CURRENT_TABLE), c.table) << c.state;
+      EXPECT_EQ(ItemText(dialog, Dlg::IDC_CURRENT_BLOCK), "TREE") << c.state;
+      EXPECT_EQ(ItemText(dialog, Dlg::IDC_LAYER), "TREES");
+      EXPECT_EQ(ItemText(dialog, Dlg::IDC_SYMBOL_SCALE), c.symbol);
+      EXPECT_EQ(ItemText(dialog, Dlg::IDC_CURRENT_TABLE), c.table) << c.state;
       std::vector<std::string> fields;
       for (int row = 1; row <= GridGetMaxRows(grid); ++row) fields.push_back(GridGetText(grid, 2, row).str());
       EXPECT_EQ(fields, c.fields) << c.state;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/dialog_reading.h"
 #include "text_links_fixture.h"
 
 namespace {
+
+using test_support::ListItems;
 
 using namespace text_link_ids;
 
@@ -20,16 +23,6 @@ class TextLinkDialogsTest : public TextLinksFixture {
     MakeLayer("Boundaries", false, false);
   }
 
-  static std::vector<std::string> Items(CTileDlg& dialog, int id) {
-    auto* list = dynamic_cast<CListBox*>(dialog.GetDlgItem(id));
-    std::vector<std::string> items;
-    for (int i = 0; list && i < list->GetCount(); ++i) {
-      CString text;
-      list->GetText(i, text);
-      items.push_back(text.str());
-    }
-    return items;
-  }
   static std::string Value(CTileDlg& dialog, const char* key) {
     std::string value;
     dialog.GetTileValue(key, value);
@@ -51,15 +44,15 @@ TEST_F(TextLinkDialogsTest, TheFirstTableIsChosenAndAnotherRefillsTheFields) {
   BuildHandleKeyDialog(dialog);
   EXPECT_EQ(dialog.GetTileWindow("list1"), TABLES);
   EXPECT_EQ(dialog.GetTileWindow("ok"), HANDLE_OK);
-  EXPECT_EQ(Items(dialog, TABLES), (std::vector<std::string>{"PARCELS", "ROADS"}));
-  EXPECT_EQ(Items(dialog, FIELDS), (std::vector<std::string>{"OWNER", "NAME"}));
+  EXPECT_EQ(ListItems(dialog, TABLES), (std::vector<std::string>{"PARCELS", "ROADS"}));
+  EXPECT_EQ(ListItems(dialog, FIELDS), (std::vector<std::string>{"OWNER", "NAME"}));
   EXPECT_EQ(Value(dialog, "list1"), "0");
   EXPECT_EQ(Value(dialog, "list2"), "0");
   Turns(dialog, 1);
-  EXPECT_EQ(Items(dialog, FIELDS), (std::vector<std::string>{"STREET"}));
+  EXPECT_EQ(ListItems(dialog, FIELDS), (std::vector<std::string>{"STREET"}));
   EXPECT_EQ(Value(dialog, "list2"), "0");
   Turns(dialog, 1);
-  EXPECT_EQ(Items(dialog, FIELDS), (std::vector<std::string>{"OWNER", "NAME"}));
+  EXPECT_EQ(ListItems(dialog, FIELDS), (std::vector<std::string>{"OWNER", "NAME"}));
   Turns(dialog, 100);
   ExpectNoDriverErrors();
   EXPECT_EQ(dialog.result, 1);
@@ -115,7 +108,7 @@ TEST_F(TextLinkDialogsTest, TheToggleSwitchesTheLayerTilesAndADoubleClickCopiesA
   CTileDlg dialog;
   BuildTextKeyDialog(dialog);
   EXPECT_EQ(dialog.GetTileWindow("is_duplicate"), CREATE_NEW);
-  EXPECT_EQ(Items(dialog, LAYERS), (std::vector<std::string>{"0", "BOUNDARIES"}));
+  EXPECT_EQ(ListItems(dialog, LAYERS), (std::vector<std::string>{"0", "BOUNDARIES"}));
   EXPECT_EQ(Value(dialog, "edit1"), "0");
   for (int id : {LAYER_HEADER, LAYERS, LAYER_EDIT}) EXPECT_FALSE(Enabled(dialog, id)) << id;
   Turns(dialog, 1);

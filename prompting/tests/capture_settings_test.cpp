@@ -6,8 +6,12 @@
 #include "capture_stand_in.h"
 #include "image_rows_fixture.h"
 #include "prompting/capture.h"
+#include "test_support/dialog_reading.h"
 
 namespace {
+
+using test_support::ItemText;
+using test_support::ListItems;
 
 using Settings = CCaptureSettingsDlg;
 
@@ -24,23 +28,6 @@ class CaptureSettings : public ImageRowsTest {
   }
 
   static void Reply(int query, const char* reply) { capture_test::State().replies[query] = reply; }
-
-  static std::vector<std::string> Items(CDialog& dialog, int list) {
-    auto& box = *static_cast<CListBox*>(dialog.GetDlgItem(list));
-    std::vector<std::string> items;
-    for (int i = 0; i < box.GetCount(); ++i) {
-      CString item;
-      box.GetText(i, item);
-      items.push_back(item.str());
-    }
-    return items;
-  }
-
-  static std::string Text(CDialog& dialog, int id) {
-    CString text;
-    dialog.GetDlgItemText(id, text);
-    return text.str();
-  }
 
   // Runs the dialog with `actions`, then OK; the saved settings.
   std::string RunThenOk(std::function<void(CDialog&)> actions) {
@@ -67,9 +54,9 @@ TEST_F(CaptureSettings, TheListsWaitForTheirButtonsAndOkAloneChangesNothing) {
     dialog.GetWindowText(title);
     caption = title.str();
     for (int id : {1004, 1005, 1006, 1007, 1058, 1059, 1060, 1061, 1062, 1063, 1064, 1065})
-      texts.push_back(Text(dialog, id));
+      texts.push_back(ItemText(dialog, id));
     EXPECT_NE(dialog.GetIcon(TRUE), nullptr);
-    hint = Items(dialog, IDC_CAPTURE_CONTRAST_LIST);
+    hint = ListItems(dialog, IDC_CAPTURE_CONTRAST_LIST);
     enabled = dialog.GetDlgItem(IDC_CAPTURE_RESOLUTION_LIST)->IsWindowEnabled();
     EXPECT_TRUE(dialog.GetDlgItem(IDC_CAPTURE_BRIGHTNESS_BOX)->GetStyle() & ES_READONLY);
   });
@@ -94,8 +81,8 @@ TEST_F(CaptureSettings, AListedBrightnessIsSavedAsItsPosition) {
   std::string box;
   std::string saved = RunThenOk([&](CDialog& dialog) {
     Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
-    items = Items(dialog, IDC_CAPTURE_BRIGHTNESS_LIST);
-    box = Text(dialog, IDC_CAPTURE_BRIGHTNESS_BOX);
+    items = ListItems(dialog, IDC_CAPTURE_BRIGHTNESS_LIST);
+    box = ItemText(dialog, IDC_CAPTURE_BRIGHTNESS_BOX);
     EXPECT_EQ(userinput::SelectItemText(dialog, IDC_CAPTURE_BRIGHTNESS_LIST, "30"), "");
   });
   EXPECT_EQ(items, (std::vector<std::string>{"10", "20", "30"}));
@@ -136,8 +123,8 @@ TEST_F(CaptureSettings, RepliesOfEveryKindFillTheListAndTheBox) {
     std::string box;
     RunThenOk([&](CDialog& dialog) {
       Click(dialog, IDC_CAPTURE_RETURN_CONTRAST);
-      items = Items(dialog, IDC_CAPTURE_CONTRAST_LIST);
-      box = Text(dialog, IDC_CAPTURE_CONTRAST_BOX);
+      items = ListItems(dialog, IDC_CAPTURE_CONTRAST_LIST);
+      box = ItemText(dialog, IDC_CAPTURE_CONTRAST_BOX);
       EXPECT_TRUE(dialog.GetDlgItem(IDC_CAPTURE_CONTRAST_LIST)->IsWindowEnabled());
     });
     EXPECT_EQ(items, c.items) << c.reply;
@@ -164,10 +151,10 @@ TEST_F(CaptureSettings, ResolutionsPairTheXAndYValuesAndAreSavedAsText) {
   std::string saved = RunThenOk([&](CDialog& dialog) {
     Click(dialog, IDC_CAPTURE_RETURN_RESOLUTIONS);
     Click(dialog, IDC_CAPTURE_RETURN_SCALINGS);
-    resolutions = Items(dialog, IDC_CAPTURE_RESOLUTION_LIST);
-    scalings = Items(dialog, IDC_CAPTURE_SCALING_LIST);
-    resolution = Text(dialog, IDC_CAPTURE_RESOLUTION_BOX);
-    scaling = Text(dialog, IDC_CAPTURE_SCALING_BOX);
+    resolutions = ListItems(dialog, IDC_CAPTURE_RESOLUTION_LIST);
+    scalings = ListItems(dialog, IDC_CAPTURE_SCALING_LIST);
+    resolution = ItemText(dialog, IDC_CAPTURE_RESOLUTION_BOX);
+    scaling = ItemText(dialog, IDC_CAPTURE_SCALING_BOX);
     EXPECT_EQ(userinput::SelectItemText(dialog, IDC_CAPTURE_RESOLUTION_LIST, "1024x768"), "");
     EXPECT_EQ(userinput::SelectItemText(dialog, IDC_CAPTURE_SCALING_LIST, "3x4"), "");
   });
@@ -203,13 +190,13 @@ TEST_F(CaptureSettings, FailedQueriesLeaveAnEnabledListAndTheBox) {
     std::string box;
     RunThenOk([&](CDialog& dialog) {
       Click(dialog, IDC_CAPTURE_RETURN_RESOLUTIONS);
-      items = Items(dialog, IDC_CAPTURE_RESOLUTION_LIST);
-      box = Text(dialog, IDC_CAPTURE_RESOLUTION_BOX);
+      items = ListItems(dialog, IDC_CAPTURE_RESOLUTION_LIST);
+      box = ItemText(dialog, IDC_CAPTURE_RESOLUTION_BOX);
       EXPECT_TRUE(dialog.GetDlgItem(IDC_CAPTURE_RESOLUTION_LIST)->IsWindowEnabled());
       // A repeated query replaces the list.
       Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
       Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
-      brightness = Items(dialog, IDC_CAPTURE_BRIGHTNESS_LIST);
+      brightness = ListItems(dialog, IDC_CAPTURE_BRIGHTNESS_LIST);
     });
     EXPECT_TRUE(items.empty()) << (c.x ? c.x : "none");
     EXPECT_EQ(box, "");
@@ -225,8 +212,8 @@ TEST_F(CaptureSettings, WithoutTheModuleTheBoxKeepsItsText) {
     Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
     capture_test::Unload();
     Click(dialog, IDC_CAPTURE_RETURN_BRIGHTNESS);
-    items = Items(dialog, IDC_CAPTURE_BRIGHTNESS_LIST);
-    box = Text(dialog, IDC_CAPTURE_BRIGHTNESS_BOX);
+    items = ListItems(dialog, IDC_CAPTURE_BRIGHTNESS_LIST);
+    box = ItemText(dialog, IDC_CAPTURE_BRIGHTNESS_BOX);
   });
   EXPECT_EQ(items, std::vector<std::string>{"50"});
   EXPECT_EQ(box, "50");

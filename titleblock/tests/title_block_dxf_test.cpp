@@ -76,7 +76,7 @@ db.commit()
   std::vector<std::string> keys;
   ui_.Then([&](CDialog& dialog) {
     Pick(dialog, UpdateDlg::IDC_BLOCK_LIST, "QTY:   2\tSHEET_A3");
-    keys = Items(dialog, UpdateDlg::IDC_KEY_VALUE_LIST);
+    keys = ListItems(dialog, UpdateDlg::IDC_KEY_VALUE_LIST);
     Pick(dialog, UpdateDlg::IDC_KEY_ATTRIBUTE_LIST, "DWG_NO");
     Press(dialog, IDOK);
   });

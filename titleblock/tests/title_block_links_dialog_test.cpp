@@ -97,10 +97,10 @@ TEST_F(TitleBlockLinks, OpensWithTheBlocksAndTheDatabasesThatStillExist) {
     CString title;
     dialog.GetWindowText(title);
     caption = title.str();
-    blocks = Items(dialog, Dlg::IDC_BLOCK_LIST);
-    databases = Items(dialog, Dlg::IDC_DATABASE_LIST);
-    tables = Items(dialog, Dlg::IDC_TABLE_LIST);
-    current = Text(dialog, Dlg::IDC_CURRENT_DATABASE);
+    blocks = ListItems(dialog, Dlg::IDC_BLOCK_LIST);
+    databases = ListItems(dialog, Dlg::IDC_DATABASE_LIST);
+    tables = ListItems(dialog, Dlg::IDC_TABLE_LIST);
+    current = ItemText(dialog, Dlg::IDC_CURRENT_DATABASE);
     for (int id : {Dlg::IDC_SET_KEY, Dlg::IDC_ADD_LINK, Dlg::IDC_SAVE, Dlg::IDC_DETACH, Dlg::IDC_REMOVE_LINK,
                    Dlg::IDC_UP, Dlg::IDC_DOWN, Dlg::IDC_ATTACH, Dlg::IDC_LOAD})
       enabled.push_back(Enabled(dialog, id));
@@ -251,19 +251,19 @@ TEST_F(TitleBlockLinks, AttachingAndDetachingKeepTheSettingAndTheLinksInStep) {
   Run([&](CDialog& dialog) {
     AddDbfLink(dialog, "DWGNO", "SHEET_NO", "SCALE");
     Press(dialog, Dlg::IDC_ATTACH);
-    afterAttach = Items(dialog, Dlg::IDC_DATABASE_LIST);
-    EXPECT_EQ(Items(dialog, Dlg::IDC_TABLE_LIST), std::vector<std::string>{"DRAWINGS"});
+    afterAttach = ListItems(dialog, Dlg::IDC_DATABASE_LIST);
+    EXPECT_EQ(ListItems(dialog, Dlg::IDC_TABLE_LIST), std::vector<std::string>{"DRAWINGS"});
     Pick(dialog, Dlg::IDC_TABLE_LIST, "DRAWINGS");
-    fields = Items(dialog, Dlg::IDC_FIELD_LIST);
+    fields = ListItems(dialog, Dlg::IDC_FIELD_LIST);
     Press(dialog, Dlg::IDC_ATTACH);  // already attached
     Press(dialog, Dlg::IDC_ATTACH);  // cancelled
-    EXPECT_EQ(Items(dialog, Dlg::IDC_DATABASE_LIST), afterAttach);
+    EXPECT_EQ(ListItems(dialog, Dlg::IDC_DATABASE_LIST), afterAttach);
     Pick(dialog, Dlg::IDC_DATABASE_LIST, Upper(dbf_).c_str());
     Press(dialog, Dlg::IDC_DETACH);
-    afterDetach = Items(dialog, Dlg::IDC_DATABASE_LIST);
-    mdbTables = Items(dialog, Dlg::IDC_TABLE_LIST);
+    afterDetach = ListItems(dialog, Dlg::IDC_DATABASE_LIST);
+    mdbTables = ListItems(dialog, Dlg::IDC_TABLE_LIST);
     rows = Rows(dialog);
-    EXPECT_EQ(Text(dialog, Dlg::IDC_CURRENT_DATABASE), Upper(mdb_));
+    EXPECT_EQ(ItemText(dialog, Dlg::IDC_CURRENT_DATABASE), Upper(mdb_));
   });
   EXPECT_EQ(afterAttach, (std::vector<std::string>{Upper(dbf_), Upper(mdb_), Upper(xls)}));
   EXPECT_EQ(fields, (std::vector<std::string>{"DRAWN", "DWG_NO", "SCALE", "TITLE"}));
@@ -286,11 +286,11 @@ TEST_F(TitleBlockLinks, AttachingAndDetachingKeepTheSettingAndTheLinksInStep) {
     EXPECT_FALSE(Enabled(dialog, Dlg::IDC_DETACH));
   });
   EXPECT_EQ(ReadModuleSetting(SETTING_LINK_DATABASES), "");
-  Run([&](CDialog& dialog) { EXPECT_TRUE(Items(dialog, Dlg::IDC_DATABASE_LIST).empty()); });
+  Run([&](CDialog& dialog) { EXPECT_TRUE(ListItems(dialog, Dlg::IDC_DATABASE_LIST).empty()); });
 
   // Files that are missing for a while do not empty the setting.
   Attach(PathOf("away.mdb"));
-  Run([&](CDialog& dialog) { EXPECT_TRUE(Items(dialog, Dlg::IDC_DATABASE_LIST).empty()); });
+  Run([&](CDialog& dialog) { EXPECT_TRUE(ListItems(dialog, Dlg::IDC_DATABASE_LIST).empty()); });
   EXPECT_EQ(ReadModuleSetting(SETTING_LINK_DATABASES), PathOf("away.mdb"));
 }
 
@@ -321,15 +321,15 @@ TEST_F(TitleBlockLinks, LoadKeepsTheLinksThatStillHoldAndOpensEachTableOnce) {
   Run(
       [&](CDialog& shown) {
         ui_.Then([&](CDialog& chooser) {
-          offered = Items(chooser, CSavedBlockLinksDlg::IDC_BLOCK_LIST);
+          offered = ListItems(chooser, CSavedBlockLinksDlg::IDC_BLOCK_LIST);
           EXPECT_FALSE(Enabled(chooser, IDOK));
           Pick(chooser, CSavedBlockLinksDlg::IDC_BLOCK_LIST, "TITLE1");
           Press(chooser, IDOK);
         });
         Press(shown, Dlg::IDC_LOAD);
         rows = Rows(shown);
-        block = Text(shown, Dlg::IDC_CURRENT_BLOCK);
-        attributes = Items(shown, Dlg::IDC_ATTRIBUTE_LIST);
+        block = ItemText(shown, Dlg::IDC_CURRENT_BLOCK);
+        attributes = ListItems(shown, Dlg::IDC_ATTRIBUTE_LIST);
         EXPECT_TRUE(Enabled(shown, Dlg::IDC_SAVE));
         Press(shown, Dlg::IDC_SAVE);
       },
@@ -354,8 +354,8 @@ TEST_F(TitleBlockLinks, WithoutTheDatabaseEngineAccessLinksAreDropped) {
   Attach(mdb_);
   WriteFile(PathOf("kgisblk.ini"), "TITLE1|DWGNO|PROJECT_ID|PROJECTS|DRAWING_NO|" + mdb_ + "\r\n");
   Run([&](CDialog& dialog) {
-    EXPECT_TRUE(Items(dialog, Dlg::IDC_TABLE_LIST).empty());
-    EXPECT_EQ(Text(dialog, Dlg::IDC_CURRENT_DATABASE), Upper(mdb_));
+    EXPECT_TRUE(ListItems(dialog, Dlg::IDC_TABLE_LIST).empty());
+    EXPECT_EQ(ItemText(dialog, Dlg::IDC_CURRENT_DATABASE), Upper(mdb_));
     ui_.Then([&](CDialog& chooser) {
       Pick(chooser, CSavedBlockLinksDlg::IDC_BLOCK_LIST, "TITLE1");
       Press(chooser, IDOK);
@@ -371,7 +371,7 @@ TEST_F(TitleBlockLinks, TheChooserCancelledOrEnterElsewhereChoosesNothing) {
   CString chosen = "x";
   ui_.Then([&](CDialog& chooser) {
     Pick(chooser, CSavedBlockLinksDlg::IDC_BLOCK_LIST, "TITLE1");
-    EXPECT_EQ(Text(chooser, CSavedBlockLinksDlg::IDC_CURRENT_BLOCK), "TITLE1");
+    EXPECT_EQ(ItemText(chooser, CSavedBlockLinksDlg::IDC_CURRENT_BLOCK), "TITLE1");
     userinput::Focus(chooser, CSavedBlockLinksDlg::IDC_BLOCK_LIST);
     userinput::PressKey(chooser, VK_RETURN);
     EXPECT_FALSE(chooser.IsModalEnded());
@@ -394,7 +394,7 @@ TEST_F(TitleBlockLinks, ADrawingWithoutBlockDefinitionsGetsNoDialog) {
   EXPECT_TRUE(ui_.Dialogs().empty());
   // Only blocks without attribute definitions: the dialog lists none.
   DefineBlock("PLAIN", {});
-  Run([&](CDialog& dialog) { EXPECT_TRUE(Items(dialog, Dlg::IDC_BLOCK_LIST).empty()); });
+  Run([&](CDialog& dialog) { EXPECT_TRUE(ListItems(dialog, Dlg::IDC_BLOCK_LIST).empty()); });
 }
 
 TEST_F(TitleBlockLinks, ADoubleClickedRowGoesBackIntoTheSelectorsToBeChanged) {
@@ -409,7 +409,7 @@ TEST_F(TitleBlockLinks, ADoubleClickedRowGoesBackIntoTheSelectorsToBeChanged) {
     EXPECT_EQ(userinput::DoubleClickItem(dialog, Dlg::IDC_LINK_LIST, 0), "");
     for (int id : {Dlg::IDC_CURRENT_BLOCK, Dlg::IDC_CURRENT_ATTRIBUTE, Dlg::IDC_CURRENT_DATABASE,
                    Dlg::IDC_CURRENT_TABLE, Dlg::IDC_CURRENT_FIELD, Dlg::IDC_KEY_FIELD})
-      selectors.push_back(Text(dialog, id));
+      selectors.push_back(ItemText(dialog, id));
     addEnabled = Enabled(dialog, Dlg::IDC_ADD_LINK);
     Pick(dialog, Dlg::IDC_FIELD_LIST, "COPIES");
     Press(dialog, Dlg::IDC_ADD_LINK);

@@ -59,7 +59,7 @@ TEST_F(TitleBlockUpdate, OnlySelectedReferencesOnVisibleLayersAreCountedAndUpdat
   Insert("WRONGTAG", {{"DWG_NO", "x"}});
   std::vector<std::string> offered;
   ui_.Then([&](CDialog& dialog) {
-    offered = Items(dialog, UpdateDlg::IDC_BLOCK_LIST);
+    offered = ListItems(dialog, UpdateDlg::IDC_BLOCK_LIST);
     FromAttributes("QTY:   2\tTITLE1")(dialog);
   });
   RunUpdate();
@@ -79,7 +79,7 @@ TEST_F(TitleBlockUpdate, ALinkToAMissingFieldOrFileIsDroppedAndTheOthersServe) {
   const std::string reference = InsertTitle("A-102");
   std::vector<std::string> offered;
   ui_.Then([&](CDialog& dialog) {
-    offered = Items(dialog, UpdateDlg::IDC_BLOCK_LIST);
+    offered = ListItems(dialog, UpdateDlg::IDC_BLOCK_LIST);
     FromAttributes("QTY:   1\tTITLE1")(dialog);
   });
   RunUpdate();
@@ -94,8 +94,8 @@ TEST_F(TitleBlockUpdate, AKeyFromTheDatabaseFillsEveryReferenceAndIsRemembered) 
   bool okBefore = true, okAfter = false;
   ui_.Then([&](CDialog& dialog) {
     Pick(dialog, UpdateDlg::IDC_BLOCK_LIST, "QTY:   2\tTITLE1");
-    keys = Items(dialog, UpdateDlg::IDC_KEY_VALUE_LIST);
-    keyLabel = Text(dialog, UpdateDlg::IDC_KEY_FIELD);
+    keys = ListItems(dialog, UpdateDlg::IDC_KEY_VALUE_LIST);
+    keyLabel = ItemText(dialog, UpdateDlg::IDC_KEY_FIELD);
     Press(dialog, UpdateDlg::IDC_FROM_DATABASE);
     okBefore = dialog.GetDlgItem(IDOK)->IsWindowEnabled();
     Pick(dialog, UpdateDlg::IDC_KEY_VALUE_LIST, "A-102");
@@ -131,7 +131,7 @@ TEST_F(TitleBlockUpdate, AKeyFromEachReferencesAttributeAndTheRecordsThatAreMiss
   std::string keyTag;
   ui_.Then([&](CDialog& dialog) {
     Pick(dialog, UpdateDlg::IDC_BLOCK_LIST, "QTY:   3\tTITLE1");
-    keyTag = Text(dialog, UpdateDlg::IDC_KEY_ATTRIBUTE);
+    keyTag = ItemText(dialog, UpdateDlg::IDC_KEY_ATTRIBUTE);
     Press(dialog, IDOK);
   });
   RunUpdate();
@@ -159,7 +159,7 @@ TEST_F(TitleBlockUpdate, ABlockNameWithWildcardsUpdatesThatBlockOnly) {
   }
   std::vector<std::string> offered;
   ui_.Then([&](CDialog& dialog) {
-    offered = Items(dialog, UpdateDlg::IDC_BLOCK_LIST);
+    offered = ListItems(dialog, UpdateDlg::IDC_BLOCK_LIST);
     FromAttributes("QTY:   1\tS#", false, "DWG_NO")(dialog);
   });
   RunUpdate();
@@ -235,7 +235,7 @@ class TitleBlockPreview : public TitleBlockUpdate {
   };
   TitleBlockDriver::Action Record(std::function<void(CDialog&)> then) {
     return [this, then](CDialog& dialog) {
-      Shown seen{Text(dialog, PreviewDlg::IDC_BLOCK_NUMBER), Text(dialog, PreviewDlg::IDC_BLOCK_HANDLE), {}};
+      Shown seen{ItemText(dialog, PreviewDlg::IDC_BLOCK_NUMBER), ItemText(dialog, PreviewDlg::IDC_BLOCK_HANDLE), {}};
       const HWND grid = static_cast<PreviewDlg&>(dialog).Grid();
       for (int row = 1; row <= GridGetMaxRows(grid); ++row)
         seen.rows.push_back((GridGetText(grid, 1, row) + "=" + GridGetText(grid, 2, row)).str());

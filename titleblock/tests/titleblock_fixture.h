@@ -10,6 +10,10 @@
 #include "arx/ads.h"
 #include "dialog_fixture.h"
 #include "odbc_test_support.h"
+#include "test_support/dialog_reading.h"
+
+using test_support::ItemText;
+using test_support::ListItems;
 
 // The scripted driver with actions of the test's own: each dialog that shows
 // runs the next queued action (a dialog opened from an action takes the one
@@ -60,21 +64,6 @@ class TitleBlockFixture : public DialogFixture {
   }
 
   // The items of a dialog's list box, and the text of a control.
-  static std::vector<std::string> Items(CDialog& dialog, int id) {
-    auto& list = *static_cast<CListBox*>(dialog.GetDlgItem(id));
-    std::vector<std::string> items;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      CString item;
-      list.GetText(i, item);
-      items.push_back(item.str());
-    }
-    return items;
-  }
-  static std::string Text(CDialog& dialog, int id) {
-    CString text;
-    dialog.GetDlgItemText(id, text);
-    return text.str();
-  }
 
   // Runs a script with Debian's Python, whose modules the tests need.
   static bool RunPython(const std::string& script) { return odbc_test::Run({"/usr/bin/python3", "-c", script}) == 0; }
