@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "arx_test/layers.h"
 #include "core/dispatch.h"
 #include "core/gis_settings.h"
 #include "core/link_data.h"
@@ -22,6 +23,8 @@
 #include "prompting_fixture.h"  // the data source SURVEY
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;  // tag, value
+
+using arx_test::MakeLayer;
 
 class LinksFixture : public PromptingFixture {
  protected:
@@ -102,18 +105,6 @@ class LinksFixture : public PromptingFixture {
     } else {
       ASSERT_EQ(acedSSAdd(entity, set, result), RTNORM);
     }
-  }
-
-  static void MakeLayer(const char* name, bool off, bool frozen) {
-    AcDbLayerTable* layers = nullptr;
-    ASSERT_EQ(arx::CurrentDatabase()->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
-    auto* record = new AcDbLayerTableRecord();
-    record->setName(name);
-    ASSERT_EQ(layers->add(record), Acad::eOk);
-    layers->close();
-    record->setIsOff(off);
-    record->setIsFrozen(frozen);
-    record->close();
   }
 
   static long SetLength(const ads_name set) {

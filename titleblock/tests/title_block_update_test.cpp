@@ -2,6 +2,7 @@
 // from the database or from each reference, chained lookups, the preview of
 // each reference, and what is written.
 #include "arx/database.h"
+#include "arx_test/layers.h"
 #include "arx/dbobjects.h"
 #include "core/module_settings.h"
 #include "grid/grid.h"
@@ -9,6 +10,8 @@
 #include "update_fixture.h"
 
 namespace {
+
+using arx_test::MakeLayer;
 
 class TitleBlockUpdate : public UpdateFixture {
  protected:
@@ -27,17 +30,6 @@ class TitleBlockUpdate : public UpdateFixture {
   static std::map<std::string, std::string> Values(const std::string& number, const std::string& title,
                                                    const std::string& project, const std::string& client) {
     return {{"DWG_NO", number}, {"TITLE", title}, {"PROJECT", project}, {"CLIENT", client}};
-  }
-  static void MakeLayer(const char* name, bool off, bool frozen) {
-    AcDbLayerTable* layers = nullptr;
-    ASSERT_EQ(arx::CurrentDatabase()->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
-    auto* record = new AcDbLayerTableRecord();
-    record->setName(name);
-    ASSERT_EQ(layers->add(record), Acad::eOk);
-    layers->close();
-    record->setIsOff(off);
-    record->setIsFrozen(frozen);
-    record->close();
   }
 };
 
