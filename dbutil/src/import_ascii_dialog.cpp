@@ -572,6 +572,10 @@ void CImportAsciiDlg::LoadFieldSettings() {
     m_fieldList.SetItemText(row, COLUMN_TYPE, setting.type);
     m_fieldList.SetItemText(row, COLUMN_KEY, setting.isKey);
   }
+  // A key row that an entry overwrote is no key any more.
+  bool keyLeft = false;
+  for (int row = 0; row < rows; ++row) keyLeft = keyLeft || m_fieldList.GetItemText(row, COLUMN_KEY) == YES;
+  if (!keyLeft) ClearKey();
   if (currentRow >= 0) ShowRow(currentRow);
   if (!refused.IsEmpty())
     ShowError("These field names of the Fields Settings File cannot name a column and were not loaded:" + refused);
@@ -652,13 +656,15 @@ void CImportAsciiDlg::Import() {
     splitFields.RemoveAll();
     return;
   }
-  RunPreviewGrid(this, {PREVIEW_FEATURE, tableMissing ? TRUE : FALSE, databasePath, table});
+  RunGrid({PREVIEW_FEATURE, tableMissing ? TRUE : FALSE, databasePath, table});
   AsciiDelimiters delimiters{DelimiterIndex(ComboText(m_delimiterCombo)),
                              m_embeddedNamesCheck.GetCheck() == BST_CHECKED,
                              DelimiterIndex(ComboText(m_nameDelimiterCombo))};
   WriteModuleSetting(FormatDelimiterSetting(delimiters), SETTING_ASCII_IMPORT_OPTIONS);
   EndImport(IDOK);
 }
+
+void CImportAsciiDlg::RunGrid(const PreviewRequest& request) { RunPreviewGrid(this, request); }
 
 void CImportAsciiDlg::EndImport(int result) {
   g_asciiImportFields.RemoveAll();

@@ -12,6 +12,7 @@
 #include "core/dialogs/module_resources.h"
 #include "dao/dao.h"
 #include "dbutil/ascii_import.h"
+#include "dbutil/grid_handover.h"
 #include "mfc/collections.h"
 
 // The sample lines: a list box that knows the pixel width of each line (its
@@ -88,6 +89,8 @@ class CImportAsciiDlg : public CIconDialog {
   void OnTableSelect();
   void OnTableNameChange();
   void OnEmbeddedNames();
+  // Hands the records to the grid, which stores them.
+  virtual void RunGrid(const PreviewRequest& request);
 
  private:
   CString ItemText(int id) const;
