@@ -17,6 +17,8 @@ namespace {
 constexpr UINT ERROR_BOX = MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST;
 constexpr int SAMPLE_LINE_LIMIT = 501;
 constexpr int EXTENT_MARGIN = 6;
+// The pixels of the field list's border, which its columns cannot use.
+constexpr int LIST_FRAME = 4;
 constexpr const char* NO_KEY = "None";
 constexpr const char* KEY_LABEL = "Set &Key Field";
 constexpr const char* RESET_KEY_LABEL = "Reset &Key Field";
@@ -70,7 +72,10 @@ void CExtentListBox::Measure(int index, const char* text) {
   const int width = dc.GetTextExtent(text ? text : "").cx + EXTENT_MARGIN;
   widths.insert(widths.begin() + std::min<size_t>(static_cast<size_t>(index), widths.size()), width);
   maxWidth = std::max(maxWidth, width);
+  UpdateExtent();
 }
+
+void CExtentListBox::UpdateExtent() { SetHorizontalExtent(maxWidth); }
 
 int CExtentListBox::AddString(const char* text) {
   const int index = CListBox::AddString(text);
@@ -90,6 +95,7 @@ int CExtentListBox::DeleteString(UINT index) {
   const int width = widths[index];
   widths.erase(widths.begin() + index);
   if (width >= maxWidth) maxWidth = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+  UpdateExtent();
   return left;
 }
 
@@ -97,6 +103,7 @@ void CExtentListBox::ResetContent() {
   CListBox::ResetContent();
   widths.clear();
   maxWidth = 0;
+  UpdateExtent();
 }
 
 int CFieldListCtrl::SelectedRow() const {
@@ -295,10 +302,10 @@ void CImportAsciiDlg::SetNameEditText(const CString& text) {
 void CImportAsciiDlg::FitColumns() {
   CRect client;
   m_fieldList.GetClientRect(&client);
+  const int room = client.Width() - LIST_FRAME;
   int total = 0;
   for (int c = 0; c < m_fieldList.GetColumnCount(); ++c) total += m_fieldList.GetColumnWidth(c);
-  if (total < client.Width())
-    m_fieldList.SetColumnWidth(COLUMN_NAME, m_fieldList.GetColumnWidth(COLUMN_NAME) + client.Width() - total);
+  if (total < room) m_fieldList.SetColumnWidth(COLUMN_NAME, m_fieldList.GetColumnWidth(COLUMN_NAME) + room - total);
 }
 
 void CImportAsciiDlg::GrowColumn(int column, const CString& text) {

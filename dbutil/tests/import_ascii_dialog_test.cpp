@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -51,6 +52,7 @@ class CProbeAsciiDlg : public CImportAsciiDlg {
  public:
   std::vector<Picture> pictures;
   std::vector<GridHandOver> grids;
+  std::function<void(CProbeAsciiDlg&)> atF11;  // runs inside the dialog at F11
 
  protected:
   void RunGrid(const PreviewRequest& request) override {
@@ -65,6 +67,10 @@ class CProbeAsciiDlg : public CImportAsciiDlg {
   }
 
   BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F11 && atF11) {
+      atF11(*this);
+      return TRUE;
+    }
     if (msg->message != WM_KEYDOWN || msg->wParam != VK_F12) return CImportAsciiDlg::PreTranslateMessage(msg);
     Picture p;
     for (int row = 0; row < m_fieldList.GetItemCount(); ++row) {
@@ -85,7 +91,7 @@ class CProbeAsciiDlg : public CImportAsciiDlg {
     p.typeSelection = m_typeCombo.GetCurSel();
     p.delimiter = m_delimiterCombo.GetCurSel();
     p.nameDelimiter = m_nameDelimiterCombo.GetCurSel();
-    p.extent = m_sampleList.HorizontalExtent();
+    p.extent = m_sampleList.GetHorizontalExtent();
     pictures.push_back(p);
     return TRUE;
   }
@@ -181,6 +187,35 @@ TEST_F(ImportAsciiDialogTest, OpensWithTheTablesTheSortedSampleLinesAndTheRememb
   EXPECT_EQ(p.texts.at(IDC_ASCII_FILE_LABEL), PathOf("manhole.txt"));
   EXPECT_EQ(p.texts.at(IDC_ASCII_DATABASE_LABEL), output_);
   EXPECT_EQ(ReadModuleSetting(SETTING_ASCII_IMPORT_OPTIONS), "3+1");  // Exit stores nothing
+}
+
+TEST_F(ImportAsciiDialogTest, TheSampleListScrollsAsFarAsItsWidestLine) {
+  Steps().Key(VK_F11).Key(VK_ESCAPE);
+  CProbeAsciiDlg dialog;
+  dialog.atF11 = [](CProbeAsciiDlg& d) {
+    CExtentListBox& list = d.m_sampleList;
+    list.ResetContent();
+    EXPECT_EQ(list.GetHorizontalExtent(), 0);
+    CClientDC dc(&list);
+    auto width = [&](const char* text) { return dc.GetTextExtent(text).cx + 6; };
+    const char* narrow = "ab";
+    const char* wide = "a rather long sample line of the file";
+    const char* middle = "a middle line";
+    list.AddString(narrow);
+    list.AddString(wide);
+    list.InsertString(0, middle);
+    EXPECT_EQ(list.GetHorizontalExtent(), width(wide));
+    EXPECT_EQ(list.widths.size(), 3u);
+    list.DeleteString(static_cast<UINT>(list.FindStringExact(-1, narrow)));  // narrower: the extent stays
+    EXPECT_EQ(list.GetHorizontalExtent(), width(wide));
+    list.DeleteString(static_cast<UINT>(list.FindStringExact(-1, wide)));
+    EXPECT_EQ(list.GetHorizontalExtent(), width(middle));
+    EXPECT_EQ(list.DeleteString(7), LB_ERR);
+    list.DeleteString(0);
+    EXPECT_EQ(list.GetHorizontalExtent(), 0);
+    EXPECT_TRUE(list.widths.empty());
+  };
+  EXPECT_EQ(Run(dialog, Ascii("points.txt", "1,2\n")), IDCANCEL);
 }
 
 TEST_F(ImportAsciiDialogTest, OkReadsEveryLineIntoRecordsAndHandsThemToTheGrid) {

@@ -16,20 +16,20 @@
 #include "mfc/collections.h"
 
 // The sample lines: a list box that knows the pixel width of each line (its
-// text plus 6 pixels) and scrolls sideways as far as the widest.
+// text plus 6 pixels) and keeps its horizontal extent at the widest.
 class CExtentListBox : public CListBox {
  public:
   int AddString(const char* text);
   int InsertString(int index, const char* text);
   int DeleteString(UINT index);
   void ResetContent();
-  int HorizontalExtent() const { return maxWidth; }
 
   std::vector<int> widths;  // in item order
   int maxWidth = 0;
 
  private:
   void Measure(int index, const char* text);
+  void UpdateExtent();
 };
 
 // The field list: columns "No", "Name", "Type", "Is Key"; one row selected,
