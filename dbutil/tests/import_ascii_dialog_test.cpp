@@ -3,6 +3,7 @@
 // recorder of what it is handed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -330,6 +331,23 @@ TEST_F(ImportAsciiDialogTest, OkRefusesWhatCannotBeImportedAndStaysOpen) {
   ASSERT_EQ(dialog.grids[0].records.size(), 2u);
   EXPECT_EQ(dialog.grids[0].records[1].pointId, "4");
   EXPECT_EQ(dialog.grids[0].fields, (std::map<std::string, std::string>{{"X", "2"}, {"FIELD3", "2"}}));
+}
+
+TEST_F(ImportAsciiDialogTest, AFileGoneBeforeOkIsReportedAsUnreadable) {
+  const std::string ascii = Ascii("points.txt", "1,2\n");
+  Steps()
+      .Click(IDC_ASCII_SET_FIELDS)
+      .Select(IDC_ASCII_FIELD_LIST, 0)
+      .Click(IDC_ASCII_KEY_BUTTON)
+      .Key(VK_F11)
+      .Click(IDOK)
+      .AnswerMessageBox(IDOK, ("Cannot read the ASCII file!\n" + ascii).c_str())
+      .Key(VK_ESCAPE);
+  CProbeAsciiDlg dialog;
+  dialog.atF11 = [&](CProbeAsciiDlg&) { std::filesystem::remove(ascii); };
+  EXPECT_EQ(Run(dialog, ascii), IDCANCEL);
+  EXPECT_TRUE(dialog.grids.empty());
+  EXPECT_TRUE(g_noteRecords.IsEmpty());
 }
 
 TEST_F(ImportAsciiDialogTest, WithoutSampleLinesNothingCanBeSplit) {

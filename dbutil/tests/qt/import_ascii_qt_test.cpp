@@ -19,38 +19,13 @@
 #include "core/module_settings.h"
 #include "dbutil/import_ascii_dialog.h"
 #include "dbutil/note_import.h"
-#include "dialog_fixture.h"
-#include "ui/qt_driver.h"
+#include "qt_dialog_fixture.h"
 
 namespace {
 
-template <class T>
-T* Control(QWidget& window, int id) {
-  T* widget = window.findChild<T*>(QString::number(id));
-  EXPECT_NE(widget, nullptr) << id;
-  return widget;
-}
-
-QString Shown(QString text) { return text.remove(QLatin1Char('&')); }
-
-// Every visible button and label of the window shows its whole text.
-void ExpectNoCutText(QWidget& window) {
-  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-    if (!button->isVisible() || button->text().isEmpty()) continue;
-    const int needed = button->fontMetrics().horizontalAdvance(Shown(button->text())) +
-                       (qobject_cast<QPushButton*>(button) ? 6 : button->iconSize().width() + 4);
-    EXPECT_LE(needed, button->width()) << button->text().toStdString();
-  }
-  for (QLabel* label : window.findChildren<QLabel*>()) {
-    if (!label->isVisible() || label->text().isEmpty()) continue;
-    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
-  }
-  for (QComboBox* combo : window.findChildren<QComboBox*>()) {
-    for (int i = 0; i < combo->count(); ++i)
-      EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + 24, combo->width())
-          << combo->itemText(i).toStdString();
-  }
-}
+using qt_dialog_test::Control;
+using qt_dialog_test::ExpectNoCutText;
+using qt_dialog_test::Shown;
 
 // What the dialog shows before and after a split; Exit closes it.
 void CheckShownDialog(QWidget& window, CDialog& dialog) {
@@ -98,7 +73,7 @@ void CheckShownDialog(QWidget& window, CDialog& dialog) {
     EXPECT_TRUE(fields->viewport()->rect().contains(fields->visualItemRect(fields->topLevelItem(r)))) << r;
   EXPECT_EQ(Control<QLineEdit>(window, IDC_ASCII_FIELD_NAME)->text(), "FIELD1");
   EXPECT_TRUE(Control<QPushButton>(window, IDOK)->isEnabled());
-  ExpectNoCutText(window);
+  ExpectNoCutText(window, "fields");
 
   // A click on a row shows it in the editor and puts the focus there.
   QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->topLevelItem(1)).center());
@@ -123,26 +98,7 @@ void CheckShownDialog(QWidget& window, CDialog& dialog) {
   EXPECT_TRUE(dialog.IsModalEnded());
 }
 
-class ImportAsciiQtTest : public DialogFixture {
- protected:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    DialogFixture::SetUp();
-    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
-    qt_ = std::make_unique<ui::QtDriver>();
-    scope_.emplace(*qt_);
-    std::filesystem::create_directories(GEOATT_SHOT_DIR);
-  }
-  void TearDown() override {
-    scope_.reset();
-    qt_.reset();
-    g_noteRecords.RemoveAll();
-    g_asciiImportFields.RemoveAll();
-    DialogFixture::TearDown();
-  }
-  std::unique_ptr<ui::QtDriver> qt_;
-  std::optional<CUiDriverScope> scope_;
-};
+using ImportAsciiQtTest = QtDialogFixture;
 
 TEST_F(ImportAsciiQtTest, SampleLinesAndTheFieldListShowWholeAndTheFocusIsVisible) {
   const std::string output = PathOf("out.mdb");
