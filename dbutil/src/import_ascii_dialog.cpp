@@ -35,6 +35,7 @@ struct ColumnHeading {
   const char* title;
   int blanks;  // after the title, for the column's first width
 };
+constexpr int GROW_BLANKS = 6;  // after a cell's text, for the width it needs
 const ColumnHeading COLUMNS[] = {{"No", 6}, {"Name", 6}, {"Type", 14}, {"Is Key", 10}};
 
 const char* const FIELD_TYPES[] = {ASCII_TYPE_CHAR, ASCII_TYPE_INT, ASCII_TYPE_REAL};
@@ -285,9 +286,11 @@ void CImportAsciiDlg::EnableFieldTools(BOOL enable) {
     GetDlgItem(id)->EnableWindow(enable);
 }
 
+// The type combo is left to the name's change handling, which locks it for
+// the key and for a field of the chosen table.
 void CImportAsciiDlg::EnableFieldEditor(BOOL enable) {
-  for (int id : {IDC_ASCII_FIELD_NAME, IDC_ASCII_FIELD_TYPE, IDC_ASCII_EXISTS_LABEL, IDC_ASCII_NAME_CAPTION,
-                 IDC_ASCII_TYPE_CAPTION, IDC_ASCII_ACCEPT})
+  for (int id :
+       {IDC_ASCII_FIELD_NAME, IDC_ASCII_EXISTS_LABEL, IDC_ASCII_NAME_CAPTION, IDC_ASCII_TYPE_CAPTION, IDC_ASCII_ACCEPT})
     GetDlgItem(id)->EnableWindow(enable);
 }
 
@@ -309,7 +312,7 @@ void CImportAsciiDlg::FitColumns() {
 }
 
 void CImportAsciiDlg::GrowColumn(int column, const CString& text) {
-  const int width = m_fieldList.GetStringWidth(text + Blanks(COLUMNS[column].blanks));
+  const int width = m_fieldList.GetStringWidth(text + Blanks(GROW_BLANKS));
   if (width > m_fieldList.GetColumnWidth(column)) m_fieldList.SetColumnWidth(column, width);
 }
 
@@ -329,8 +332,8 @@ void CImportAsciiDlg::ShowRow(int row) {
   if (row < 0) return;
   const CString type = m_fieldList.GetItemText(row, COLUMN_TYPE);
   const bool isKey = m_fieldList.GetItemText(row, COLUMN_KEY) == YES;
-  SetNameEditText(m_fieldList.GetItemText(row, COLUMN_NAME));
   m_typeCombo.SetCurSel(TypeIndexOf(type));
+  SetNameEditText(m_fieldList.GetItemText(row, COLUMN_NAME));
   EnableFieldEditor(!isKey);
 }
 
