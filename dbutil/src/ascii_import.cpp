@@ -1,6 +1,7 @@
 #include "dbutil/ascii_import.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/files.h"
 #include "base/utf8.h"
@@ -85,11 +86,7 @@ class FieldCutter {
   std::vector<SplitField> Take() { return std::move(fields_); }
 
  private:
-  CString NextAutomaticName() {
-    CString name;
-    name.Format("%s%ld", AUTOMATIC_NAME, automatic_++);
-    return name;
-  }
+  CString NextAutomaticName() { return CString(AUTOMATIC_NAME + std::to_string(automatic_++)); }
 
   std::vector<SplitField> fields_;
   long automatic_ = 1;
