@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/module_settings.h"
+#include "dbutil/database_utilities.h"
 #include "dbutil/import_ascii_dialog.h"
 #include "dbutil/note_import.h"
 #include "dialog_fixture.h"
@@ -435,6 +436,22 @@ TEST_F(ImportAsciiDialogTest, FieldsSettingsFilesKeepTheFieldListAndTheKey) {
   // its row as it was.
   EXPECT_EQ(dialog.pictures[3].rows, (std::vector<std::string>{"1|PT_ID|Real|Yes", "2|B|Real|No", "3|CODE|Char|No"}));
   EXPECT_EQ(dialog.pictures[3].texts.at(IDC_ASCII_KEY_FIELD), "1");
+}
+
+TEST_F(ImportAsciiDialogTest, TheUtilitiesOpenItForTheChosenFileAndDatabase) {
+  WriteModuleSetting(output_.c_str(), SETTING_UTILITIES_MDB);
+  const std::string ascii = Ascii("road.txt", "1,2\n");
+  driver_.In(IDD_DATABASE_UTILITIES).Click(IDC_UTILITIES_IMPORT_ASCII).AnswerFile(ascii.c_str());
+  driver_.In(IDD_IMPORT_ASCII).Click(IDC_ASCII_SET_FIELDS).Click(IDCANCEL);
+  driver_.In(IDD_DATABASE_UTILITIES).Key(VK_ESCAPE);
+  CDatabaseFileUtilitiesDlg utilities;
+  EXPECT_EQ(utilities.DoModal(), IDCANCEL);
+  EXPECT_TRUE(driver_.Errors().empty()) << driver_.ErrorText();
+  ASSERT_EQ(driver_.Dialogs().size(), 2u);
+  EXPECT_EQ(driver_.Dialogs()[1].templateId, static_cast<UINT>(IDD_IMPORT_ASCII));
+  EXPECT_EQ(driver_.Dialogs()[1].caption, "Import ASCII Data");
+  EXPECT_EQ(driver_.Dialogs()[1].result, IDCANCEL);
+  EXPECT_EQ(driver_.FileDialogs().at(0).request.filter, "ASCII File|*.txt||");
 }
 
 }  // namespace
