@@ -390,7 +390,14 @@ void CDatabaseFileUtilitiesDlg::ImportNoteFile(const CString& path, int fileKind
   }
   m_fileLabel.SetWindowText(path);
 
-  const std::vector<NoteRecord> records = CutNoteBlocks(lines);
+  std::vector<CString> skippedFields;
+  const std::vector<NoteRecord> records = CutNoteBlocks(lines, &skippedFields);
+  if (!skippedFields.empty()) {
+    CString names;
+    for (const CString& name : skippedFields) names += "\n" + name;
+    MessageBox("These field names of the file cannot name a column; their values were skipped:" + names, "Error",
+               ERROR_BOX);
+  }
   for (const NoteRecord& record : records) AppendNoteRecord(g_noteRecords, record);
   if (!records.empty()) {
     for (const NoteFeature& feature : NoteFeatures(records)) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "core/drawing_names.h"
 #include "core/strings.h"
 
 namespace {
@@ -271,7 +272,7 @@ bool ReadNoteFileLines(const char* path, std::vector<CString>& lines) {
   return true;
 }
 
-std::vector<NoteRecord> CutNoteBlocks(const std::vector<CString>& lines) {
+std::vector<NoteRecord> CutNoteBlocks(const std::vector<CString>& lines, std::vector<CString>* skippedFields) {
   std::vector<NoteRecord> records;
   bool open = false;
   for (const CString& line : lines) {
@@ -282,7 +283,14 @@ std::vector<NoteRecord> CutNoteBlocks(const std::vector<CString>& lines) {
       open = true;
     } else if (open) {
       NoteRecord& record = records.back();
-      for (NotePair& pair : NoteLinePairs(line, record.pointId)) record.pairs.push_back(std::move(pair));
+      for (NotePair& pair : NoteLinePairs(line, record.pointId)) {
+        if (IsValidObjectName(pair.first.str())) {
+          record.pairs.push_back(std::move(pair));
+        } else if (skippedFields &&
+                   std::find(skippedFields->begin(), skippedFields->end(), pair.first) == skippedFields->end()) {
+          skippedFields->push_back(pair.first);
+        }
+      }
     }
   }
   return records;

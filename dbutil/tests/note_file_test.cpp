@@ -146,6 +146,19 @@ TEST(NoteBlocksTest, EveryHeaderWithAnIdentifierGivesOneRecord) {
   EXPECT_EQ(Pairs(back[1].pairs), Pairs(records[1].pairs));
 }
 
+TEST(NoteBlocksTest, FieldNamesThatCannotNameAColumnAreSkippedAndReported) {
+  const std::vector<CString> lines = {"PT_ID:1 GIS_FILE:road.gis", "Width,5",       "x];DROP TABLE ROAD;--,1",
+                                      "PT_ID:2 GIS_FILE:road.gis", ",orphan",       "Depth\"q,2",
+                                      "x];DROP TABLE ROAD;--,3",   "Surface,gravel"};
+  std::vector<CString> skipped;
+  const std::vector<NoteRecord> records = CutNoteBlocks(lines, &skipped);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(Pairs(records[0].pairs), "WIDTH=5");
+  EXPECT_EQ(Pairs(records[1].pairs), "SURFACE=gravel");
+  EXPECT_EQ(skipped, (std::vector<CString>{"X];DROP TABLE ROAD;--", "", "DEPTH\"Q"}));
+  EXPECT_EQ(CutNoteBlocks(lines).size(), 2u);  // without a list to report to
+}
+
 TEST(NoteRecordsTest, TheCountIsTheOnlyBoundary) {
   // Values that look like feature names and identifiers stay values.
   NoteRecord tricky{"ROAD", "1", {{"NOTES", "ROAD"}, {"NOTES", "2"}, {"X", "0"}}};

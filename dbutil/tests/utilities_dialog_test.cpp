@@ -306,6 +306,26 @@ TEST_F(UtilitiesDialogTest, AnUnreadableOrEmptyNoteFileKeepsTheMainView) {
   EXPECT_TRUE(g_noteRecords.IsEmpty());
 }
 
+TEST_F(UtilitiesDialogTest, ANoteFieldThatCannotNameAColumnIsReportedAndLeftOut) {
+  WriteFile(PathOf("bad.not"), "PT_ID:1 GIS_FILE:road.gis\nWidth,5\nx];DROP TABLE ROAD;--,1\n");
+  Steps()
+      .Key(VK_F11)
+      .AnswerMessageBox(IDOK,
+                        "These field names of the file cannot name a column; their values were skipped:\n"
+                        "X];DROP TABLE ROAD;--")
+      .Key(VK_F12)
+      .Key(VK_ESCAPE)
+      .Key(VK_ESCAPE);
+  CProbeDlg dialog;
+  dialog.directImport = PathOf("bad.not").c_str();
+  EXPECT_EQ(Run(dialog), IDCANCEL);
+  EXPECT_EQ(driver_.MessageBoxes().at(0).caption, "Error");
+  EXPECT_EQ(dialog.pictures.at(0).featureView, 1);
+  const std::vector<NoteRecord> records = ReadNoteRecords(g_noteRecords);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].pairs, (std::vector<NotePair>{{"WIDTH", "5"}}));
+}
+
 TEST_F(UtilitiesDialogTest, ImportFeaturesStoresEachFeatureAndLogsTheRun) {
   const std::string output = MakeOutput("out.mdb", {});
   WriteModuleSetting(output.c_str(), SETTING_UTILITIES_MDB);

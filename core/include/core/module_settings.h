@@ -31,6 +31,9 @@ enum ModuleSettingId : int {
   // The drawing's coordinate system for the shapefile export's .prj: WKT text,
   // or the path of a .prj file.
   SETTING_SHP_COORDINATE_SYSTEM = 32,
+  // How ASCII files for the import are read: empty (UTF-8 when the file is
+  // valid UTF-8, else Windows-1252), "UTF-8" or "CP1252".
+  SETTING_ASCII_ENCODING = 33,
   // The longest wait, in seconds, for the transfer program of the template
   // editor's upload; empty or 0: no limit.
   SETTING_UPLOAD_TIME_LIMIT = 35,

@@ -38,8 +38,10 @@ std::vector<NotePair> NoteLinePairs(const CString& line, const CString& pointId)
 bool ReadNoteFileLines(const char* path, std::vector<CString>& lines);
 
 // One record per header with an identifier, in file order; lines before the
-// first header are ignored.
-std::vector<NoteRecord> CutNoteBlocks(const std::vector<CString>& lines);
+// first header are ignored. A field whose name is no valid object name (it
+// could not name a column) is left out; `skippedFields` gets each such name
+// once.
+std::vector<NoteRecord> CutNoteBlocks(const std::vector<CString>& lines, std::vector<CString>* skippedFields = nullptr);
 
 // The features of `records` in the order of their first record, each with
 // the distinct field names of its records in first-occurrence order.

@@ -15,35 +15,14 @@
 #include "dbutil/database_utilities.h"
 #include "dbutil/note_import.h"
 #include "core/module_settings.h"
-#include "dialog_fixture.h"
 #include "importing_dialog.h"
-#include "ui/qt_driver.h"
+#include "qt_dialog_fixture.h"
 
 namespace {
 
-template <class T>
-T* Control(QWidget& window, int id) {
-  T* widget = window.findChild<T*>(QString::number(id));
-  EXPECT_NE(widget, nullptr) << id;
-  return widget;
-}
-
-QString Shown(QString text) { return text.remove(QLatin1Char('&')); }
-
-// Every visible button and label of the window shows its whole text.
-void ExpectNoCutText(QWidget& window, const char* view) {
-  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-    if (!button->isVisible() || button->text().isEmpty()) continue;
-    const int needed = button->fontMetrics().horizontalAdvance(Shown(button->text())) +
-                       (qobject_cast<QPushButton*>(button) ? 6 : button->iconSize().width() + 4);
-    EXPECT_LE(needed, button->width()) << view << ": " << button->text().toStdString();
-  }
-  for (QLabel* label : window.findChildren<QLabel*>()) {
-    if (!label->isVisible() || label->text().isEmpty()) continue;
-    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
-        << view << ": " << label->text().toStdString();
-  }
-}
+using qt_dialog_test::Control;
+using qt_dialog_test::ExpectNoCutText;
+using qt_dialog_test::Shown;
 
 void ExpectRowsShown(QAbstractItemView& view, const QModelIndex& index, const char* what) {
   const QRect row = view.visualRect(index);
@@ -51,25 +30,7 @@ void ExpectRowsShown(QAbstractItemView& view, const QModelIndex& index, const ch
   EXPECT_LE(view.fontMetrics().horizontalAdvance(index.data().toString()), view.viewport()->width()) << what;
 }
 
-class UtilitiesQtTest : public DialogFixture {
- protected:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    DialogFixture::SetUp();
-    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
-    qt_ = std::make_unique<ui::QtDriver>();
-    scope_.emplace(*qt_);
-    std::filesystem::create_directories(GEOATT_SHOT_DIR);
-  }
-  void TearDown() override {
-    scope_.reset();
-    qt_.reset();
-    g_noteRecords.RemoveAll();
-    DialogFixture::TearDown();
-  }
-  std::unique_ptr<ui::QtDriver> qt_;
-  std::optional<CUiDriverScope> scope_;
-};
+using UtilitiesQtTest = QtDialogFixture;
 
 TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
   const std::string output = PathOf("out.mdb");

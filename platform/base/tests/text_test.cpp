@@ -64,3 +64,34 @@ TEST(BaseFormat, FormatsTextsOfAnyLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BaseUtf8, ValidatesWellFormedTextOnly) {
+  struct Case {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"plain ASCII", true},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+      {"caf\xE9", false},           // a Windows-1252 e acute
+      {"\x80", false},              // a stray continuation byte
+      {"\xC3", false},              // cut short at the end
+      {"\xE2\x82", false},          // cut short
+      {"\xC0\xAF", false},          // overlong
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF itself
+  };
+  for (const Case& c : cases) EXPECT_EQ(base::IsValidUtf8(c.text), c.valid) << c.text;
+}
+
+TEST(BaseUtf8, ReadsWindows1252AsUtf8) {
+  EXPECT_EQ(base::Cp1252ToUtf8("caf\xE9 \x80 \x96 \x9F A"), "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x93 \xC5\xB8 A");
+  EXPECT_EQ(base::Cp1252ToUtf8("\x81"), "\xC2\x81");  // undefined: kept as the control character
+  EXPECT_TRUE(base::IsValidUtf8(base::Cp1252ToUtf8(std::string(1, '\xFF'))));
+}
+
+}  // namespace

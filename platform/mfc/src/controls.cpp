@@ -276,6 +276,15 @@ int CListBox::SetTopIndex(int index) {
   return 0;
 }
 
+void CListBox::SetHorizontalExtent(int extent) {
+  if (WindowModel* model = Model()) model->horizontalExtent = std::max(0, extent);
+}
+
+int CListBox::GetHorizontalExtent() const {
+  WindowModel* model = Model();
+  return model ? model->horizontalExtent : 0;
+}
+
 // ---- combo boxes -------------------------------------------------------------------------------
 
 int CComboBox::GetCount() const {

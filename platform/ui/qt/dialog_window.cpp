@@ -657,6 +657,9 @@ struct DialogWindow::ListBoxControl : RowListControl {
 
   void Refresh() override {
     QListWidget* list = List();
+    // Uniform sizes cut every row to the list's width; a list with an
+    // extent scrolls sideways to show its rows whole.
+    list->setUniformItemSizes(model->horizontalExtent == 0);
     std::vector<QStringList> rows = ItemRows();
     if (rows != shownRows) {
       list->clear();

@@ -1,7 +1,9 @@
-// UTF-8 encoding of one character.
+// UTF-8: the encoding of one character, the check of a text, and the
+// reading of Windows-1252 text (what older files hold) as UTF-8.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace base {
 
@@ -9,5 +11,13 @@ namespace base {
 void AppendUtf8(std::string& out, char32_t character);
 
 std::string EncodeUtf8(char32_t character);
+
+// True when `text` is well-formed UTF-8: no stray continuation byte, no
+// sequence cut short, no overlong form, no surrogate, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
+// The Windows-1252 text `bytes` as UTF-8 (the five bytes the code page leaves
+// undefined become the control characters of the same number).
+std::string Cp1252ToUtf8(std::string_view bytes);
 
 }  // namespace base

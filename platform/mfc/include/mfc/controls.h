@@ -63,6 +63,9 @@ class CListBox : public CWnd {
   int SetItemData(int index, std::uintptr_t data);
   int GetTopIndex() const;
   int SetTopIndex(int index);
+  // The width, in pixels, that the list scrolls sideways over (with WS_HSCROLL).
+  void SetHorizontalExtent(int extent);
+  int GetHorizontalExtent() const;
 };
 
 class CComboBox : public CWnd {

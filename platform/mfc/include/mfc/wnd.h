@@ -117,6 +117,7 @@ struct WindowModel {
   std::vector<ListItem> items;
   int curSel = -1;
   int topIndex = 0;
+  int horizontalExtent = 0;  // list boxes: the pixels they scroll sideways over; 0: none
 
   // ---- list views -------------------------------------------------------------
   std::vector<ListViewColumn> columns;
