@@ -185,30 +185,9 @@ std::int64_t ParseInteger(const Pair& pair) {
   return value;
 }
 
-// Texts of files before R2007 are in the drawing's code page; any file may
-// spell a character as \U+XXXX. The drawing keeps UTF-8.
-bool IsValidUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    auto c = static_cast<unsigned char>(text[i]);
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-    i += length;
-  }
-  return true;
-}
-
-unsigned Cp1252(unsigned char c) {
-  static const unsigned high[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
-                                    0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
-  return (c >= 0x80 && c < 0xA0) ? high[c - 0x80] : c;
-}
-
-// The text as the drawing keeps it: `raw` itself when it needs no change,
-// else decoded into `out`.
+// The text as the drawing keeps it (UTF-8): `raw` itself when it needs no
+// change, else decoded into `out`. Texts of files before R2007 are in the
+// drawing's code page; any file may spell a character as \U+XXXX.
 std::string_view DecodeText(std::string_view raw, bool legacyEncoding, std::string& out) {
   bool plain = true;
   for (char c : raw)
@@ -217,7 +196,7 @@ std::string_view DecodeText(std::string_view raw, bool legacyEncoding, std::stri
       break;
     }
   if (plain) return raw;
-  bool utf8 = !legacyEncoding || IsValidUtf8(raw);
+  bool utf8 = !legacyEncoding || base::IsValidUtf8(raw);
   out.clear();
   out.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -235,7 +214,7 @@ std::string_view DecodeText(std::string_view raw, bool legacyEncoding, std::stri
         out += c;
       }
     } else if (!utf8 && static_cast<unsigned char>(c) >= 0x80) {
-      base::AppendUtf8(out, Cp1252(static_cast<unsigned char>(c)));
+      base::AppendUtf8(out, base::Cp1252Character(static_cast<unsigned char>(c)));
     } else {
       out += c;
     }

@@ -64,13 +64,14 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+char32_t Cp1252Character(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? CP1252_HIGH[byte - 0x80] : char32_t{byte};
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    AppendUtf8(text, byte >= 0x80 && byte < 0xA0 ? CP1252_HIGH[byte - 0x80] : char32_t{byte});
-  }
+  for (char c : bytes) AppendUtf8(text, Cp1252Character(static_cast<unsigned char>(c)));
   return text;
 }
 

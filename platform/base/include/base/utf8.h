@@ -16,6 +16,9 @@ std::string EncodeUtf8(char32_t character);
 // sequence cut short, no overlong form, no surrogate, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+// The character of one Windows-1252 byte.
+char32_t Cp1252Character(unsigned char byte);
+
 // The Windows-1252 text `bytes` as UTF-8 (the five bytes the code page leaves
 // undefined become the control characters of the same number).
 std::string Cp1252ToUtf8(std::string_view bytes);
