@@ -1,5 +1,15 @@
 #include "dbutil/grid_handover.h"
 
-void RunPreviewGrid(CWnd*, const PreviewRequest&) {}
+#include "dbutil/preview_grid.h"
+
+void RunPreviewGrid(CWnd*, const PreviewRequest& request) {
+  // The grid dialog has no parent, as the utilities dialog opens it.
+  CPreviewEditValuesDlg dialog;
+  dialog.previewMode = request.mode;
+  dialog.databasePath = request.databasePath;
+  dialog.tableName = request.tableName;
+  dialog.tableMissing = request.tableMissing;
+  dialog.DoModal();
+}
 
 void RunAsciiImport(CWnd*, const CString&, const CString&) {}
