@@ -17,33 +17,10 @@
 #include "core/module_settings.h"
 #include "dialog_fixture.h"
 #include "importing_dialog.h"
+#include "qt_checks.h"
 #include "ui/qt_driver.h"
 
 namespace {
-
-template <class T>
-T* Control(QWidget& window, int id) {
-  T* widget = window.findChild<T*>(QString::number(id));
-  EXPECT_NE(widget, nullptr) << id;
-  return widget;
-}
-
-QString Shown(QString text) { return text.remove(QLatin1Char('&')); }
-
-// Every visible button and label of the window shows its whole text.
-void ExpectNoCutText(QWidget& window, const char* view) {
-  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-    if (!button->isVisible() || button->text().isEmpty()) continue;
-    const int needed = button->fontMetrics().horizontalAdvance(Shown(button->text())) +
-                       (qobject_cast<QPushButton*>(button) ? 6 : button->iconSize().width() + 4);
-    EXPECT_LE(needed, button->width()) << view << ": " << button->text().toStdString();
-  }
-  for (QLabel* label : window.findChildren<QLabel*>()) {
-    if (!label->isVisible() || label->text().isEmpty()) continue;
-    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
-        << view << ": " << label->text().toStdString();
-  }
-}
 
 void ExpectRowsShown(QAbstractItemView& view, const QModelIndex& index, const char* what) {
   const QRect row = view.visualRect(index);
