@@ -43,10 +43,6 @@ namespace {
 
 CString Quoted(const CDaoDatabase& database, const CString& name) { return database.QuoteIdentifier(name); }
 
-std::string RowKey(const CString& pointId, const CString& feature) {
-  return UpperCopy(pointId).str() + '\x1f' + UpperCopy(feature).str();
-}
-
 void AddMissingFields(CDaoDatabase& database, const CString& feature, CFieldTypeMap& types) {
   CDaoTableDef definition(&database);
   definition.Open(feature);
@@ -178,6 +174,10 @@ std::optional<COleVariant> FieldValueOf(const CString& code, const CString& valu
   return std::nullopt;
 }
 
+std::string NoteRowKey(const CString& pointId, const CString& feature) {
+  return UpperCopy(pointId).str() + '\x1f' + UpperCopy(feature).str();
+}
+
 CString FieldTypeCodeOf(short daoType) {
   switch (daoType) {
     case dbBoolean: return FIELD_TYPE_BOOLEAN;
@@ -276,12 +276,12 @@ FeatureImportReport ImportFeatureRecords(CDaoDatabase& database, const CString& 
   rows.Open(dbOpenDynaset, "SELECT * FROM " + Quoted(database, feature));
   std::unordered_map<std::string, std::vector<long>> rowsByKey;
   for (long position = 0; !rows.IsEOF(); rows.MoveNext(), ++position)
-    rowsByKey[RowKey(rows.GetFieldValue(KEY_COLUMN).ToString(), rows.GetFieldValue(FEATURE_KEY_COLUMN).ToString())]
+    rowsByKey[NoteRowKey(rows.GetFieldValue(KEY_COLUMN).ToString(), rows.GetFieldValue(FEATURE_KEY_COLUMN).ToString())]
         .push_back(position);
 
   for (const NoteRecord& record : records) {
     if (record.gisName != feature) continue;
-    std::vector<long>& matches = rowsByKey[RowKey(record.pointId, record.gisName)];
+    std::vector<long>& matches = rowsByKey[NoteRowKey(record.pointId, record.gisName)];
     if (matches.empty()) {
       rows.AddNew();
       WriteRecordValues(rows, record, types, true);

@@ -1,5 +1,7 @@
 // Filling the Preview/Edit Values grid from the output database (table
 // mode) or from the note records beside the stored rows (feature mode).
+#include <unordered_map>
+
 #include "dbutil/note_file.h"
 #include "dbutil/preview_grid.h"
 
@@ -195,9 +197,18 @@ void CPreviewEditValuesDlg::FillFeatureMode() {
     GridSetText(gridWindow, 0, row + 2, STORED_LABEL);
     GridSetCellTypeRange(gridWindow, 1, row + 2, cols, row + 2, &readOnly);
     FillNoteRow(row + 1, record, columns);
-    if (!tableMissing) FillStoredRow(row + 2, record, columns);
     row += 2;
   }
+  if (!tableMissing) FillStoredRows(records, columns);
+}
+
+std::unordered_map<std::string, long> CPreviewEditValuesDlg::StoredRowsByKey(CDaoRecordset& rows) {
+  std::unordered_map<std::string, long> first;
+  for (long position = 0; !rows.IsEOF(); rows.MoveNext(), ++position)
+    first.emplace(
+        NoteRowKey(rows.GetFieldValue(KEY_COLUMN).ToString(), rows.GetFieldValue(FEATURE_KEY_COLUMN).ToString()),
+        position);
+  return first;
 }
 
 void CPreviewEditValuesDlg::FillNoteRow(int row, const NoteRecord& record, const std::map<CString, int>& columns) {
@@ -220,20 +231,27 @@ void CPreviewEditValuesDlg::FillNoteRow(int row, const NoteRecord& record, const
   GridSetCellDataRange(gridWindow, 1, row, cols, row + 1, static_cast<long>(origins_.size()));
 }
 
-void CPreviewEditValuesDlg::FillStoredRow(int row, const NoteRecord& record, const std::map<CString, int>& columns) {
+// The "-Mdb-" row of each note shows the first stored row of its key. The
+// table is read once, so that a large feature does not search it per note.
+void CPreviewEditValuesDlg::FillStoredRows(const std::vector<NoteRecord>& records,
+                                           const std::map<CString, int>& columns) {
+  std::vector<std::pair<CString, int>> shown;  // field, column
+  for (const auto& [key, code] : g_tableFieldTypes.Entries()) {
+    if (key.Left(2) != TABLE_KEY) continue;
+    const auto found = columns.find(key.Mid(2));
+    if (found != columns.end()) shown.emplace_back(found->first, found->second);
+  }
   CDaoRecordset stored(database.get());
-  stored.Open(dbOpenDynaset,
-              "SELECT * FROM " + database->QuoteIdentifier(tableName) + " WHERE " +
-                  database->QuoteIdentifier(KEY_COLUMN) + " = ? AND " + database->QuoteIdentifier(FEATURE_KEY_COLUMN) +
-                  " = ?",
-              {COleVariant(record.pointId), COleVariant(record.gisName)});
-  if (!stored.IsEOF()) {
-    for (const auto& [key, code] : g_tableFieldTypes.Entries()) {
-      if (key.Left(2) != TABLE_KEY) continue;
-      const CString name = key.Mid(2);
-      const auto found = columns.find(name);
-      if (found != columns.end()) GridSetText(gridWindow, found->second, row, StoredText(stored.GetFieldValue(name)));
+  stored.Open(dbOpenDynaset, "SELECT * FROM " + database->QuoteIdentifier(tableName));
+  const std::unordered_map<std::string, long> rows = StoredRowsByKey(stored);
+  int row = 2;
+  for (const NoteRecord& record : records) {
+    const auto found = rows.find(NoteRowKey(record.pointId, record.gisName));
+    if (found != rows.end()) {
+      stored.SetAbsolutePosition(found->second);
+      for (const auto& [field, col] : shown) GridSetText(gridWindow, col, row, StoredText(stored.GetFieldValue(field)));
     }
+    row += 2;
   }
   stored.Close();
 }

@@ -154,14 +154,19 @@ void CPreviewEditValuesDlg::SaveFeature(std::vector<CString>& skipped) {
   const int rows = GridGetMaxRows(gridWindow);
   RunInTransaction(*database, [&] {
     PrepareFeatureFields(skipped, created);
+    CDaoRecordset stored(database.get());
+    stored.Open(dbOpenDynaset, "SELECT * FROM " + database->QuoteIdentifier(tableName));
+    std::unordered_map<std::string, long> storedRows = StoredRowsByKey(stored);
     int handled = 0;
     for (int row = 1; row <= rows; row += 2) {
       ++handled;
       if (!IsLocked(row)) {
-        if (RowOrigin* origin = OriginOf(row)) written.emplace_back(origin, WriteNoteRow(row, *origin));
+        if (RowOrigin* origin = OriginOf(row))
+          written.emplace_back(origin, WriteNoteRow(stored, storedRows, row, *origin));
       }
       SetProgress(handled + PROGRESS_START);
     }
+    stored.Close();
   });
   // The fields made are the table's now: a later save finds them there.
   for (const CString& name : created) {
@@ -200,17 +205,21 @@ void CPreviewEditValuesDlg::PrepareFeatureFields(std::vector<CString>& skipped, 
   definition.Close();
 }
 
-CPreviewEditValuesDlg::RowOrigin CPreviewEditValuesDlg::WriteNoteRow(int row, const RowOrigin& origin) {
+// The note goes into the first stored row of its key, or into a new row
+// that later notes of the same key then find.
+CPreviewEditValuesDlg::RowOrigin CPreviewEditValuesDlg::WriteNoteRow(CDaoRecordset& stored,
+                                                                     std::unordered_map<std::string, long>& rows,
+                                                                     int row, const RowOrigin& origin) {
   const int cols = GridGetMaxCols(gridWindow);
-  CDaoRecordset stored(database.get());
-  stored.Open(dbOpenDynaset,
-              "SELECT * FROM " + database->QuoteIdentifier(tableName) + " WHERE " +
-                  database->QuoteIdentifier(KEY_COLUMN) + " = ? AND " + database->QuoteIdentifier(FEATURE_KEY_COLUMN) +
-                  " = ?",
-              {COleVariant(GridGetText(gridWindow, 1, row)), COleVariant(GridGetText(gridWindow, 2, row))});
-  const bool adding = stored.IsEOF();
-  if (adding) stored.AddNew();
-  else stored.Edit();
+  const std::string key = NoteRowKey(GridGetText(gridWindow, 1, row), GridGetText(gridWindow, 2, row));
+  const auto found = rows.find(key);
+  const bool adding = found == rows.end();
+  if (adding) {
+    stored.AddNew();
+  } else {
+    stored.SetAbsolutePosition(found->second);
+    stored.Edit();
+  }
   RowOrigin now = origin;
   for (int col = 1; col <= cols; ++col) {
     const CString header = Header(col);
@@ -229,6 +238,6 @@ CPreviewEditValuesDlg::RowOrigin CPreviewEditValuesDlg::WriteNoteRow(int row, co
     }
   }
   stored.Update();
-  stored.Close();
+  if (adding) rows.emplace(key, stored.GetRecordCount() - 1);
   return now;
 }

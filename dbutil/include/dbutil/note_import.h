@@ -42,6 +42,10 @@ CString WidenFieldType(const CString& current, const CString& candidate);
 // field: null for numbers and dates, "" for texts, No for a Boolean.
 std::optional<COleVariant> FieldValueOf(const CString& code, const CString& value);
 
+// The key of a table row by its PT_ID and GIS_KEY, compared as the database
+// compares texts: without regard to case.
+std::string NoteRowKey(const CString& pointId, const CString& feature);
+
 // How the import creates a field of type `code`: Long for "2", Double for
 // "4", otherwise Text 255 that takes empty texts unless it is PT_ID or GIS_KEY.
 CDaoFieldInfo ImportFieldInfo(const CString& name, const CString& code);

@@ -7,6 +7,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/dialogs/module_resources.h"
@@ -79,7 +81,9 @@ class CPreviewEditValuesDlg : public CIconDialog {
   void CollectNoteTypes(const std::vector<NoteRecord>& records);
   void CollectTableTypes();
   void FillNoteRow(int row, const NoteRecord& record, const std::map<CString, int>& columns);
-  void FillStoredRow(int row, const NoteRecord& record, const std::map<CString, int>& columns);
+  void FillStoredRows(const std::vector<NoteRecord>& records, const std::map<CString, int>& columns);
+  // The place of the first of the table's rows with each PT_ID and GIS_KEY.
+  static std::unordered_map<std::string, long> StoredRowsByKey(CDaoRecordset& rows);
   void AddColumns(const std::vector<CString>& headers);
   CString Header(int col) const;
   RowOrigin* OriginOf(int row);
@@ -87,7 +91,8 @@ class CPreviewEditValuesDlg : public CIconDialog {
   void SaveTable();
   void SaveFeature(std::vector<CString>& skipped);
   void PrepareFeatureFields(std::vector<CString>& skipped, std::vector<CString>& created);
-  RowOrigin WriteNoteRow(int row, const RowOrigin& origin);
+  RowOrigin WriteNoteRow(CDaoRecordset& stored, std::unordered_map<std::string, long>& rows, int row,
+                         const RowOrigin& origin);
   void ShowProgress(int upper);
   void SetProgress(int position);
   void FinishSave(bool saved);
