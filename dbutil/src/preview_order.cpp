@@ -123,6 +123,8 @@ void CPreviewEditValuesDlg::FitColumnWidths() {
     GridGetTextExtent(gridWindow, col, 1, &width, &height);
     GridSetText(gridWindow, col, 1, kept);
     for (int row = 1; row <= rows; ++row) {
+      // An empty cell needs less than the header's blanks alone.
+      if (GridGetText(gridWindow, col, row).IsEmpty()) continue;
       double needed = 0;
       GridGetTextExtent(gridWindow, col, row, &needed, &height);
       width = std::max(width, needed);
