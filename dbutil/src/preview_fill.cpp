@@ -63,6 +63,21 @@ GridCellType YesNoCell() {
   return type;
 }
 
+// The fields of `table` in definition order: the name in upper case and the type code.
+std::vector<std::pair<CString, CString>> TableFieldCodes(CDaoDatabase& database, const CString& table) {
+  std::vector<std::pair<CString, CString>> fields;
+  CDaoTableDef definition(&database);
+  definition.Open(table);
+  const int fieldCount = definition.GetFieldCount();
+  for (int i = 0; i < fieldCount; ++i) {
+    CDaoFieldInfo info;
+    definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
+    fields.emplace_back(UpperCopy(info.m_strName), FieldTypeCodeOf(info.m_nType));
+  }
+  definition.Close();
+  return fields;
+}
+
 }  // namespace
 
 void CPreviewEditValuesDlg::FillGrid() {
@@ -98,16 +113,8 @@ CPreviewEditValuesDlg::RowOrigin* CPreviewEditValuesDlg::OriginOf(int row) {
 // ---- table mode -------------------------------------------------------------------------------
 
 void CPreviewEditValuesDlg::FillTableMode() {
-  CDaoTableDef definition(database.get());
-  definition.Open(tableName);
-  const int fieldCount = definition.GetFieldCount();
-  for (int i = 0; i < fieldCount; ++i) {
-    CDaoFieldInfo info;
-    definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
-    const CString code = FieldTypeCodeOf(info.m_nType);
-    if (!code.IsEmpty()) g_tableFieldTypes.Set(UpperCopy(info.m_strName), code);
-  }
-  definition.Close();
+  for (const auto& [name, code] : TableFieldCodes(*database, tableName))
+    if (!code.IsEmpty()) g_tableFieldTypes.Set(name, code);
   if (g_tableFieldTypes.Entries().empty()) return;
   CDaoRecordset records(database.get());
   records.Open(dbOpenDynaset, "SELECT * FROM " + database->QuoteIdentifier(tableName));
@@ -162,18 +169,11 @@ void CPreviewEditValuesDlg::CollectNoteTypes(const std::vector<NoteRecord>& reco
 }
 
 void CPreviewEditValuesDlg::CollectTableTypes() {
-  CDaoTableDef definition(database.get());
-  definition.Open(tableName);
-  const int fieldCount = definition.GetFieldCount();
-  for (int i = 0; i < fieldCount; ++i) {
-    CDaoFieldInfo info;
-    definition.GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
-    const CString name = UpperCopy(info.m_strName);
+  for (const auto& [name, code] : TableFieldCodes(*database, tableName)) {
     if (!g_tableFieldTypes.Contains(NOTE_KEY + name)) continue;
     g_tableFieldTypes.Remove(NOTE_KEY + name);
-    g_tableFieldTypes.Set(TABLE_KEY + name, FieldTypeCodeOf(info.m_nType));
+    g_tableFieldTypes.Set(TABLE_KEY + name, code);
   }
-  definition.Close();
 }
 
 void CPreviewEditValuesDlg::FillFeatureMode() {

@@ -85,40 +85,9 @@ class PreviewGridTest : public DialogFixture {
     g_asciiImportFields.RemoveAll();
     DialogFixture::TearDown();
   }
-  struct Column {
-    const char* name;
-    short type;
-  };
-  void MakeTable(const char* name, const std::vector<Column>& columns) {
-    CDaoTableDef definition(&database_);
-    definition.Create(name);
-    for (const Column& column : columns) {
-      CDaoFieldInfo info;
-      info.m_strName = column.name;
-      info.m_nType = column.type;
-      info.m_lSize = column.type == dbText ? 255 : 0;
-      info.m_lAttributes = dbUpdatableField;
-      info.m_bAllowZeroLength = TRUE;
-      definition.CreateField(info);
-    }
-    definition.Append();
-  }
+  void MakeTable(const char* name, const std::vector<TableColumn>& columns) { MakeTableOf(database_, name, columns); }
   void Sql(const std::string& sql) { database_.Execute(sql.c_str()); }
-  // Every row of `sql`, values joined by "|"; null is "<null>".
-  Texts Rows(const std::string& sql) {
-    Texts rows;
-    CDaoRecordset set(&database_);
-    set.Open(dbOpenSnapshot, sql.c_str());
-    for (; !set.IsEOF(); set.MoveNext()) {
-      std::string row;
-      for (short i = 0; i < set.GetFieldCount(); ++i) {
-        const COleVariant value = set.GetFieldValue(i);
-        row += (i ? "|" : "") + (value.IsNull() ? std::string("<null>") : value.ToText());
-      }
-      rows.push_back(row);
-    }
-    return rows;
-  }
+  Texts Rows(const std::string& sql) { return RowsOf(database_, sql); }
   static void AddNote(const char* feature, const char* pointId, std::vector<NotePair> pairs) {
     AppendNoteRecord(g_noteRecords, NoteRecord{feature, pointId, std::move(pairs)});
   }

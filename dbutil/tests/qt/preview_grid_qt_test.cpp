@@ -22,25 +22,7 @@ namespace {
 
 QString CellText(const QTableView& table, int row, int col) { return table.model()->index(row, col).data().toString(); }
 
-class PreviewGridQtTest : public DialogFixture {
- protected:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    DialogFixture::SetUp();
-    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
-    qt_ = std::make_unique<ui::QtDriver>();
-    scope_.emplace(*qt_);
-    std::filesystem::create_directories(GEOATT_SHOT_DIR);
-  }
-  void TearDown() override {
-    scope_.reset();
-    qt_.reset();
-    g_noteRecords.RemoveAll();
-    DialogFixture::TearDown();
-  }
-  std::unique_ptr<ui::QtDriver> qt_;
-  std::optional<CUiDriverScope> scope_;
-};
+using PreviewGridQtTest = QtDialogTest;
 
 TEST_F(PreviewGridQtTest, AFilledFeatureGridShowsWholeAndEditsInPlace) {
   const std::string output = PathOf("out.mdb");

@@ -1,5 +1,6 @@
-// What the window-driver tests of the database utilities check in a shown
-// dialog: its controls by id, and texts that show whole.
+// What the window-driver tests of the database utilities share: their
+// fixture, and what they check in a shown dialog: its controls by id, and
+// texts that show whole.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "dbutil/note_records.h"
+#include "dialog_fixture.h"
+#include "ui/qt_driver.h"
 
 template <class T>
 T* Control(QWidget& window, int id) {
@@ -32,3 +40,25 @@ inline void ExpectNoCutText(QWidget& window, const char* view) {
         << view << ": " << label->text().toStdString();
   }
 }
+
+// The dialogs in the window driver, off-screen, with the note records
+// emptied after each test; pictures go to GEOATT_SHOT_DIR.
+class QtDialogTest : public DialogFixture {
+ protected:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    DialogFixture::SetUp();
+    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
+    qt_ = std::make_unique<ui::QtDriver>();
+    scope_.emplace(*qt_);
+    std::filesystem::create_directories(GEOATT_SHOT_DIR);
+  }
+  void TearDown() override {
+    scope_.reset();
+    qt_.reset();
+    g_noteRecords.RemoveAll();
+    DialogFixture::TearDown();
+  }
+  std::unique_ptr<ui::QtDriver> qt_;
+  std::optional<CUiDriverScope> scope_;
+};

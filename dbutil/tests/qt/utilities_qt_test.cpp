@@ -28,25 +28,7 @@ void ExpectRowsShown(QAbstractItemView& view, const QModelIndex& index, const ch
   EXPECT_LE(view.fontMetrics().horizontalAdvance(index.data().toString()), view.viewport()->width()) << what;
 }
 
-class UtilitiesQtTest : public DialogFixture {
- protected:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    DialogFixture::SetUp();
-    ASSERT_EQ(ui::WindowSystemUnavailable(), "");
-    qt_ = std::make_unique<ui::QtDriver>();
-    scope_.emplace(*qt_);
-    std::filesystem::create_directories(GEOATT_SHOT_DIR);
-  }
-  void TearDown() override {
-    scope_.reset();
-    qt_.reset();
-    g_noteRecords.RemoveAll();
-    DialogFixture::TearDown();
-  }
-  std::unique_ptr<ui::QtDriver> qt_;
-  std::optional<CUiDriverScope> scope_;
-};
+using UtilitiesQtTest = QtDialogTest;
 
 TEST_F(UtilitiesQtTest, BothViewsShowTheirControlsRowsAndFocus) {
   const std::string output = PathOf("out.mdb");
