@@ -67,7 +67,6 @@ BOOL CPreviewEditValuesDlg::OnInitDialog() {
 void CPreviewEditValuesDlg::CreateGrid() {
   CRect client, bar;
   GetClientRect(&client);
-  initialClientSize = CSize(client.Width(), client.Height());
   progress_.GetWindowRect(&bar);
   ScreenToClient(&bar);
   const int width = client.Width() - 2 * GRID_MARGIN;
@@ -95,14 +94,6 @@ void CPreviewEditValuesDlg::CreateGrid() {
 void CPreviewEditValuesDlg::OnShowWindow(BOOL show, UINT status) {
   CIconDialog::OnShowWindow(show, status);
   if (!show) return;
-  CRect rect;
-  for (auto [control, size] : {std::pair<CWnd*, CSize*>{&saveButton_, &saveSize_},
-                               {&quitButton_, &quitSize_},
-                               {&progress_, &progressSize_},
-                               {&hint_, &hintSize_}}) {
-    control->GetWindowRect(&rect);
-    *size = CSize(rect.Width(), rect.Height());
-  }
   ::SetFocus(gridWindow);
   if (previewMode == PREVIEW_FEATURE && GridGetMaxRows(gridWindow) > 0 && GridGetMaxCols(gridWindow) >= LOCK_COLUMN)
     GridSetActiveCell(gridWindow, LOCK_COLUMN, 1);

@@ -114,6 +114,4 @@ class CPreviewEditValuesDlg : public CIconDialog {
   CStatic hint_;
   GridCellType cellTypeBuffer;
   bool saveFailed_ = false;  // the last save was refused by the database
-  CSize initialClientSize;
-  CSize saveSize_, quitSize_, progressSize_, hintSize_;
 };
