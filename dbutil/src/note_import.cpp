@@ -160,8 +160,9 @@ std::optional<COleVariant> FieldValueOf(const CString& code, const CString& valu
   if (code == FIELD_TYPE_TEXT) return COleVariant(value);
   if (code.IsEmpty()) return std::nullopt;
   if (value.IsEmpty()) return COleVariant::Null();
-  if (code == FIELD_TYPE_INTEGER) return COleVariant(static_cast<short>(std::atoi(value)));
-  if (code == FIELD_TYPE_LONG) {
+  // A whole number goes to the engine as it is read, which refuses one that
+  // its field cannot hold rather than storing a wrapped value.
+  if (code == FIELD_TYPE_INTEGER || code == FIELD_TYPE_LONG) {
     const long number =
         std::clamp(std::strtol(value, nullptr, 10), static_cast<long>(INT_MIN), static_cast<long>(INT_MAX));
     return COleVariant(number);

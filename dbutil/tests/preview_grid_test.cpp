@@ -414,6 +414,21 @@ TEST_F(PreviewGridTest, TableModeRefusesARecordThatChangedSinceItWasRead) {
   EXPECT_TRUE(dialog.pictures.at(0).saveEnabled);  // the change waits to be saved
 }
 
+TEST_F(PreviewGridTest, ANumberItsFieldCannotHoldIsRefusedAndNothingIsSaved) {
+  MakeTable("ROAD", {{"PT_ID", dbText}, {"I", dbInteger}, {"T", dbText}});
+  Sql("INSERT INTO [ROAD] VALUES ('1', 5, 'a')");
+  Grid().TypeCell(IDC_PREVIEW_GRID, 3, 1, "b").TypeCell(IDC_PREVIEW_GRID, 2, 1, "40000");
+  SaveYes(false);
+  Grid().Key(VK_F12).Click(IDCANCEL);
+  driver_.In(IDD_ALERT).Click(IDCANCEL);
+  CProbeGridDlg dialog;
+  Run(dialog, PREVIEW_TABLE, "ROAD");
+  EXPECT_EQ(Rows("SELECT * FROM [ROAD]"), Texts{"1|5|a"});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("out of the range"), std::string::npos) << Messages()[0];
+  EXPECT_EQ(dialog.pictures.at(0).Row(1), (Texts{"1", "40000", "b"}));
+}
+
 TEST_F(PreviewGridTest, FeatureModeCreatesTheTableAndSkipsLockedRows) {
   AddNote("ROAD", "1", {{"N", "5"}, {"W", "2.5"}, {"T", "gravel"}});
   AddNote("ROAD", "2", {{"N", "6"}, {"W", "3"}, {"T", "sand"}});
