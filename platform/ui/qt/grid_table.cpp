@@ -48,8 +48,8 @@ void GridTableModel::Show(const GridModel& grid) {
     return;
   }
   if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
-  emit headerDataChanged(Qt::Horizontal, 0, std::max(cols_ - 1, 0));
-  emit headerDataChanged(Qt::Vertical, 0, std::max(rows_ - 1, 0));
+  if (cols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+  if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
 }
 
 const GridCell* GridTableModel::CellAt(int col, int row) const {
