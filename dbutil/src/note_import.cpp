@@ -43,32 +43,6 @@ namespace {
 
 CString Quoted(const CDaoDatabase& database, const CString& name) { return database.QuoteIdentifier(name); }
 
-// What a field of type `code` receives for `value`; nothing for a date that
-// does not parse and for the types without a code. An empty value clears the
-// field: null for numbers and dates, "" for texts, No for a Boolean.
-std::optional<COleVariant> FieldValue(const CString& code, const CString& value) {
-  if (code == FIELD_TYPE_BOOLEAN) return COleVariant::Bool(value == "Yes");
-  if (code == FIELD_TYPE_TEXT) return COleVariant(value);
-  if (code.IsEmpty()) return std::nullopt;
-  if (value.IsEmpty()) return COleVariant::Null();
-  if (code == FIELD_TYPE_INTEGER) return COleVariant(static_cast<short>(std::atoi(value)));
-  if (code == FIELD_TYPE_LONG) {
-    const long number =
-        std::clamp(std::strtol(value, nullptr, 10), static_cast<long>(INT_MIN), static_cast<long>(INT_MAX));
-    return COleVariant(number);
-  }
-  if (code == FIELD_TYPE_SINGLE || code == FIELD_TYPE_DOUBLE) return COleVariant(std::atof(value));
-  if (code == FIELD_TYPE_DATE) {
-    COleVariant date(value);
-    if (date.ChangeType(VT_DATE)) return date;
-  }
-  return std::nullopt;
-}
-
-std::string RowKey(const CString& pointId, const CString& feature) {
-  return UpperCopy(pointId).str() + '\x1f' + UpperCopy(feature).str();
-}
-
 void AddMissingFields(CDaoDatabase& database, const CString& feature, CFieldTypeMap& types) {
   CDaoTableDef definition(&database);
   definition.Open(feature);
@@ -109,7 +83,7 @@ void WriteRecordValues(CDaoRecordset& rows, const NoteRecord& record, const CFie
   for (const auto& [field, value] : record.pairs) {
     const CString name = UpperCopy(field);
     if (IsKeyColumn(name) || !types.Contains(name) || (newRow && value.IsEmpty())) continue;
-    if (std::optional<COleVariant> written = FieldValue(types.CodeOf(name), value))
+    if (std::optional<COleVariant> written = FieldValueOf(types.CodeOf(name), value))
       rows.SetFieldValue(name, std::move(*written));
   }
 }
@@ -180,6 +154,30 @@ void AddNumberedColumns(CDaoDatabase& database, const CString& table, const std:
 }
 
 }  // namespace
+
+std::optional<COleVariant> FieldValueOf(const CString& code, const CString& value) {
+  if (code == FIELD_TYPE_BOOLEAN) return COleVariant::Bool(value == "Yes");
+  if (code == FIELD_TYPE_TEXT) return COleVariant(value);
+  if (code.IsEmpty()) return std::nullopt;
+  if (value.IsEmpty()) return COleVariant::Null();
+  // A whole number goes to the engine as it is read, which refuses one that
+  // its field cannot hold rather than storing a wrapped value.
+  if (code == FIELD_TYPE_INTEGER || code == FIELD_TYPE_LONG) {
+    const long number =
+        std::clamp(std::strtol(value, nullptr, 10), static_cast<long>(INT_MIN), static_cast<long>(INT_MAX));
+    return COleVariant(number);
+  }
+  if (code == FIELD_TYPE_SINGLE || code == FIELD_TYPE_DOUBLE) return COleVariant(std::atof(value));
+  if (code == FIELD_TYPE_DATE) {
+    COleVariant date(value);
+    if (date.ChangeType(VT_DATE)) return date;
+  }
+  return std::nullopt;
+}
+
+std::string NoteRowKey(const CString& pointId, const CString& feature) {
+  return UpperCopy(pointId).str() + '\x1f' + UpperCopy(feature).str();
+}
 
 CString FieldTypeCodeOf(short daoType) {
   switch (daoType) {
@@ -279,12 +277,12 @@ FeatureImportReport ImportFeatureRecords(CDaoDatabase& database, const CString& 
   rows.Open(dbOpenDynaset, "SELECT * FROM " + Quoted(database, feature));
   std::unordered_map<std::string, std::vector<long>> rowsByKey;
   for (long position = 0; !rows.IsEOF(); rows.MoveNext(), ++position)
-    rowsByKey[RowKey(rows.GetFieldValue(KEY_COLUMN).ToString(), rows.GetFieldValue(FEATURE_KEY_COLUMN).ToString())]
+    rowsByKey[NoteRowKey(rows.GetFieldValue(KEY_COLUMN).ToString(), rows.GetFieldValue(FEATURE_KEY_COLUMN).ToString())]
         .push_back(position);
 
   for (const NoteRecord& record : records) {
     if (record.gisName != feature) continue;
-    std::vector<long>& matches = rowsByKey[RowKey(record.pointId, record.gisName)];
+    std::vector<long>& matches = rowsByKey[NoteRowKey(record.pointId, record.gisName)];
     if (matches.empty()) {
       rows.AddNew();
       WriteRecordValues(rows, record, types, true);

@@ -12,6 +12,43 @@
 #include "dao/dao.h"
 #include "test_support/scratch_folder.h"
 
+// Every row of `sql`, each value as text, joined by "|"; null is "<null>".
+inline std::vector<std::string> RowsOf(CDaoDatabase& database, const std::string& sql) {
+  std::vector<std::string> rows;
+  CDaoRecordset set(&database);
+  set.Open(dbOpenSnapshot, sql.c_str());
+  for (; !set.IsEOF(); set.MoveNext()) {
+    std::string row;
+    for (short i = 0; i < set.GetFieldCount(); ++i) {
+      const COleVariant value = set.GetFieldValue(i);
+      row += (i ? "|" : "") + (value.IsNull() ? std::string("<null>") : value.ToText());
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct TableColumn {
+  const char* name;
+  short type;
+};
+
+// A table of updatable fields; texts of 255 characters that may be empty.
+inline void MakeTableOf(CDaoDatabase& database, const char* name, const std::vector<TableColumn>& columns) {
+  CDaoTableDef definition(&database);
+  definition.Create(name);
+  for (const TableColumn& column : columns) {
+    CDaoFieldInfo info;
+    info.m_strName = column.name;
+    info.m_nType = column.type;
+    info.m_lSize = column.type == dbText ? 255 : 0;
+    info.m_lAttributes = dbUpdatableField;
+    info.m_bAllowZeroLength = TRUE;
+    definition.CreateField(info);
+  }
+  definition.Append();
+}
+
 class OutputDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -22,21 +59,7 @@ class OutputDatabaseTest : public ::testing::Test {
     if (database_.IsOpen()) database_.Close();
   }
 
-  // Every row of `sql`, each value as text; null is "<null>".
-  std::vector<std::string> Rows(const std::string& sql) {
-    std::vector<std::string> rows;
-    CDaoRecordset set(&database_);
-    set.Open(dbOpenSnapshot, sql.c_str());
-    for (; !set.IsEOF(); set.MoveNext()) {
-      std::string row;
-      for (short i = 0; i < set.GetFieldCount(); ++i) {
-        const COleVariant value = set.GetFieldValue(i);
-        row += (i ? "|" : "") + (value.IsNull() ? std::string("<null>") : value.ToText());
-      }
-      rows.push_back(row);
-    }
-    return rows;
-  }
+  std::vector<std::string> Rows(const std::string& sql) { return RowsOf(database_, sql); }
 
   // "NAME:type:size:zero-length" for every field of the table, in order.
   std::vector<std::string> Fields(const char* table) {
@@ -56,24 +79,7 @@ class OutputDatabaseTest : public ::testing::Test {
     database_.Execute(sql.c_str(), parameters);
   }
 
-  struct Column {
-    const char* name;
-    short type;
-  };
-  void MakeTable(const char* name, const std::vector<Column>& columns) {
-    CDaoTableDef definition(&database_);
-    definition.Create(name);
-    for (const Column& column : columns) {
-      CDaoFieldInfo info;
-      info.m_strName = column.name;
-      info.m_nType = column.type;
-      info.m_lSize = column.type == dbText ? 255 : 0;
-      info.m_lAttributes = dbUpdatableField;
-      info.m_bAllowZeroLength = TRUE;
-      definition.CreateField(info);
-    }
-    definition.Append();
-  }
+  void MakeTable(const char* name, const std::vector<TableColumn>& columns) { MakeTableOf(database_, name, columns); }
 
   test_support::ScratchFolder scratch_{"geoatt-dbutil"};
   std::string folder_ = scratch_.path().string();

@@ -524,13 +524,13 @@ TEST_F(UtilitiesDialogTest, PreviewingAFeatureFirstMakesTheKeysOfItsTableTexts) 
       .Click(IDC_UTILITIES_IMPORT_COLLECTOR)
       .AnswerFile(note.c_str())
       .SelectTree(IDC_UTILITIES_FEATURE_TREE, ">>ROAD.GIS: 2 points >> 1-2")
-      .Click(IDC_UTILITIES_PREVIEW_FEATURE)
-      .Key(VK_F12)
-      .Key(VK_ESCAPE)
-      .Select(IDC_UTILITIES_LIST_TABLES, 0)
-      .Click(IDC_UTILITIES_PREVIEW_TABLE)
-      .Key(VK_F12)
-      .Key(VK_ESCAPE);
+      .Click(IDC_UTILITIES_PREVIEW_FEATURE);
+  // The grid opens over the utilities; its first close asks to save, which is declined.
+  driver_.In(IDD_PREVIEW_EDIT_VALUES).Close();
+  driver_.In(IDD_ALERT).Click(IDCANCEL);
+  Steps().Key(VK_F12).Key(VK_ESCAPE).Select(IDC_UTILITIES_LIST_TABLES, 0).Click(IDC_UTILITIES_PREVIEW_TABLE);
+  driver_.In(IDD_PREVIEW_EDIT_VALUES).Click(IDCANCEL);
+  Steps().Key(VK_F12).Key(VK_ESCAPE);
   CProbeDlg dialog;
   EXPECT_EQ(Run(dialog), IDCANCEL);
   EXPECT_EQ(dialog.pictures.at(0).text(IDC_UTILITIES_PREVIEW_FEATURE), "Preview/Edit &Feature");

@@ -1,7 +1,6 @@
 // Where the utilities dialog hands its work to the dialogs that show and
 // edit imported values: the "Preview/Edit Values" grid and the "Import ASCII
-// Data" dialog. Until those dialogs are part of the module, both calls
-// return at once without showing anything.
+// Data" dialog.
 #pragma once
 
 #include "mfc/afxwin.h"

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,15 @@ CString FieldTypeCodeOf(short daoType);
 CString FieldTypeCodeOfValue(const char* value);
 // The wider of two of "2", "4" and "6".
 CString WidenFieldType(const CString& current, const CString& candidate);
+
+// What a field of type `code` receives for `value`; nothing for a date that
+// does not parse and for the types without a code. An empty value clears the
+// field: null for numbers and dates, "" for texts, No for a Boolean.
+std::optional<COleVariant> FieldValueOf(const CString& code, const CString& value);
+
+// The key of a table row by its PT_ID and GIS_KEY, compared as the database
+// compares texts: without regard to case.
+std::string NoteRowKey(const CString& pointId, const CString& feature);
 
 // How the import creates a field of type `code`: Long for "2", Double for
 // "4", otherwise Text 255 that takes empty texts unless it is PT_ID or GIS_KEY.

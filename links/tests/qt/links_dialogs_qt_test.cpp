@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 #include <set>
@@ -185,25 +185,25 @@ TEST_F(LinksDialogsQtTest, InsertBlocksShowsTheRestoredChoiceWithTheGridFilled) 
     ExpectRowsShown(Control<QListWidget>(window, CInsertBlocksDlg::IDC_TABLE_LIST), {"TREES", "WELLS"});
     ExpectRowsShown(Control<QListWidget>(window, CInsertBlocksDlg::IDC_LAYER_LIST), {"0"});
     EXPECT_EQ(Control<QLineEdit>(window, CInsertBlocksDlg::IDC_ROTATION)->text(), "90.000");
-    auto* table = Control<QTableWidget>(window, CInsertBlocksDlg::IDC_GRID);
+    auto* table = Control<QTableView>(window, CInsertBlocksDlg::IDC_GRID);
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(table->model()->rowCount(), 3);
     const QStringList tags = {"SPECIES", "HEIGHT", "OWNER"}, fields = {"SPECIES", "HGT", ""};
-    for (int row = 0; row < table->rowCount(); ++row) {
-      EXPECT_EQ(table->item(row, 0)->text(), tags[row]);
-      EXPECT_EQ(table->item(row, 1) ? table->item(row, 1)->text() : QString(), fields[row]);
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+      EXPECT_EQ(table->model()->index(row, 0).data().toString(), tags[row]);
+      EXPECT_EQ(table->model()->index(row, 1).data().toString(), fields[row]);
       for (int col = 0; col < 2; ++col) {
-        const QString text = table->item(row, col) ? table->item(row, col)->text() : QString();
+        const QString text = table->model()->index(row, col).data().toString();
         EXPECT_LE(table->fontMetrics().horizontalAdvance(text), table->columnWidth(col)) << text.toStdString();
       }
     }
     for (int col = 0; col < 2; ++col) {
-      const QString heading = table->horizontalHeaderItem(col)->text();
+      const QString heading = table->model()->headerData(col, Qt::Horizontal).toString();
       EXPECT_LE(table->horizontalHeader()->fontMetrics().horizontalAdvance(heading), table->columnWidth(col))
           << heading.toStdString();
     }
-    for (int row = 0; row < table->rowCount(); ++row)
-      EXPECT_TRUE(table->viewport()->rect().contains(table->visualItemRect(table->item(row, 0)))) << row;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+      EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(table->model()->index(row, 0)))) << row;
     auto* draw = Control<QPushButton>(window, CInsertBlocksDlg::IDC_DRAW);
     EXPECT_TRUE(draw->isEnabled());
     EXPECT_FALSE(Control<QWidget>(window, CInsertBlocksDlg::IDC_PROGRESS)->isVisible());

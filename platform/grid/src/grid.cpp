@@ -168,6 +168,19 @@ CString GridGetValue(HWND grid, int col, int row) {
   return model ? model->Value(col, row) : CString();
 }
 
+BOOL GridSetCellData(HWND grid, int col, int row, long data) {
+  return GridSetCellDataRange(grid, col, row, col, row, data);
+}
+
+BOOL GridSetCellDataRange(HWND grid, int col, int row, int col2, int row2, long data) {
+  return ForCells(grid, col, row, col2, row2, [&](GridModel& model, int c, int r) { model.SetData(c, r, data); });
+}
+
+long GridGetCellData(HWND grid, int col, int row) {
+  GridModel* model = ModelFor(grid);
+  return model && model->Contains(col, row) ? model->Cell(col, row).data : 0;
+}
+
 BOOL GridGetNotifiedCell(HWND grid, int* row, int* col) {
   GridModel* model = ModelFor(grid);
   if (!model || !row || !col) return FALSE;

@@ -178,6 +178,12 @@ bool GridModel::SetCellFont(int col, int row, CFont* font) {
   return true;
 }
 
+bool GridModel::SetData(int col, int row, long data) {
+  if (!Contains(col, row)) return false;
+  At(col, row).data = data;
+  return true;
+}
+
 namespace {
 
 struct Block {

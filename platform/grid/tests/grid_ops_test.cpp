@@ -224,6 +224,7 @@ TEST_F(GridTest, BlocksSwapAndMoveWithTheirTypes) {
   GridMakeStaticType(&readOnly, GRID_STATIC_READONLY);
   GridSetCellType(grid, 1, 1, &readOnly);
   GridSetColor(grid, 2, 1, RGB(255, 0, 0), RGB(0, 0, 0));
+  ASSERT_TRUE(GridSetCellDataRange(grid, 1, 1, 2, 1, 7));
   // Rows 1 and 3 trade places.
   ASSERT_TRUE(GridSwapRange(grid, 1, 1, 2, 1, 1, 3));
   EXPECT_EQ(Text(1, 1), "1,3");
@@ -233,6 +234,8 @@ TEST_F(GridTest, BlocksSwapAndMoveWithTheirTypes) {
   COLORREF background = 0, text = 0;
   GridGetColor(grid, 2, 3, &background, &text);
   EXPECT_EQ(background, RGB(255, 0, 0));
+  EXPECT_EQ(GridGetCellData(grid, 2, 3), 7);  // the caller's number goes with its row
+  EXPECT_EQ(GridGetCellData(grid, 2, 1), 0);
   // Overlapping or outside blocks are refused and change nothing.
   EXPECT_FALSE(GridSwapRange(grid, 1, 1, 2, 2, 1, 2));
   EXPECT_FALSE(GridSwapRange(grid, 1, 1, 2, 2, 1, 4));

@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextCursor>
 #include <QStyle>
 #include <QTreeWidget>
@@ -880,7 +880,7 @@ struct DialogWindow::GridControl : CustomControl {
   GridCellDelegate* gridDelegate = nullptr;  // the editors of its cells
   bool gridEditing = false;                  // editing at the last refresh, by the grid or an editor
 
-  QTableWidget* Table() const { return qobject_cast<QTableWidget*>(widget); }
+  QTableView* Table() const { return qobject_cast<QTableView*>(widget); }
   CGridCtrl* Grid() const { return GridOf(*model); }
 
   void Refresh() override {
@@ -906,7 +906,7 @@ struct DialogWindow::GridControl : CustomControl {
   // Opens the editor of the grid's active cell, with `text` typed when given.
   bool EditActiveCell(const QString& text) {
     CGridCtrl* grid = Grid();
-    QTableWidget* table = Table();
+    QTableView* table = Table();
     if (!grid || !table || !grid->Grid().HasActiveCell()) return false;
     const GridModel& cells = grid->Grid();
     if (!cells.Editable(cells.ActiveCol(), cells.ActiveRow())) return false;
@@ -976,7 +976,7 @@ struct DialogWindow::GridControl : CustomControl {
   }
 
   bool OnKeyPress(DialogWindow& window, QWidget& target, const QKeyEvent& key) override {
-    QTableWidget* table = Table();
+    QTableView* table = Table();
     if (&target != table && &target != table->viewport())
       return OnCellEditorKey(window, target, key.key(), key.modifiers());
     const QString text = key.text();
@@ -988,7 +988,7 @@ struct DialogWindow::GridControl : CustomControl {
   }
 
   bool OnMousePress(DialogWindow& window, QObject* watched, QPoint position, Qt::KeyboardModifiers) override {
-    QTableWidget* table = Table();
+    QTableView* table = Table();
     if (watched != table->viewport()) return false;
     const QModelIndex index = table->indexAt(position);
     if (!index.isValid()) {

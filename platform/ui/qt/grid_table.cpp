@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 
 #include "qt_fonts.h"
@@ -17,21 +17,7 @@ QString Text(const CString& text) { return QString::fromUtf8(text.GetString(), t
 
 QColor ColorOf(COLORREF color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
-void SetIfChanged(QTableWidgetItem& item, const QString& text) {
-  if (item.text() != text) item.setText(text);
-}
-
-void ShowCell(QTableWidgetItem& item, const GridCell& cell) {
-  const bool check = cell.type.kind == GRID_KIND_CHECKBOX;
-  SetIfChanged(item, check ? Text(cell.type.caption) : Text(cell.text));
-  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (cell.type.kind == GRID_KIND_EDIT || cell.type.kind == GRID_KIND_COMBO) flags |= Qt::ItemIsEditable;
-  if (check) flags |= Qt::ItemIsUserCheckable;
-  if (item.flags() != flags) item.setFlags(flags);
-  if (check) item.setCheckState(cell.text == "1" ? Qt::Checked : Qt::Unchecked);
-  item.setBackground(cell.background == GRID_DEFAULT_COLOR ? QBrush() : QBrush(ColorOf(cell.background)));
-  item.setForeground(cell.foreground == GRID_DEFAULT_COLOR ? QBrush() : QBrush(ColorOf(cell.foreground)));
-}
+QVariant Brush(COLORREF color) { return color == GRID_DEFAULT_COLOR ? QVariant() : QVariant(QBrush(ColorOf(color))); }
 
 // Cells keep their texts as far from their edges as the grid measured them:
 // the view adds one pixel to the margin each side, and the grid line takes one.
@@ -43,15 +29,6 @@ class GridStyle : public QProxyStyle {
   }
 };
 
-QTableWidgetItem& ItemAt(QTableWidget& table, int row, int column) {
-  QTableWidgetItem* item = table.item(row, column);
-  if (!item) {
-    item = new QTableWidgetItem;
-    table.setItem(row, column, item);
-  }
-  return *item;
-}
-
 }  // namespace
 
 CGridCtrl* GridOf(const WindowModel& model) {
@@ -59,8 +36,62 @@ CGridCtrl* GridOf(const WindowModel& model) {
   return dynamic_cast<CGridCtrl*>(model.attached);
 }
 
-QTableWidget* MakeGridTable() {
-  auto* table = new QTableWidget;
+// ---- the model -------------------------------------------------------------------------------------
+
+void GridTableModel::Show(const GridModel& grid) {
+  grid_ = &grid;
+  if (rows_ != grid.Rows() || cols_ != grid.Cols()) {
+    beginResetModel();
+    rows_ = grid.Rows();
+    cols_ = grid.Cols();
+    endResetModel();
+    return;
+  }
+  if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+  if (cols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+  if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+}
+
+const GridCell* GridTableModel::CellAt(int col, int row) const {
+  return grid_ && grid_->Contains(col, row) ? &grid_->Cell(col, row) : nullptr;
+}
+
+QVariant GridTableModel::data(const QModelIndex& index, int role) const {
+  const GridCell* cell = index.isValid() ? CellAt(index.column() + 1, index.row() + 1) : nullptr;
+  if (!cell) return QVariant();
+  const bool check = cell->type.kind == GRID_KIND_CHECKBOX;
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return check ? Text(cell->type.caption) : Text(cell->text);
+    case Qt::CheckStateRole: return check ? QVariant(cell->text == "1" ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case Qt::BackgroundRole: return Brush(cell->background);
+    case Qt::ForegroundRole: return Brush(cell->foreground);
+    default: return QVariant();
+  }
+}
+
+QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QVariant();
+  const GridCell* cell = orientation == Qt::Horizontal ? CellAt(section + 1, 0) : CellAt(0, section + 1);
+  return cell ? QVariant(Text(cell->text)) : QVariant();
+}
+
+Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
+  const GridCell* cell = index.isValid() ? CellAt(index.column() + 1, index.row() + 1) : nullptr;
+  if (!cell) return Qt::NoItemFlags;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (cell->type.kind == GRID_KIND_EDIT || cell->type.kind == GRID_KIND_COMBO) flags |= Qt::ItemIsEditable;
+  if (cell->type.kind == GRID_KIND_CHECKBOX) flags |= Qt::ItemIsUserCheckable;
+  return flags;
+}
+
+// ---- the view ----------------------------------------------------------------------------------------
+
+QTableView* MakeGridTable() {
+  auto* table = new QTableView;
+  table->setModel(new GridTableModel(table));
+  // Rows are all of one height: the view need not measure them.
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   static GridStyle* const style = new GridStyle;  // shared by every grid of the process
   table->setStyle(style);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -77,7 +108,7 @@ QTableWidget* MakeGridTable() {
 }
 
 // The headers in the colours the grid was given.
-void ShowHeaderColors(QTableWidget& table, const GridModel& grid) {
+void ShowHeaderColors(QTableView& table, const GridModel& grid) {
   QString sheet;
   if (grid.HeaderBackground() != GRID_DEFAULT_COLOR || grid.HeaderForeground() != GRID_DEFAULT_COLOR) {
     sheet = QStringLiteral("QHeaderView::section {");
@@ -94,35 +125,37 @@ void ShowHeaderColors(QTableWidget& table, const GridModel& grid) {
   }
 }
 
-void RefreshGridTable(QTableWidget& table, const GridModel& grid, bool editing) {
+// The view scrolls to the active cell only when none of it is in sight, so
+// that a column wider than the view keeps its start, and what lies before
+// it, where they are.
+void ShowActiveCell(QTableView& table, const QModelIndex& active) {
+  if (table.currentIndex() == active) return;
+  table.setAutoScroll(false);
+  table.setCurrentIndex(active);
+  table.setAutoScroll(true);
+  if (!table.viewport()->rect().intersects(table.visualRect(active))) table.scrollTo(active);
+}
+
+void RefreshGridTable(QTableView& table, const GridModel& grid, bool editing) {
   if (editing) return;
   if (grid.Font()) {
     const QFont font = FontOf(*grid.Font());
     if (table.font() != font) table.setFont(font);
   }
   ShowHeaderColors(table, grid);
-  if (table.columnCount() != grid.Cols()) table.setColumnCount(grid.Cols());
-  if (table.rowCount() != grid.Rows()) table.setRowCount(grid.Rows());
-  QStringList headings;
+  auto* cells = static_cast<GridTableModel*>(table.model());
+  cells->Show(grid);
   for (int col = 1; col <= grid.Cols(); ++col) {
-    headings << Text(grid.Cell(col, 0).text);
     const int width = grid.ColWidthPixels(col);
     if (table.columnWidth(col - 1) != width) table.setColumnWidth(col - 1, width);
   }
-  table.setHorizontalHeaderLabels(headings);
-  QStringList labels;
-  for (int row = 1; row <= grid.Rows(); ++row) labels << Text(grid.Cell(0, row).text);
-  table.setVerticalHeaderLabels(labels);
   const int rowHeight = grid.RowHeightPixels();
   table.verticalHeader()->setMinimumSectionSize(std::min(rowHeight, table.verticalHeader()->minimumSectionSize()));
   table.verticalHeader()->setDefaultSectionSize(rowHeight);
   table.horizontalHeader()->setFixedHeight(rowHeight);
   table.verticalHeader()->setVisible(grid.HasRowLabels());
   table.verticalHeader()->setFixedWidth(grid.ColWidthPixels(0));
-  for (int row = 1; row <= grid.Rows(); ++row) {
-    for (int col = 1; col <= grid.Cols(); ++col) ShowCell(ItemAt(table, row - 1, col - 1), grid.Cell(col, row));
-  }
-  if (grid.HasActiveCell()) table.setCurrentCell(grid.ActiveRow() - 1, grid.ActiveCol() - 1);
+  if (grid.HasActiveCell()) ShowActiveCell(table, cells->index(grid.ActiveRow() - 1, grid.ActiveCol() - 1));
 }
 
 GridCellDelegate::GridCellDelegate(CGridCtrl& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "dialog_window.h"
 #include "file_filter.h"
@@ -88,6 +90,22 @@ struct QtDriver::State : qt::ActionSink {
   }
 
   std::uint64_t Now() const { return static_cast<std::uint64_t>(clock.elapsed()); }
+
+  // A grid measures every cell in one font: its metrics are made once, not per text.
+  const QFontMetrics& MetricsOf(const LOGFONT& font) {
+    if (!measured || !SameFont(measuredFont, font)) {
+      measuredFont = font;
+      measured.emplace(qt::FontOf(font));
+    }
+    return *measured;
+  }
+  static bool SameFont(const LOGFONT& a, const LOGFONT& b) {
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut &&
+           a.lfPitchAndFamily == b.lfPitchAndFamily && std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+  }
+  LOGFONT measuredFont;
+  std::optional<QFontMetrics> measured;
 
   void Act(const std::function<CString()>& action) override {
     // A person's action that cannot be done (a letter in a digits-only edit,
@@ -251,7 +269,7 @@ CSize QtDriver::TextExtent(const CString& fontName, int pointSize, const CString
 }
 
 CSize QtDriver::FontTextExtent(const LOGFONT& font, const CString& text) {
-  QFontMetrics metrics(qt::FontOf(font));
+  const QFontMetrics& metrics = state_->MetricsOf(font);
   return CSize(metrics.horizontalAdvance(Text(text)), metrics.height());
 }
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <filesystem>
 #include <optional>
@@ -44,9 +44,9 @@ class PromptingWindowTest : public PromptingDialogFixture {
     PromptingDialogFixture::TearDown();
   }
   // Runs the dialog with `steps` once it shows; the steps end it.
-  void Run(std::function<void(QWidget&, CDialog&, QTableWidget&)> steps) {
+  void Run(std::function<void(QWidget&, CDialog&, QTableView&)> steps) {
     Driver().SetShownHook([steps](QWidget& window, CDialog& dialog) {
-      auto* table = window.findChild<QTableWidget*>(QString::number(GRID));
+      auto* table = window.findChild<QTableView*>(QString::number(GRID));
       EXPECT_NE(table, nullptr);
       if (table) steps(window, dialog, *table);
       if (!dialog.IsModalEnded()) dialog.EndDialog(IDCANCEL);
@@ -60,7 +60,7 @@ class PromptingWindowTest : public PromptingDialogFixture {
   std::optional<OffscreenWindows> windows_;
 };
 
-QWidget* OpenEditor(QTableWidget& table) {
+QWidget* OpenEditor(QTableView& table) {
   for (QWidget* child : table.viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (child->isVisible() && (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child))) return child;
   }
@@ -68,17 +68,17 @@ QWidget* OpenEditor(QTableWidget& table) {
 }
 
 TEST_F(PromptingWindowTest, TheLoadedGridFitsItsWindowWithItsPromptsWholeAndCaptionColouredHeaders) {
-  Run([](QWidget& window, CDialog& dialog, QTableWidget& table) {
+  Run([](QWidget& window, CDialog& dialog, QTableView& table) {
     Save(window, "134_grid.png");
-    ASSERT_EQ(table.rowCount(), 3);
+    ASSERT_EQ(table.model()->rowCount(), 3);
     EXPECT_FALSE(table.verticalHeader()->isVisible());  // no blank row-label column
     EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(table.horizontalScrollBar()->value(), 0);
     const int viewport = table.viewport()->width();
-    for (int row = 0; row < table.rowCount(); ++row) {
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
       const QRect prompt = table.visualRect(table.model()->index(row, 0));
       const QRect value = table.visualRect(table.model()->index(row, 1));
-      const QString text = table.item(row, 0)->text();
+      const QString text = table.model()->index(row, 0).data().toString();
       EXPECT_GE(prompt.left(), 0) << text.toStdString();
       const int margin = table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
       EXPECT_EQ(table.fontMetrics().elidedText(text, Qt::ElideRight, prompt.width() - 2 * margin), text)
@@ -125,7 +125,7 @@ TEST_F(PromptingWindowTest, TheLoadedGridFitsItsWindowWithItsPromptsWholeAndCapt
 }
 
 TEST_F(PromptingWindowTest, OneEnterPerFieldAndPickListsDropFromTheKeyboard) {
-  Run([](QWidget&, CDialog& dialog, QTableWidget& table) {
+  Run([](QWidget&, CDialog& dialog, QTableView& table) {
     HWND grid = static_cast<CSmartPromptDlg&>(dialog).GridHandle();
     auto active = [grid] {
       int col = 0, row = 0;

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -55,25 +55,25 @@ TEST_F(EditorWindowTest, TheWindowShowsALoadedFeatureWhole) {
     EXPECT_EQ(tree->currentItem()->text(0), "TREE");
     QTest::mouseClick(Widget<QPushButton>(window, Dlg::IDC_EDIT_FEATURE), Qt::LeftButton);
 
-    auto* table = Widget<QTableWidget>(window, Dlg::IDC_GRID);
-    ASSERT_EQ(table->rowCount(), 3);  // two attributes and the empty row
-    EXPECT_EQ(table->item(0, 0)->text(), "DEPTH");
-    EXPECT_EQ(table->item(1, 2)->text(), "PINE");
-    EXPECT_EQ(table->item(0, 3)->text(), "Yes");
+    auto* table = Widget<QTableView>(window, Dlg::IDC_GRID);
+    ASSERT_EQ(table->model()->rowCount(), 3);  // two attributes and the empty row
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), "DEPTH");
+    EXPECT_EQ(table->model()->index(1, 2).data().toString(), "PINE");
+    EXPECT_EQ(table->model()->index(0, 3).data().toString(), "Yes");
     // Every heading and text shows whole, every row is in view, and the
     // focus is on the grid's first cell.
-    for (int col = 0; col < table->columnCount(); ++col) {
-      const QString heading = table->horizontalHeaderItem(col)->text();
+    for (int col = 0; col < table->model()->columnCount(); ++col) {
+      const QString heading = table->model()->headerData(col, Qt::Horizontal).toString();
       EXPECT_TRUE(Fits(table->horizontalHeader()->font(), heading, table->columnWidth(col))) << heading.toStdString();
-      for (int row = 0; row < table->rowCount(); ++row) {
-        const QString text = table->item(row, col) ? table->item(row, col)->text() : QString();
+      for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QString text = table->model()->index(row, col).data().toString();
         EXPECT_TRUE(Fits(table->font(), text, table->columnWidth(col))) << text.toStdString();
       }
     }
-    EXPECT_GE(table->viewport()->height(), table->rowCount() * table->rowHeight(0));
+    EXPECT_GE(table->viewport()->height(), table->model()->rowCount() * table->rowHeight(0));
     EXPECT_EQ(window.focusWidget(), table);
-    EXPECT_EQ(table->currentRow(), 0);
-    EXPECT_EQ(table->currentColumn(), 0);
+    EXPECT_EQ(table->currentIndex().row(), 0);
+    EXPECT_EQ(table->currentIndex().column(), 0);
     auto* name = Widget<QLabel>(window, Dlg::IDC_FEATURE_LABEL);
     EXPECT_EQ(name->text(), "TREE");
     EXPECT_TRUE(Fits(name->font(), name->text(), name->width()));

@@ -1,7 +1,7 @@
 // Dialog 156 in the Qt driver, off-screen: the tree of the template, the
 // preview rows after Append All, whole texts and a visible focus.
 #include <QApplication>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -42,20 +42,20 @@ void PrintPreviewQtTest::Check(QWidget& window) {
     auto* details = Control<QAbstractButton>(window, CPrintGisDlg::IDC_DETAILS);
     details->click();
     QTest::mouseClick(Control<QPushButton>(window, CPrintGisDlg::IDC_APPEND_ALL), Qt::LeftButton);
-    auto* grid = Control<QTableWidget>(window, CPrintGisDlg::IDC_GRID);
+    auto* grid = Control<QTableView>(window, CPrintGisDlg::IDC_GRID);
     ASSERT_NE(grid, nullptr);
-    ASSERT_EQ(grid->rowCount(), 11);  // OAK: 3 rows, TREE: 8
-    EXPECT_EQ(grid->item(0, 0)->text(), "GIS NAME:");
-    EXPECT_EQ(grid->item(0, 1)->text(), "OAK");
+    ASSERT_EQ(grid->model()->rowCount(), 11);  // OAK: 3 rows, TREE: 8
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "GIS NAME:");
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "OAK");
     // The grid shows whole rows above the tree, and the first rows' texts whole.
     const QRect gridRect = grid->geometry().translated(grid->parentWidget()->mapTo(&window, QPoint()));
     const QRect treeRect = tree->geometry().translated(tree->parentWidget()->mapTo(&window, QPoint()));
     EXPECT_LT(gridRect.bottom(), treeRect.top());
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col) {
-        const QRect cell = grid->visualItemRect(grid->item(row, col));
+        const QRect cell = grid->visualRect(grid->model()->index(row, col));
         EXPECT_TRUE(grid->viewport()->rect().contains(cell)) << row << "," << col;
-        EXPECT_LE(grid->fontMetrics().horizontalAdvance(grid->item(row, col)->text()), cell.width())
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(grid->model()->index(row, col).data().toString()), cell.width())
             << row << "," << col;
       }
     ExpectNoCutText(window);

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "grid/grid.h"
@@ -101,25 +101,26 @@ TEST_F(TitleBlockUpdateQt, TheChoiceOfBlockAndKeyThenThePreviewOfEachReference) 
       return;
     }
     EXPECT_EQ(window.windowTitle(), "Preview/Modify Attributes Values");
-    auto* table = Control<QTableWidget>(window, PreviewDlg::IDC_GRID);
+    auto* table = Control<QTableView>(window, PreviewDlg::IDC_GRID);
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->rowCount(), 4);
+    ASSERT_EQ(table->model()->rowCount(), 4);
     const QStringList tags = {"DWG_NO", "TITLE", "PROJECT", "CLIENT"};
     const QStringList values = {"A-102", "Sections", "P2", "Harbour board"};
     for (int row = 0; row < 4; ++row) {
-      EXPECT_EQ(table->item(row, 0)->text(), tags[row]);
-      EXPECT_EQ(table->item(row, 1)->text(), values[row]);
+      EXPECT_EQ(table->model()->index(row, 0).data().toString(), tags[row]);
+      EXPECT_EQ(table->model()->index(row, 1).data().toString(), values[row]);
       for (int col = 0; col < 2; ++col)
-        EXPECT_LE(table->fontMetrics().horizontalAdvance(table->item(row, col)->text()), table->columnWidth(col))
+        EXPECT_LE(table->fontMetrics().horizontalAdvance(table->model()->index(row, col).data().toString()),
+                  table->columnWidth(col))
             << row << " " << col;
-      EXPECT_TRUE(table->viewport()->rect().contains(table->visualItemRect(table->item(row, 1)))) << row;
+      EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(table->model()->index(row, 1)))) << row;
     }
     for (int col = 0; col < 2; ++col) {
-      const QString heading = table->horizontalHeaderItem(col)->text();
+      const QString heading = table->model()->headerData(col, Qt::Horizontal).toString();
       EXPECT_LE(table->horizontalHeader()->fontMetrics().horizontalAdvance(heading), table->columnWidth(col))
           << heading.toStdString();
     }
-    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Values from Database");
+    EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(), "Values from Database");
     EXPECT_TRUE(table->geometry().bottom() < Control<QLabel>(window, PreviewDlg::IDC_BLOCK_NUMBER)->geometry().top())
         << "the grid stays above the labels";
     EXPECT_TRUE(Control<QCheckBox>(window, PreviewDlg::IDC_PREVIEW_NEXT)->isChecked());
@@ -128,8 +129,8 @@ TEST_F(TitleBlockUpdateQt, TheChoiceOfBlockAndKeyThenThePreviewOfEachReference) 
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget(), table);
-    EXPECT_EQ(table->currentRow(), 0);
-    EXPECT_EQ(table->currentColumn(), 1);
+    EXPECT_EQ(table->currentIndex().row(), 0);
+    EXPECT_EQ(table->currentIndex().column(), 1);
     const QImage focused = window.grab().toImage();
     EXPECT_TRUE(focused.save(QString::fromStdString(Shot(shown.size() == 2 ? "144_preview.png" : "144_second.png"))));
     Control<QPushButton>(window, IDOK)->setFocus(Qt::OtherFocusReason);

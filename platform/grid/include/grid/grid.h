@@ -127,6 +127,11 @@ CString GridGetText(HWND grid, int col, int row);
 // an index chooses that item; any other cell its text.
 BOOL GridSetValue(HWND grid, int col, int row, const char* value);
 CString GridGetValue(HWND grid, int col, int row);
+// A number the caller keeps with a cell (0 until set); it moves with the cell
+// when blocks are exchanged or moved, so it can name what a row was filled from.
+BOOL GridSetCellData(HWND grid, int col, int row, long data);
+BOOL GridSetCellDataRange(HWND grid, int col, int row, int col2, int row2, long data);
+long GridGetCellData(HWND grid, int col, int row);
 // The cell of the last check box notification, row first.
 BOOL GridGetNotifiedCell(HWND grid, int* row, int* col);
 

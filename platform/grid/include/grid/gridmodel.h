@@ -18,6 +18,7 @@ struct GridCell {
   COLORREF background = GRID_DEFAULT_COLOR;
   COLORREF foreground = GRID_DEFAULT_COLOR;
   CFont* font = nullptr;  // null: the grid's font
+  long data = 0;          // the caller's own number for the cell; travels with it in swaps and moves
 };
 
 // The options callers set; kept for them to read back, the grid works the same.
@@ -60,6 +61,7 @@ class GridModel {
   bool SetType(int col, int row, const GridCellType& type);
   bool SetColors(int col, int row, COLORREF background, COLORREF foreground);
   bool SetCellFont(int col, int row, CFont* font);
+  bool SetData(int col, int row, long data);
   bool SwapBlocks(int col, int row, int col2, int row2, int destCol, int destRow);
   bool MoveBlock(int col, int row, int col2, int row2, int destCol, int destRow);
 

@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -825,29 +825,29 @@ BEGIN_MESSAGE_MAP(CGridDialog, CDialog)
   ON_CONTROL(GRID_CHECKED_OFF, 1027, &CGridDialog::OnCheckedOff)
 END_MESSAGE_MAP()
 
-QPoint CellCenter(QTableWidget& table, int row, int column) {
-  return table.visualItemRect(table.item(row, column)).center();
+QPoint CellCenter(QTableView& table, int row, int column) {
+  return table.visualRect(table.model()->index(row, column)).center();
 }
 
 TEST_F(QtDriverTest, TheGridIsAnEditableTableWhoseEditsReachTheGridAsItsInputCalls) {
   std::string error;
   ASSERT_TRUE(resources.AddScript(kChoicesScript, "choices.rc", error)) << error;
   WhenShown([](QWidget& window, CDialog&) {
-    auto* table = Control<QTableWidget>(window, 1027);
+    auto* table = Control<QTableView>(window, 1027);
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->columnCount(), 2);
-    EXPECT_EQ(table->rowCount(), 2);
-    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "NAME");
-    EXPECT_EQ(table->item(0, 1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(table->model()->columnCount(), 2);
+    EXPECT_EQ(table->model()->rowCount(), 2);
+    EXPECT_EQ(table->model()->headerData(0, Qt::Horizontal).toString(), "NAME");
+    EXPECT_EQ(table->model()->index(0, 1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, CellCenter(*table, 0, 0));
     QTest::keyClick(table, Qt::Key_A);  // a letter opens the cell's editor with it
     auto* editor = table->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "b");
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(table->item(0, 0)->text(), "AB");  // the cell's upper case, shown back from the grid
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), "AB");  // the cell's upper case, shown back from the grid
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, CellCenter(*table, 0, 1));
-    EXPECT_EQ(table->item(0, 1)->checkState(), Qt::Checked);
+    EXPECT_EQ(table->model()->index(0, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     fs::create_directories(GEOATT_SHOT_DIR);
     window.grab().save(QString::fromStdString((fs::path(GEOATT_SHOT_DIR) / "grid_table.png").string()));
     QTest::mouseClick(Control<QPushButton>(window, IDOK), Qt::LeftButton);
