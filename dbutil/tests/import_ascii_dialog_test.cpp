@@ -9,10 +9,12 @@
 #include <map>
 #include <sstream>
 
+#include "core/dialogs/common_dialogs.h"
 #include "core/module_settings.h"
 #include "dbutil/database_utilities.h"
 #include "dbutil/import_ascii_dialog.h"
 #include "dbutil/note_import.h"
+#include "db_fixture.h"
 #include "dialog_fixture.h"
 #include "mfc/userinput.h"
 
@@ -452,6 +454,38 @@ TEST_F(ImportAsciiDialogTest, TheUtilitiesOpenItForTheChosenFileAndDatabase) {
   EXPECT_EQ(driver_.Dialogs()[1].caption, "Import ASCII Data");
   EXPECT_EQ(driver_.Dialogs()[1].result, IDCANCEL);
   EXPECT_EQ(driver_.FileDialogs().at(0).request.filter, "ASCII File|*.txt||");
+}
+
+// The whole way a surveyor takes: the utilities' button, the file, the
+// fields of the import, then Save in the grid; the records reach the table.
+TEST_F(ImportAsciiDialogTest, ImportedLinesAreSavedFromTheGridIntoTheTable) {
+  WriteModuleSetting(output_.c_str(), SETTING_UTILITIES_MDB);
+  const std::string ascii = Ascii("manhole.txt", "7,MH,2.5\r\n8,CB,1.25\r\n");
+  driver_.In(IDD_DATABASE_UTILITIES).Click(IDC_UTILITIES_IMPORT_ASCII).AnswerFile(ascii.c_str());
+  Steps()
+      .Select(IDC_ASCII_SAMPLE_LIST, "7,MH,2.5")
+      .Click(IDC_ASCII_SET_FIELDS)
+      .Select(IDC_ASCII_FIELD_LIST, 0)
+      .Click(IDC_ASCII_KEY_BUTTON)
+      .Select(IDC_ASCII_FIELD_LIST, 1)
+      .Type(IDC_ASCII_FIELD_NAME, "code")
+      .Click(IDC_ASCII_ACCEPT)
+      .Select(IDC_ASCII_FIELD_LIST, 2)
+      .Select(IDC_ASCII_TABLE_FIELDS, "DEPTH")
+      .Click(IDOK);
+  driver_.In(IDD_PREVIEW_EDIT_VALUES).Focus(IDOK).Click(IDOK);
+  driver_.In(IDD_ALERT).Click(IDOK);
+  driver_.In(IDD_INFORMATION).Wait(CInformationDlg::CLOSE_DELAY_MS + 100);
+  driver_.In(IDD_PREVIEW_EDIT_VALUES).Click(IDCANCEL);
+  driver_.In(IDD_DATABASE_UTILITIES).Key(VK_ESCAPE);
+  CDatabaseFileUtilitiesDlg utilities;
+  EXPECT_EQ(utilities.DoModal(), IDCANCEL);
+  EXPECT_TRUE(driver_.Errors().empty()) << driver_.ErrorText();
+  EXPECT_EQ(driver_.PendingSteps(), 0u);
+  CDaoDatabase database;
+  database.Open(output_.c_str());
+  EXPECT_EQ(RowsOf(database, "SELECT PT_ID, GIS_KEY, CODE, Depth FROM Manhole ORDER BY PT_ID"),
+            (std::vector<std::string>{"7|MANHOLE|MH|2.5", "8|MANHOLE|CB|1.25"}));
 }
 
 }  // namespace
