@@ -22,6 +22,7 @@ constexpr int LOCK_COLUMN = 3;  // the first cell of a row a person may edit, wh
 BEGIN_MESSAGE_MAP(CPreviewEditValuesDlg, CIconDialog)
   ON_WM_CLOSE()
   ON_WM_SHOWWINDOW()
+  ON_WM_SIZE()
   ON_MESSAGE(GRID_TEXT_CHANGED, &CPreviewEditValuesDlg::OnGridCellChanged)
   ON_MESSAGE(GRID_CELL_CLICKED, &CPreviewEditValuesDlg::OnGridCellClicked)
   ON_MESSAGE(GRID_KEY, &CPreviewEditValuesDlg::OnGridKeyDown)
@@ -42,6 +43,7 @@ void CPreviewEditValuesDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CPreviewEditValuesDlg::OnInitDialog() {
   CIconDialog::OnInitDialog();
   changed = FALSE;
+  maximized = FALSE;
   neverSaved = TRUE;
   if (previewMode == PREVIEW_TABLE) {
     saveButton_.EnableWindow(FALSE);
@@ -49,6 +51,9 @@ BOOL CPreviewEditValuesDlg::OnInitDialog() {
   } else {
     SetWindowText("Preview/Edit Values for Feature  -  " + tableName);
   }
+  CRect client;
+  GetClientRect(&client);
+  initialClientSize = client.Size();
   CreateGrid();
   progress_.ShowWindow(SW_HIDE);
   if (previewMode == PREVIEW_TABLE) hint_.ShowWindow(SW_HIDE);
@@ -91,12 +96,55 @@ void CPreviewEditValuesDlg::CreateGrid() {
                       GRID_DEFAULT_COLOR);
 }
 
+namespace {
+
+CRect ChildRect(const CWnd& parent, const CWnd& child) {
+  CRect rect;
+  child.GetWindowRect(&rect);
+  parent.ScreenToClient(&rect);
+  return rect;
+}
+
+}  // namespace
+
 void CPreviewEditValuesDlg::OnShowWindow(BOOL show, UINT status) {
   CIconDialog::OnShowWindow(show, status);
   if (!show) return;
+  saveSize_ = ChildRect(*this, saveButton_).Size();
+  const CRect quit = ChildRect(*this, quitButton_);
+  quitSize_ = quit.Size();
+  progressSize_ = ChildRect(*this, progress_).Size();
+  hintSize_ = ChildRect(*this, hint_).Size();
+  CRect client;
+  GetClientRect(&client);
+  quitRightGap_ = client.Width() - quit.left;
   ::SetFocus(gridWindow);
   if (previewMode == PREVIEW_FEATURE && GridGetMaxRows(gridWindow) > 0 && GridGetMaxCols(gridWindow) >= LOCK_COLUMN)
     GridSetActiveCell(gridWindow, LOCK_COLUMN, 1);
+}
+
+// Maximising spreads the controls over the screen; restoring to the size the
+// dialog started with puts them back. No other size is the dialog's own.
+void CPreviewEditValuesDlg::OnSize(UINT type, int width, int height) {
+  CIconDialog::OnSize(type, width, height);
+  if (type == SIZE_MAXIMIZED) {
+    maximized = TRUE;
+    LayOutControls(width, height);
+  } else if (type == SIZE_RESTORED && maximized && CSize(width, height) == initialClientSize) {
+    maximized = FALSE;
+    LayOutControls(width, height);
+  }
+}
+
+void CPreviewEditValuesDlg::LayOutControls(int width, int height) {
+  const int wide = width - 2 * GRID_MARGIN;
+  const int buttonsAndBar = saveSize_.cy + progressSize_.cy;
+  CWnd::FromHandle(gridWindow)->MoveWindow(GRID_MARGIN, GRID_MARGIN, wide, height - 20 - buttonsAndBar, FALSE);
+  progress_.MoveWindow(GRID_MARGIN, height - 12 - buttonsAndBar, wide, progressSize_.cy, FALSE);
+  saveButton_.MoveWindow(hintSize_.cx + 14, height - 4 - saveSize_.cy, saveSize_.cx, saveSize_.cy, FALSE);
+  quitButton_.MoveWindow(width - quitRightGap_, height - 4 - quitSize_.cy, quitSize_.cx, quitSize_.cy, FALSE);
+  hint_.MoveWindow(GRID_MARGIN, height - 4 - hintSize_.cy, hintSize_.cx, hintSize_.cy, FALSE);
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 // ---- editing ----------------------------------------------------------------------------------

@@ -1,7 +1,10 @@
 // The Preview/Edit Values grid in the scripted driver: how it fills in both
 // modes, orders its rows and columns, locks and moves, and what a save
-// writes. F12 is the tests' own key: at F12 the probe takes a picture.
+// writes. F11 and F12 are the tests' own keys: at F12 the probe takes a
+// picture, at F11 it tells the dialog of a size it did not start with.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "core/dialogs/common_dialogs.h"
 #include "dao/dao.h"
@@ -21,6 +24,9 @@ struct GridPicture {
   int focusId = 0;
   std::vector<std::pair<std::string, std::string>> types;  // g_tableFieldTypes
   std::vector<bool> locks;                                 // by row
+  CSize client;
+  BOOL maximized = FALSE;
+  std::map<int, CRect> places;  // by control id, in client pixels
   const std::string& at(int col, int row) const { return cells.at(row).at(col); }
   std::vector<std::string> Row(int row) const { return {cells.at(row).begin() + 1, cells.at(row).end()}; }
   std::vector<std::string> Column(int col) const {
@@ -41,6 +47,11 @@ class CProbeGridDlg : public CPreviewEditValuesDlg {
 
  protected:
   BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F11) {
+      // A size the dialog did not start with, as a resizing would give it.
+      SendMessage(WM_SIZE, SIZE_RESTORED, (300 << 16) | 500);
+      return TRUE;
+    }
     if (msg->message != WM_KEYDOWN || msg->wParam != VK_F12) return CPreviewEditValuesDlg::PreTranslateMessage(msg);
     GridPicture picture;
     const int rows = GridGetMaxRows(gridWindow), cols = GridGetMaxCols(gridWindow);
@@ -62,6 +73,16 @@ class CProbeGridDlg : public CPreviewEditValuesDlg {
     picture.focusId = CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : 0;
     for (const auto& [key, code] : g_tableFieldTypes.Entries()) picture.types.emplace_back(key.str(), code.str());
     for (int row = 1; row <= rows; ++row) picture.locks.push_back(Locked(row));
+    CRect client;
+    GetClientRect(&client);
+    picture.client = client.Size();
+    picture.maximized = maximized;
+    for (int id : {IDC_PREVIEW_GRID, IDC_PREVIEW_PROGRESS, IDOK, IDCANCEL, IDC_PREVIEW_HINT}) {
+      CRect place;
+      GetDlgItem(id)->GetWindowRect(&place);
+      ScreenToClient(&place);
+      picture.places[id] = place;
+    }
     pictures.push_back(picture);
     return TRUE;
   }
@@ -517,6 +538,72 @@ TEST_F(PreviewGridTest, NoToTheQuestionLeavesEverythingAsItWas) {
   EXPECT_TRUE(dialog.pictures.at(0).saveEnabled);
   CDaoTableDef definition(&database_);
   EXPECT_NE(DaoErrorOf([&] { definition.Open("ROAD"); }), "");
+}
+
+// ---- layout --------------------------------------------------------------------------------------
+
+// Where the controls belong in a client area of `client` pixels, each keeping
+// the size it had when the dialog showed.
+std::map<int, CRect> LaidOut(const GridPicture& shown, CSize client) {
+  const auto size = [&](int id) { return shown.places.at(id).Size(); };
+  const CSize save = size(IDOK), quit = size(IDCANCEL), bar = size(IDC_PREVIEW_PROGRESS), hint = size(IDC_PREVIEW_HINT);
+  const int W = client.cx, H = client.cy;
+  const int quitLeft = W - (shown.client.cx - shown.places.at(IDCANCEL).left);
+  return {
+      {IDC_PREVIEW_GRID, CRect(4, 4, W - 4, 4 + H - 20 - save.cy - bar.cy)},
+      {IDC_PREVIEW_PROGRESS, CRect(4, H - 12 - save.cy - bar.cy, W - 4, H - 12 - save.cy)},
+      {IDOK, CRect(hint.cx + 14, H - 4 - save.cy, hint.cx + 14 + save.cx, H - 4)},
+      {IDCANCEL, CRect(quitLeft, H - 4 - quit.cy, quitLeft + quit.cx, H - 4)},
+      {IDC_PREVIEW_HINT, CRect(4, H - 4 - hint.cy, 4 + hint.cx, H - 4)},
+  };
+}
+
+void ExpectPlaces(const std::map<int, CRect>& actual, const std::map<int, CRect>& expected, const char* view) {
+  for (const auto& [id, place] : expected) {
+    const CRect& is = actual.at(id);
+    EXPECT_EQ(is, place) << view << ": control " << id << " at " << is.left << "," << is.top << " " << is.Width() << "x"
+                         << is.Height() << ", not " << place.left << "," << place.top << " " << place.Width() << "x"
+                         << place.Height();
+  }
+}
+
+TEST_F(PreviewGridTest, MaximisingSpreadsTheControlsAndRestoringPutsThemBack) {
+  AddNote("ROAD", "1", {{"X", "1"}});
+  Grid().Key(VK_F12).Maximize().Key(VK_F12).Key(VK_F11).Key(VK_F12).Restore().Key(VK_F12).Click(IDCANCEL);
+  CProbeGridDlg dialog;
+  Run(dialog, PREVIEW_FEATURE, "ROAD", TRUE);
+  ASSERT_EQ(dialog.pictures.size(), 4u);
+  const GridPicture &shown = dialog.pictures[0], &maximised = dialog.pictures[1], &resized = dialog.pictures[2],
+                    &restored = dialog.pictures[3];
+  EXPECT_EQ(shown.client, dialog.initialClientSize);
+  EXPECT_FALSE(shown.maximized);
+
+  EXPECT_TRUE(maximised.maximized);
+  EXPECT_GT(maximised.client.cx, shown.client.cx);
+  EXPECT_GT(maximised.client.cy, shown.client.cy);
+  ExpectPlaces(maximised.places, LaidOut(shown, maximised.client), "maximised");
+
+  // A size that is neither maximised nor the first one moves nothing.
+  EXPECT_TRUE(resized.maximized);
+  ExpectPlaces(resized.places, maximised.places, "another size");
+
+  EXPECT_FALSE(restored.maximized);
+  EXPECT_EQ(restored.client, shown.client);
+  ExpectPlaces(restored.places, LaidOut(shown, shown.client), "restored");
+  // Back in its first size the grid still stands above the progress bar and the buttons.
+  EXPECT_LE(restored.places.at(IDC_PREVIEW_GRID).bottom, restored.places.at(IDC_PREVIEW_PROGRESS).top);
+  EXPECT_LE(restored.places.at(IDC_PREVIEW_PROGRESS).bottom, restored.places.at(IDOK).top);
+  EXPECT_EQ(restored.places.at(IDCANCEL).left, shown.places.at(IDCANCEL).left);
+}
+
+TEST_F(PreviewGridTest, SizesThatAreNotTheDialogsOwnChangeNothing) {
+  // Told of another size before it was ever maximised.
+  Grid().Key(VK_F12).Key(VK_F11).Key(VK_F12).Click(IDCANCEL);
+  CProbeGridDlg dialog;
+  Run(dialog, PREVIEW_FEATURE, "ROAD", TRUE);
+  ASSERT_EQ(dialog.pictures.size(), 2u);
+  EXPECT_FALSE(dialog.pictures[1].maximized);
+  ExpectPlaces(dialog.pictures[1].places, dialog.pictures[0].places, "another size");
 }
 
 }  // namespace

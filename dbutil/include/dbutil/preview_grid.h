@@ -41,6 +41,8 @@ class CPreviewEditValuesDlg : public CIconDialog {
   HWND gridWindow = nullptr;
   BOOL changed = FALSE;
   BOOL neverSaved = TRUE;
+  BOOL maximized = FALSE;
+  CSize initialClientSize;  // pixels, at initialisation
 
   // The shape the grid gets once filled; each works on the grid as it is.
   void ArrangeStandardColumns();
@@ -61,6 +63,7 @@ class CPreviewEditValuesDlg : public CIconDialog {
   BOOL PreTranslateMessage(MSG* msg) override;
   void OnClose();
   void OnShowWindow(BOOL show, UINT status);
+  void OnSize(UINT type, int width, int height);
   LRESULT OnGridCellChanged(WPARAM, LPARAM cell);
   LRESULT OnGridCellClicked(WPARAM, LPARAM cell);
   LRESULT OnGridKeyDown(WPARAM, LPARAM key);
@@ -75,6 +78,8 @@ class CPreviewEditValuesDlg : public CIconDialog {
   };
 
   void CreateGrid();
+  // The controls for a client area of `width` by `height` pixels.
+  void LayOutControls(int width, int height);
   void FillGrid();
   void FillTableMode();
   void FillFeatureMode();
@@ -112,6 +117,9 @@ class CPreviewEditValuesDlg : public CIconDialog {
   CButton quitButton_;
   CProgressCtrl progress_;
   CStatic hint_;
+  // Taken when the dialog shows; the layout keeps these sizes.
+  CSize saveSize_, quitSize_, progressSize_, hintSize_;
+  int quitRightGap_ = 0;  // from Quit's left edge to the client area's right edge
   GridCellType cellTypeBuffer;
   bool saveFailed_ = false;  // the last save was refused by the database
 };

@@ -35,6 +35,8 @@ CUiDriver*& Installed() {
 
 // A dialog font's average character is about 6 by 13 pixels at 8 points; the
 // units scale with the point size.
+CRect CUiDriver::ScreenWorkArea() { return CRect(0, 0, 1280, 960); }
+
 CSize CUiDriver::DialogBaseUnits(const CString&, int pointSize) {
   int size = pointSize > 0 ? pointSize : 8;
   return CSize((6 * size + 4) / 8, (13 * size + 4) / 8);

@@ -472,6 +472,25 @@ CString Close(CDialog& dialog) {
   return Finish();
 }
 
+CString Maximize(CDialog& dialog) {
+  CString text;
+  if (!(dialog.GetStyle() & WS_MAXIMIZEBOX)) text.Format("dialog %u has no maximise box", dialog.TemplateId());
+  else if (dialog.IsZoomed()) text.Format("dialog %u is maximised already", dialog.TemplateId());
+  if (!text.IsEmpty()) return text;
+  dialog.ShowWindow(SW_MAXIMIZE);
+  return Finish();
+}
+
+CString Restore(CDialog& dialog) {
+  if (!dialog.IsZoomed()) {
+    CString text;
+    text.Format("dialog %u is not maximised", dialog.TemplateId());
+    return text;
+  }
+  dialog.ShowWindow(SW_RESTORE);
+  return Finish();
+}
+
 CRect TemplateRectInPixels(const CDialog& dialog, int controlId) {
   const DialogTemplate* dialogTemplate = dialog.Template();
   const ControlTemplate* control = dialogTemplate ? dialogTemplate->FindControl(controlId) : nullptr;

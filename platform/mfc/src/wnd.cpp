@@ -724,12 +724,37 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
 
 // ---- state -----------------------------------------------------------------------------------
 
+namespace {
+
+// Maximising fills the screen's work area; restoring gives back the rect the
+// window had before. Either tells the window its new client size.
+void ChangeZoom(CWnd& wnd, WindowModel& model, int command) {
+  const bool maximise = command == SW_MAXIMIZE;
+  const bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL;
+  if (maximise == model.maximised || (!maximise && !restore)) return;
+  if (maximise) {
+    model.restoredRect = model.rect;
+    model.rect = AfxGetUiDriver().ScreenWorkArea();
+  } else {
+    model.rect = model.restoredRect;
+  }
+  model.maximised = maximise;
+  CRect client;
+  wnd.GetClientRect(&client);
+  const LPARAM size = static_cast<LPARAM>((client.Height() & 0xffff) << 16 | (client.Width() & 0xffff));
+  wnd.SendMessage(WM_SIZE, maximise ? SIZE_MAXIMIZED : SIZE_RESTORED, size);
+}
+
+}  // namespace
+
 BOOL CWnd::ShowWindow(int command) {
   WindowModel* model = Model();
   if (!model) return FALSE;
   BOOL wasVisible = model->IsVisible();
-  if (command == SW_MINIMIZE) model->minimised = true;
+  if (command == SW_MINIMIZE || command == SW_MAXIMIZE) model->minimised = command == SW_MINIMIZE;
   if (command == SW_RESTORE || command == SW_SHOWNORMAL) model->minimised = false;
+  ChangeZoom(*this, *model, command);
+  if (!IsWindow()) return wasVisible;
   bool show = command != SW_HIDE;
   if (show == static_cast<bool>(wasVisible)) return wasVisible;
   if (show) model->style |= WS_VISIBLE;
@@ -761,6 +786,11 @@ BOOL CWnd::IsWindowEnabled() const {
 BOOL CWnd::IsIconic() const {
   WindowModel* model = Model();
   return model && model->minimised;
+}
+
+BOOL CWnd::IsZoomed() const {
+  WindowModel* model = Model();
+  return model && model->maximised;
 }
 
 HWND SetFocus(HWND hwnd) {

@@ -1049,6 +1049,7 @@ DialogWindow::DialogWindow(CDialog& dialog, ActionSink& sink) : dialog_(dialog),
   WindowModel& model = *dialog.Model();
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (model.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
+  if (model.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
   window_ = std::make_unique<QWidget>(nullptr, flags);
   window_->setWindowModality(Qt::ApplicationModal);
   // The focus is always shown, as a keyboard user of a dialog expects.
@@ -1316,8 +1317,22 @@ DialogWindow::Control* DialogWindow::FocusedControl() {
   return nullptr;
 }
 
+// The window's maximise button (or restore) resizes the dialog's model; the
+// dialog moves its controls, and the refresh after the action shows them.
+void DialogWindow::FollowWindowState() {
+  if (refreshing_ || dialog_.IsModalEnded()) return;
+  const bool maximised = window_->isMaximized();
+  if (maximised == static_cast<bool>(dialog_.IsZoomed())) return;
+  if (maximised) Act([this] { return userinput::Maximize(dialog_); });
+  else Act([this] { return userinput::Restore(dialog_); });
+}
+
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::WindowStateChange && watched == window_.get()) {
+    FollowWindowState();
+    return false;
+  }
   if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
       type != QEvent::Close && type != QEvent::ShortcutOverride) {
     return false;

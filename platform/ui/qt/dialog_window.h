@@ -80,6 +80,7 @@ class DialogWindow : public QObject {
   Control* FocusedControl();
   bool OnKey(int key, Qt::KeyboardModifiers modifiers);
   void FollowGridEditing();
+  void FollowWindowState();
   // What a person does to a control, handed to the dialog.
   void Click(int id);
   bool Press(UINT virtualKey, bool shift);

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -271,6 +272,13 @@ CSize QtDriver::TextExtent(const CString& fontName, int pointSize, const CString
 CSize QtDriver::FontTextExtent(const LOGFONT& font, const CString& text) {
   const QFontMetrics& metrics = state_->MetricsOf(font);
   return CSize(metrics.horizontalAdvance(Text(text)), metrics.height());
+}
+
+CRect QtDriver::ScreenWorkArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return CUiDriver::ScreenWorkArea();
+  const QRect area = screen->availableGeometry();
+  return CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
 }
 
 }  // namespace ui

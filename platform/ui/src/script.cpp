@@ -91,13 +91,13 @@ int AnswerFromName(const std::string& name) {
 }
 
 CString ScriptStep::Describe() const {
-  static const char* names[] = {"click",    "text", "select",   "select",    "dblclick",  "tree",      "expand",
-                                "collapse", "menu", "menukeys", "focus",     "key",       "wait",      "close",
-                                "msgbox",   "file", "cell",     "cellcombo", "cellcombo", "cellcheck", "cellfocus"};
+  static const char* names[] = {"click",  "text",      "select",    "select",    "dblclick", "tree",
+                                "expand", "collapse",  "menu",      "menukeys",  "focus",    "key",
+                                "wait",   "close",     "maximize",  "restore",   "msgbox",   "file",
+                                "cell",   "cellcombo", "cellcombo", "cellcheck", "cellfocus"};
   CString text = names[static_cast<int>(kind)];
   if (kind == Kind::ChooseMenu || kind == Kind::ChooseMenuKeys) text += " \"" + this->text + "\"";
-  else if (kind != Kind::Key && kind != Kind::Wait && kind != Kind::Close && !IsAnswer())
-    text.AppendFormat(" %d", control);
+  else if (kind != Kind::Key && kind != Kind::Wait && !IsWindowStep() && !IsAnswer()) text.AppendFormat(" %d", control);
   if (kind >= Kind::TypeCell) text.AppendFormat(" %d %d", col, row);
   if (line > 0) text.AppendFormat(" (line %d)", line);
   return text;
@@ -211,9 +211,11 @@ std::string ParseWait(StepLine& l) {
   return "";
 }
 
-std::string ParseClose(StepLine& l) {
-  if (!l.Needs(1)) return "close takes nothing more";
-  l.step.kind = ScriptStep::Kind::Close;
+// The caption's boxes: close, maximize, restore.
+std::string ParseWindowStep(StepLine& l) {
+  if (!l.Needs(1)) return l.verb + " takes nothing more";
+  using Kind = ScriptStep::Kind;
+  l.step.kind = l.verb == "close" ? Kind::Close : l.verb == "maximize" ? Kind::Maximize : Kind::Restore;
   return "";
 }
 
@@ -237,16 +239,17 @@ std::string ParseFile(StepLine& l) {
 
 const std::map<std::string, StepParser>& StepParsers() {
   static const std::map<std::string, StepParser> parsers = {
-      {"click", ParseClickOrFocus}, {"focus", ParseClickOrFocus},
-      {"text", ParseText},          {"select", ParseSelect},
-      {"add", ParseSelect},         {"cell", ParseCell},
-      {"cellcombo", ParseCell},     {"cellcheck", ParseCell},
-      {"cellfocus", ParseCell},     {"dblclick", ParseDoubleClick},
-      {"tree", ParseTree},          {"expand", ParseTree},
-      {"collapse", ParseTree},      {"menu", ParseMenu},
-      {"menukeys", ParseMenu},      {"key", ParseKey},
-      {"wait", ParseWait},          {"close", ParseClose},
-      {"msgbox", ParseMessageBox},  {"file", ParseFile},
+      {"click", ParseClickOrFocus},  {"focus", ParseClickOrFocus},
+      {"text", ParseText},           {"select", ParseSelect},
+      {"add", ParseSelect},          {"cell", ParseCell},
+      {"cellcombo", ParseCell},      {"cellcheck", ParseCell},
+      {"cellfocus", ParseCell},      {"dblclick", ParseDoubleClick},
+      {"tree", ParseTree},           {"expand", ParseTree},
+      {"collapse", ParseTree},       {"menu", ParseMenu},
+      {"menukeys", ParseMenu},       {"key", ParseKey},
+      {"wait", ParseWait},           {"close", ParseWindowStep},
+      {"maximize", ParseWindowStep}, {"restore", ParseWindowStep},
+      {"msgbox", ParseMessageBox},   {"file", ParseFile},
   };
   return parsers;
 }

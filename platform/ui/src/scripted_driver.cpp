@@ -135,11 +135,17 @@ ScriptedDriver& ScriptedDriver::Wait(unsigned milliseconds) {
   return Queue(step);
 }
 
-ScriptedDriver& ScriptedDriver::Close() {
+ScriptedDriver& ScriptedDriver::WindowStep(ScriptStep::Kind kind) {
   ScriptStep step;
-  step.kind = ScriptStep::Kind::Close;
+  step.kind = kind;
   return Queue(step);
 }
+
+ScriptedDriver& ScriptedDriver::Close() { return WindowStep(ScriptStep::Kind::Close); }
+
+ScriptedDriver& ScriptedDriver::Maximize() { return WindowStep(ScriptStep::Kind::Maximize); }
+
+ScriptedDriver& ScriptedDriver::Restore() { return WindowStep(ScriptStep::Kind::Restore); }
 
 namespace {
 
@@ -264,6 +270,8 @@ CString ScriptedDriver::Apply(const ScriptStep& step, CDialog& dialog) {
       return step.alt ? userinput::PressSystemKey(dialog, step.key) : userinput::PressKey(dialog, step.key, step.shift);
     case Kind::Wait: AdvanceTo(now_ + step.milliseconds, dialog); return CString();
     case Kind::Close: return userinput::Close(dialog);
+    case Kind::Maximize: return userinput::Maximize(dialog);
+    case Kind::Restore: return userinput::Restore(dialog);
     case Kind::TypeCell: return gridinput::TypeCellText(dialog, step.control, step.col, step.row, step.text);
     case Kind::PickCellIndex: return gridinput::PickCellItem(dialog, step.control, step.col, step.row, step.index);
     case Kind::PickCellText: return gridinput::PickCellItemText(dialog, step.control, step.col, step.row, step.text);

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +17,7 @@ namespace {
 const char* kScript = R"rc(
 #define IDD_FORM 500
 #define IDD_INNER 501
+#define IDD_WIDE 502
 129 ICON "app.ico"
 IDD_FORM DIALOGEX 0, 0, 200, 120
 STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
@@ -33,6 +35,12 @@ BEGIN
     PUSHBUTTON      "Off",1010,50,90,40,14,WS_DISABLED
     DEFPUSHBUTTON   "OK",IDOK,100,100,40,14
     PUSHBUTTON      "Cancel",IDCANCEL,150,100,40,14
+END
+IDD_WIDE DIALOGEX 0, 0, 200, 100
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX
+CAPTION "Wide"
+BEGIN
+    DEFPUSHBUTTON   "OK",IDOK,4,80,40,14
 END
 IDD_INNER DIALOG 0, 0, 100, 40
 CAPTION "Inner"
@@ -184,6 +192,67 @@ TEST_F(DialogFrameworkTest, TheCloseBoxRunsTheHandlerAndDefaultProcessingCancels
   CFormDlg dialog;
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(dialog.events.back(), "close");
+}
+
+// Records each size it is told of, with the client size it has then.
+class CWideDlg : public CDialog {
+ public:
+  CWideDlg() : CDialog(502) {}
+  std::vector<std::string> sizes;
+  CSize first;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    CRect client;
+    GetClientRect(&client);
+    first = client.Size();
+    return TRUE;
+  }
+  void OnSize(UINT type, int width, int height) {
+    CRect client;
+    GetClientRect(&client);
+    sizes.push_back(std::to_string(type) + " " + std::to_string(width) + "x" + std::to_string(height) +
+                    (client.Size() == CSize(width, height) ? "" : " but the client is other") +
+                    (IsZoomed() ? " zoomed" : ""));
+  }
+};
+
+BEGIN_MESSAGE_MAP(CWideDlg, CDialog)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+TEST_F(DialogFrameworkTest, MaximisingFillsTheWorkAreaAndRestoringGivesTheSizeBack) {
+  driver.In(502).Maximize().Restore().Click(IDOK);
+  CWideDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(driver.Errors().empty()) << driver.ErrorText();
+  CRect screen = driver.ScreenWorkArea();
+  ASSERT_EQ(dialog.sizes.size(), 2u);
+  // The whole screen less the caption and the frame.
+  int width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(dialog.sizes[0].c_str(), "2 %dx%d", &width, &height), 2) << dialog.sizes[0];
+  EXPECT_EQ(dialog.sizes[0], "2 " + std::to_string(width) + "x" + std::to_string(height) + " zoomed");
+  EXPECT_GT(width, screen.Width() - 20);
+  EXPECT_LT(width, screen.Width());
+  EXPECT_GT(height, screen.Height() - 60);
+  EXPECT_LT(height, screen.Height());
+  EXPECT_EQ(dialog.sizes[1], "0 " + std::to_string(dialog.first.cx) + "x" + std::to_string(dialog.first.cy));
+}
+
+TEST_F(DialogFrameworkTest, MaximiseAndRestoreNeedTheBoxAndTheState) {
+  driver.In(500).Maximize().Click(IDOK);
+  CFormDlg form;
+  form.DoModal();
+  driver.In(502).Restore().Maximize().Maximize().Click(IDOK);
+  CWideDlg wide;
+  wide.DoModal();
+  EXPECT_EQ(driver.ErrorText(),
+            "maximize: dialog 500 has no maximise box\n"
+            "restore: dialog 502 is not maximised\n"
+            "maximize: dialog 502 is maximised already\n");
+  EXPECT_EQ(wide.sizes.size(), 1u);
 }
 
 TEST_F(DialogFrameworkTest, TimersFireOnTheVirtualClockWithoutSteps) {
@@ -352,12 +421,12 @@ TEST(UiScript, BatchFilesParseIntoSteps) {
                       "click 1004\n"
                       "text 1107 \"A \\\"B\\\"\"\n"
                       "select 1062 2\nselect 1062 \"2\"\n"
-                      "key shift+tab\nwait 300\nclose\n"
+                      "key shift+tab\nwait 300\nclose\nmaximize\nrestore\n"
                       "msgbox yes \"Sure?\"\n"
                       "file \"/tmp/a b.mdb\"\nfile cancel\n",
                       steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 10u);
+  ASSERT_EQ(steps.size(), 12u);
   EXPECT_EQ(steps[0].dialogId, 146u);
   EXPECT_EQ(steps[0].control, 1004);
   EXPECT_EQ(steps[1].text, "A \"B\"");
@@ -366,12 +435,16 @@ TEST(UiScript, BatchFilesParseIntoSteps) {
   EXPECT_EQ(steps[4].key, VK_TAB);
   EXPECT_TRUE(steps[4].shift);
   EXPECT_EQ(steps[5].milliseconds, 300u);
-  EXPECT_EQ(steps[7].answer, IDYES);
-  EXPECT_EQ(steps[7].text, "Sure?");
-  EXPECT_EQ(steps[8].paths, (std::vector<CString>{"/tmp/a b.mdb"}));
-  EXPECT_TRUE(steps[9].cancel);
+  EXPECT_EQ(steps[6].kind, ui::ScriptStep::Kind::Close);
+  EXPECT_EQ(steps[7].kind, ui::ScriptStep::Kind::Maximize);
+  EXPECT_EQ(steps[8].kind, ui::ScriptStep::Kind::Restore);
+  EXPECT_EQ(steps[9].answer, IDYES);
+  EXPECT_EQ(steps[9].text, "Sure?");
+  EXPECT_EQ(steps[10].paths, (std::vector<CString>{"/tmp/a b.mdb"}));
+  EXPECT_TRUE(steps[11].cancel);
 
-  for (const char* bad : {"clik 1", "click x", "key hyper", "msgbox perhaps", "text 1107 \"open", "wait -1"}) {
+  for (const char* bad :
+       {"clik 1", "click x", "key hyper", "msgbox perhaps", "text 1107 \"open", "wait -1", "maximize 2"}) {
     std::vector<ui::ScriptStep> none;
     EXPECT_FALSE(ui::ParseScript(std::string("\n") + bad + "\n", none, error)) << bad;
     EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;

@@ -99,6 +99,14 @@ MessageMapEntry ShowWindow(void (T::*handler)(BOOL, UINT)) {
 }
 
 template <class T>
+MessageMapEntry Size(void (T::*handler)(UINT, int, int)) {
+  return {MessageMapEntry::Match::Message, WM_SIZE, 0, 0, 0, [handler](CCmdTarget& t, WPARAM w, LPARAM l, LRESULT&) {
+            (static_cast<T&>(t).*handler)(static_cast<UINT>(w), static_cast<int>(l & 0xffff),
+                                          static_cast<int>((l >> 16) & 0xffff));
+          }};
+}
+
+template <class T>
 MessageMapEntry KeyDown(void (T::*handler)(UINT, UINT, UINT)) {
   return {MessageMapEntry::Match::Message, WM_KEYDOWN, 0, 0, 0, [handler](CCmdTarget& t, WPARAM w, LPARAM l, LRESULT&) {
             (static_cast<T&>(t).*handler)(static_cast<UINT>(w), static_cast<UINT>(l & 0xffff),
@@ -181,6 +189,8 @@ MessageMapEntry CtlColor(HBRUSH__* (T::*handler)(CDC*, CWnd*, UINT)) {
 #define ON_WM_DESTROY() msgmap::NoArguments<ThisClass>(WM_DESTROY, &ThisClass::OnDestroy),
 #define ON_WM_TIMER() msgmap::Timer<ThisClass>(&ThisClass::OnTimer),
 #define ON_WM_SHOWWINDOW() msgmap::ShowWindow<ThisClass>(&ThisClass::OnShowWindow),
+// WM_SIZE carries SIZE_RESTORED, SIZE_MINIMIZED or SIZE_MAXIMIZED and the new client width and height.
+#define ON_WM_SIZE() msgmap::Size<ThisClass>(&ThisClass::OnSize),
 // WM_CTLCOLOR carries the device context in wParam and the control's object in lParam.
 #define ON_WM_CTLCOLOR() msgmap::CtlColor<ThisClass>(&ThisClass::OnCtlColor),
 // WM_INITMENUPOPUP carries the popup's CMenu in wParam, its index and the system-menu flag in lParam.

@@ -64,6 +64,8 @@ class CUiDriver {
   // The size of a text in a font that code made (its face, pixel height,
   // width, weight and pitch), in pixels.
   virtual CSize FontTextExtent(const LOGFONT& font, const CString& text);
+  // The part of the screen a maximised window fills, in pixels.
+  virtual CRect ScreenWorkArea();
 };
 
 // The answer a message box gives without a person: its default button.

@@ -50,6 +50,10 @@ CString PressKey(CDialog& dialog, UINT virtualKey, bool shift = false);
 CString PressSystemKey(CDialog& dialog, UINT virtualKey);
 // The close box of the caption.
 CString Close(CDialog& dialog);
+// The maximise box of the caption, and the button that restores the
+// maximised dialog to its size before.
+CString Maximize(CDialog& dialog);
+CString Restore(CDialog& dialog);
 
 // Dialog-unit rectangle of a template control in pixels, as the dialog shows it.
 CRect TemplateRectInPixels(const CDialog& dialog, int controlId);

@@ -62,6 +62,7 @@ class CSize : public SIZE {
     cx = cx0;
     cy = cy0;
   }
+  friend bool operator==(const CSize& a, const CSize& b) { return a.cx == b.cx && a.cy == b.cy; }
 };
 
 class CRect : public RECT {
@@ -76,6 +77,7 @@ class CRect : public RECT {
   CRect(const RECT& other) : RECT(other) {}  // NOLINT: as in the framework
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  CSize Size() const { return CSize(Width(), Height()); }
   CPoint TopLeft() const { return CPoint(left, top); }
   CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
   bool IsRectEmpty() const { return right <= left || bottom <= top; }
@@ -110,6 +112,7 @@ constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_SIZE = 0x0005;  // wParam SIZE_*, lParam the client width and height
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_ENABLE = 0x000A;
@@ -300,6 +303,7 @@ constexpr int GWL_EXSTYLE = -20;
 // ---- show commands ---------------------------------------------------------------------
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;

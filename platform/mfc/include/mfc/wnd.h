@@ -90,6 +90,8 @@ struct WindowModel {
   DWORD exStyle = 0;
   CRect rect;  // pixels; a child's in its parent's client area, a dialog's on the screen
   bool minimised = false;
+  bool maximised = false;
+  CRect restoredRect;  // a maximised window's rect before it was maximised
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
   UINT templateId = 0;  // dialogs: the template they were made from
@@ -233,6 +235,7 @@ class CWnd : public CCmdTarget {
   BOOL EnableWindow(BOOL enable = TRUE);  // returns whether it was disabled
   BOOL IsWindowEnabled() const;
   BOOL IsIconic() const;
+  BOOL IsZoomed() const;
   BOOL IsWindow() const { return ModelOf(m_hWnd) != nullptr; }
   CWnd* SetFocus();  // returns the window that had the focus
   static CWnd* GetFocus();
@@ -281,6 +284,7 @@ class CWnd : public CCmdTarget {
   void OnDestroy() { Default(); }
   void OnTimer(UINT_PTR) { Default(); }
   void OnShowWindow(BOOL, UINT) { Default(); }
+  void OnSize(UINT, int, int) { Default(); }
   void OnKeyDown(UINT, UINT, UINT) { Default(); }
   HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
   void OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }

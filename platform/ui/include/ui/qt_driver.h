@@ -41,6 +41,7 @@ class QtDriver : public CUiDriver {
   CSize DialogBaseUnits(const CString& fontName, int pointSize) override;
   CSize TextExtent(const CString& fontName, int pointSize, const CString& text) override;
   CSize FontTextExtent(const LOGFONT& font, const CString& text) override;
+  CRect ScreenWorkArea() override;  // the primary screen's available part
 
   struct State;
 

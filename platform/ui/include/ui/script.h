@@ -9,6 +9,7 @@
 //   expand 1163 "CAT"          collapse 1163 "CAT"        (a tree branch's button)
 //   key enter|escape|tab|shift+tab|space|f2 ...   key alt+a   (Alt with a letter or digit)
 //   wait 300                   close                      (the close box)
+//   maximize                   restore                    (the maximise box; back to the size before)
 //   msgbox yes ["text"]        file "/path/a.mdb" ["/path/b.mdb" ...]    file cancel
 //   cell 1027 2 3 "text"       (grid 1027, column 2, row 3)    cellcombo 1027 2 3 1|"ITEM"
 //   cellcheck 1027 2 3         cellfocus 1027 2 3
@@ -40,6 +41,8 @@ struct ScriptStep {
     Key,
     Wait,
     Close,
+    Maximize,
+    Restore,
     AnswerMessageBox,
     AnswerFileDialog,
     TypeCell,
@@ -66,6 +69,7 @@ struct ScriptStep {
   int line = 0;                // where a batch file gave it
 
   bool IsAnswer() const { return kind == Kind::AnswerMessageBox || kind == Kind::AnswerFileDialog; }
+  bool IsWindowStep() const { return kind == Kind::Close || kind == Kind::Maximize || kind == Kind::Restore; }
   CString Describe() const;
 };
 

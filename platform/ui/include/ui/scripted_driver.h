@@ -61,6 +61,9 @@ class ScriptedDriver : public CUiDriver {
   ScriptedDriver& AltKey(UINT virtualKey);  // 'A' for Alt+A
   ScriptedDriver& Wait(unsigned milliseconds);
   ScriptedDriver& Close();
+  // The maximise box; a maximised dialog fills the screen's work area.
+  ScriptedDriver& Maximize();
+  ScriptedDriver& Restore();
   // Grid cells: type over a cell, pick a combo cell's item, click a check
   // box cell, make a cell the active one.
   ScriptedDriver& TypeCell(int grid, int col, int row, const CString& text);
@@ -96,6 +99,7 @@ class ScriptedDriver : public CUiDriver {
 
  private:
   ScriptedDriver& Queue(ScriptStep step);
+  ScriptedDriver& WindowStep(ScriptStep::Kind kind);
   void Fail(const std::string& error);
   CString Apply(const ScriptStep& step, CDialog& dialog);
   void AdvanceTo(std::uint64_t target, CDialog& dialog);
