@@ -120,4 +120,65 @@ TEST_F(PreviewGridQtTest, AFilledFeatureGridShowsWholeAndEditsInPlace) {
   EXPECT_TRUE(shown);
 }
 
+// Every visible button lies wholly inside the window's client area.
+void ExpectButtonsInside(QWidget& window, const char* view) {
+  QWidget* client = window.findChild<QWidget*>(QStringLiteral("client"));
+  ASSERT_NE(client, nullptr);
+  for (QPushButton* button : client->findChildren<QPushButton*>()) {
+    if (!button->isVisible()) continue;
+    EXPECT_TRUE(client->rect().contains(button->geometry())) << view << ": " << button->text().toStdString();
+  }
+}
+
+TEST_F(PreviewGridQtTest, TheMaximisedWindowSpreadsTheGridAndRestoringPutsItBack) {
+  const std::string output = PathOf("out.mdb");
+  {
+    CDaoDatabase database;
+    database.Create(output.c_str());
+  }
+  AppendNoteRecord(g_noteRecords, NoteRecord{"MANHOLE", "12", {{"DEPTH", "2.35"}}});
+  bool shown = false;
+  qt_->SetShownHook([&](QWidget& window, CDialog& dialog) {
+    if (dialog.TemplateId() != IDD_PREVIEW_EDIT_VALUES) return;
+    shown = true;
+    auto& grid = static_cast<CPreviewEditValuesDlg&>(dialog);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QWidget* client = window.findChild<QWidget*>(QStringLiteral("client"));
+    ASSERT_NE(client, nullptr);
+    auto* table = Control<QTableView>(window, IDC_PREVIEW_GRID);
+    auto* save = Control<QPushButton>(window, IDOK);
+    ASSERT_TRUE(table && save);
+    const QRect firstGrid = table->geometry();
+    const QSize firstClient = client->size();
+
+    window.showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.maximized);
+    EXPECT_GT(client->width(), firstClient.width());
+    EXPECT_EQ(table->geometry().left(), 4);
+    EXPECT_EQ(table->width(), client->width() - 8) << "the grid fills the width";
+    EXPECT_GT(table->height(), firstGrid.height());
+    EXPECT_LT(table->geometry().bottom(), save->geometry().top()) << "the grid stays above the buttons";
+    ExpectButtonsInside(window, "maximised");
+    ExpectNoCutText(window, "maximised");
+    EXPECT_TRUE(window.grab().save(QString(GEOATT_SHOT_DIR) + "/162-maximised.png"));
+
+    window.showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.maximized);
+    EXPECT_EQ(client->size(), firstClient);
+    EXPECT_EQ(table->width(), firstGrid.width());
+    ExpectButtonsInside(window, "restored");
+    ExpectNoCutText(window, "restored");
+    dialog.EndDialog(IDCANCEL);
+  });
+  CPreviewEditValuesDlg dialog;
+  dialog.previewMode = PREVIEW_FEATURE;
+  dialog.databasePath = output.c_str();
+  dialog.tableName = "MANHOLE";
+  dialog.tableMissing = TRUE;
+  dialog.DoModal();
+  EXPECT_TRUE(shown);
+}
+
 }  // namespace
