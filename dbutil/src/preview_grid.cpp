@@ -10,7 +10,6 @@ namespace {
 
 constexpr DWORD GRID_WINDOW_STYLE = 0x50810000;
 constexpr int GRID_MARGIN = 4;
-constexpr int GRID_SCROLL_ALLOWANCE = 17;
 constexpr int GRID_GAP_ABOVE_PROGRESS = 12;
 constexpr UINT ERROR_BOX = MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST;
 constexpr COLORREF WHITE = RGB(255, 255, 255);
@@ -80,12 +79,8 @@ void CPreviewEditValuesDlg::CreateGrid() {
                      reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_PREVIEW_GRID)), GetModuleInstance(), nullptr);
   if (gridFont_.CreateFont(16, 8, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH, "Courier New"))
     GridSetFont(gridWindow, -1, -1, &gridFont_, TRUE);
-  int rowHeight = 0;
-  GridGetRowHeightPixels(gridWindow, 0, &rowHeight);
-  int rows = 0;
-  while (rowHeight > 0 && (rows + 1) * rowHeight + GRID_SCROLL_ALLOWANCE < bar.top - GRID_GAP_ABOVE_PROGRESS) ++rows;
-  CWnd::FromHandle(gridWindow)
-      ->MoveWindow(GRID_MARGIN, GRID_MARGIN, width, rows * rowHeight + GRID_SCROLL_ALLOWANCE, TRUE);
+  const int height = GridHeightOfWholeRows(gridWindow, bar.top - GRID_GAP_ABOVE_PROGRESS);
+  CWnd::FromHandle(gridWindow)->MoveWindow(GRID_MARGIN, GRID_MARGIN, width, height, TRUE);
   GridSetSwitch(gridWindow, GRID_DIALOG_SWITCH);
   for (int option : {GRID_OPTION_16, GRID_OPTION_0D, GRID_OPTION_12}) GridSetBoolOption(gridWindow, option, TRUE);
   GridSetColMode(gridWindow, GRID_ALL_COLS, GRID_DIALOG_MODE);

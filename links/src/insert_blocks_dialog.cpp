@@ -23,7 +23,6 @@ namespace {
 
 constexpr DWORD GRID_WINDOW_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
 constexpr int GRID_GAP = 2;
-constexpr int GRID_SCROLL_ALLOWANCE = 17;
 constexpr DWORD TAG_CELL_STYLE = 140;
 // The classic colours of an active caption and its text.
 constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);
@@ -197,13 +196,9 @@ void CInsertBlocksDlg::CreateGrid() {
                      m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_GRID)), GetModuleInstance(), nullptr);
   if (m_gridFont.CreateFont(16, 8, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH, "Courier New"))
     GridSetFont(m_hGrid, -1, -1, &m_gridFont, TRUE);
-  int rowHeight = 0;
-  GridGetRowHeightPixels(m_hGrid, 0, &rowHeight);
-  const int available = below.top - above.bottom;
-  int rows = 0;
-  while (rowHeight > 0 && (rows + 1) * rowHeight + GRID_SCROLL_ALLOWANCE < available - 4) ++rows;
+  const int available = below.top - above.bottom - 4;
   CWnd::FromHandle(m_hGrid)->MoveWindow(above.left, above.bottom + GRID_GAP, above.Width(),
-                                        rows * rowHeight + GRID_SCROLL_ALLOWANCE, TRUE);
+                                        GridHeightOfWholeRows(m_hGrid, available), TRUE);
   GridSetSwitch(m_hGrid, GRID_DIALOG_SWITCH);
   GridSetBoolOption(m_hGrid, GRID_OPTION_12, TRUE);
   GridSetColMode(m_hGrid, GRID_ALL_COLS, GRID_DIALOG_MODE);

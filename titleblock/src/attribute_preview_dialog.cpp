@@ -8,7 +8,6 @@ namespace {
 constexpr DWORD GRID_WINDOW_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
 constexpr int GRID_MARGIN = 6;
 constexpr int GRID_TOP = 7;
-constexpr int GRID_SCROLL_ALLOWANCE = 17;
 constexpr int GRID_GAP_ABOVE_LABELS = 15;
 constexpr DWORD TAG_CELL_STYLE = 0x8C;
 constexpr int VALUE_LIMIT = 255;
@@ -61,11 +60,8 @@ void CAttributePreviewDlg::CreateGrid() {
                            reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_GRID)), GetModuleInstance(), nullptr);
   if (m_gridFont.CreateFont(16, 8, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH, "Courier New"))
     GridSetFont(m_hGrid, -1, -1, &m_gridFont, TRUE);
-  int rowHeight = 0;
-  GridGetRowHeightPixels(m_hGrid, 0, &rowHeight);
-  int rows = 0;
-  while (rowHeight > 0 && (rows + 1) * rowHeight + GRID_SCROLL_ALLOWANCE < labels.top - GRID_GAP_ABOVE_LABELS) ++rows;
-  CWnd::FromHandle(m_hGrid)->MoveWindow(GRID_MARGIN, GRID_TOP, width, rows * rowHeight + GRID_SCROLL_ALLOWANCE, TRUE);
+  const int height = GridHeightOfWholeRows(m_hGrid, labels.top - GRID_GAP_ABOVE_LABELS);
+  CWnd::FromHandle(m_hGrid)->MoveWindow(GRID_MARGIN, GRID_TOP, width, height, TRUE);
   GridSetSwitch(m_hGrid, GRID_DIALOG_SWITCH);
   for (int option : {GRID_OPTION_0D, GRID_OPTION_16, GRID_OPTION_12}) GridSetBoolOption(m_hGrid, option, TRUE);
   GridSetColMode(m_hGrid, GRID_ALL_COLS, GRID_DIALOG_MODE);

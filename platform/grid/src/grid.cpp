@@ -270,6 +270,15 @@ BOOL GridGetRowHeightPixels(HWND grid, int row, int* pixels) {
   return TRUE;
 }
 
+int GridHeightOfWholeRows(HWND grid, int available) {
+  constexpr int SCROLL_BAR_ALLOWANCE = 17;
+  int rowHeight = 0;
+  GridGetRowHeightPixels(grid, 0, &rowHeight);
+  int rows = 0;
+  while (rowHeight > 0 && (rows + 1) * rowHeight + SCROLL_BAR_ALLOWANCE < available) ++rows;
+  return rows * rowHeight + SCROLL_BAR_ALLOWANCE;
+}
+
 BOOL GridGetTextExtent(HWND grid, int col, int row, double* width, double* height) {
   GridModel* model = ModelFor(grid);
   if (!model || !width || !height || !model->Contains(col, row)) return FALSE;

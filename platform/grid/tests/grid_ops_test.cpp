@@ -287,6 +287,11 @@ TEST_F(GridTest, WidthsInUnitsAndPixelsAgreeAndExtentsFollowTheText) {
   int rowHeight = 0;
   ASSERT_TRUE(GridGetRowHeightPixels(grid, 0, &rowHeight));
   EXPECT_GT(rowHeight, 16);
+  // Whole rows only, the scroll bar's room below them.
+  const int scrollBar = 17;
+  EXPECT_EQ(GridHeightOfWholeRows(grid, 3 * rowHeight + scrollBar), 2 * rowHeight + scrollBar);
+  EXPECT_EQ(GridHeightOfWholeRows(grid, 3 * rowHeight + scrollBar + 1), 3 * rowHeight + scrollBar);
+  EXPECT_EQ(GridHeightOfWholeRows(grid, 0), scrollBar);
 
   ASSERT_TRUE(GridSetColWidthInPixels(grid, 2, 250));
   int pixels = 0;

@@ -161,6 +161,9 @@ BOOL GridGetColWidth(HWND grid, int col, double* width);
 BOOL GridSetColWidthInPixels(HWND grid, int col, int pixels);
 BOOL GridGetColWidthInPixels(HWND grid, int col, int* pixels);
 BOOL GridGetRowHeightPixels(HWND grid, int row, int* pixels);
+// The height of the grid that shows as many whole rows as fit below
+// `available` pixels, with room for the horizontal scroll bar.
+int GridHeightOfWholeRows(HWND grid, int available);
 // The width (grid units) and height (pixels) a cell's text needs to show whole.
 BOOL GridGetTextExtent(HWND grid, int col, int row, double* width, double* height);
 // The widest text of a column, headers included, in grid units.
