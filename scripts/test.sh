@@ -40,7 +40,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asa
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DGEOATT_FUZZ=ON -DGEOATT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
-if ctest --test-dir build-fuzz -N -L fuzz | grep -q 'Test *#'; then
+# grep reads the whole listing: with -q it could stop early and fail the pipe.
+if ctest --test-dir build-fuzz -N -L fuzz | grep 'Test *#' >/dev/null; then
   FUZZ_SECONDS=${FUZZ_SECONDS:-60} run_ctest build-fuzz -L fuzz
 fi
 
