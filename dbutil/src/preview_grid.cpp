@@ -87,8 +87,7 @@ void CPreviewEditValuesDlg::CreateGrid() {
   GridSetRowMode(gridWindow, GRID_ALL_ROWS, GRID_DIALOG_MODE);
   GridSetMaxCols(gridWindow, 0);
   GridSetMaxRows(gridWindow, 0);
-  GridSetHeaderColors(gridWindow, GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_CAPTIONTEXT), GRID_DEFAULT_COLOR,
-                      GRID_DEFAULT_COLOR);
+  GridSetCaptionHeaderColors(gridWindow);
 }
 
 namespace {

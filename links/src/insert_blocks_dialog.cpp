@@ -25,8 +25,6 @@ constexpr DWORD GRID_WINDOW_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABST
 constexpr int GRID_GAP = 2;
 constexpr DWORD TAG_CELL_STYLE = 140;
 // The classic colours of an active caption and its text.
-constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);
-constexpr COLORREF CAPTION_TEXT_COLOR = RGB(255, 255, 255);
 constexpr const char* MDB_FILTER = "Access Databases Files (*.mdb)|*.mdb||";
 constexpr const char* CRD_FILTER = "Kestrum Software Coordinate File (*.crd)|*.crd||";
 // The host reads drawings as DXF.
@@ -205,7 +203,7 @@ void CInsertBlocksDlg::CreateGrid() {
   GridSetRowMode(m_hGrid, GRID_ALL_ROWS, GRID_DIALOG_MODE);
   GridSetBoolOption(m_hGrid, GRID_OPTION_0A, FALSE);
   EmptyGrid();
-  GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
+  GridSetCaptionHeaderColors(m_hGrid);
   GridSetText(m_hGrid, 1, 0, "Attribute Name:");
   GridSetText(m_hGrid, 2, 0, "Field Name:");
   GridSetColWidth(m_hGrid, 1, 16);

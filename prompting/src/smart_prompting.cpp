@@ -31,8 +31,6 @@ constexpr int GRID_BASE_HEIGHT = 17;
 constexpr double MIN_LABEL_WIDTH = 16.0;
 constexpr int MIN_VALUE_PIXELS = 130;
 // The classic colours of an active caption and its text.
-constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);
-constexpr COLORREF CAPTION_TEXT_COLOR = RGB(255, 255, 255);
 
 const char* TextOrEmpty(const char* text) { return text ? text : ""; }
 
@@ -291,7 +289,7 @@ void CSmartPromptDlg::SetGridOptions() {
   GridSetRowMode(m_hGrid, GRID_ALL_ROWS, GRID_DIALOG_MODE);
   GridSetMaxCols(m_hGrid, 2);
   GridSetMaxRows(m_hGrid, 0);
-  GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
+  GridSetCaptionHeaderColors(m_hGrid);
 }
 
 void CSmartPromptDlg::ShowTitle() {

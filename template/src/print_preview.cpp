@@ -30,8 +30,6 @@ constexpr const char* CATEGORY_PREFIX = "CAT.-";
 constexpr COLORREF YELLOW = RGB(255, 255, 0);
 constexpr COLORREF BLACK = RGB(0, 0, 0);
 constexpr COLORREF WHITE = RGB(255, 255, 255);
-constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);
-constexpr COLORREF CAPTION_TEXT_COLOR = RGB(255, 255, 255);
 constexpr UINT ERROR_BOX = MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST;
 
 }  // namespace
@@ -137,7 +135,7 @@ void CPrintGisDlg::CreateGrid() {
   for (int option : {GRID_OPTION_16, GRID_OPTION_0D, GRID_OPTION_12}) GridSetBoolOption(m_hGrid, option, TRUE);
   GridSetColMode(m_hGrid, GRID_ALL_COLS, GRID_DIALOG_MODE);
   GridSetRowMode(m_hGrid, GRID_ALL_ROWS, GRID_DIALOG_MODE);
-  GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
+  GridSetCaptionHeaderColors(m_hGrid);
   for (int option : {GRID_OPTION_3, GRID_OPTION_4}) GridSetBoolOption(m_hGrid, option, FALSE);
   GridSetMaxCols(m_hGrid, COLUMNS);
   GridSetMaxRows(m_hGrid, 0);

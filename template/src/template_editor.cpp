@@ -32,8 +32,6 @@ constexpr int TREE_IMAGE_WIDTH = 24;
 constexpr int TREE_IMAGE_COUNT = 3;
 constexpr COLORREF TREE_MASK = RGB(255, 0, 0);
 // The classic colours of an active caption and its text.
-constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);
-constexpr COLORREF CAPTION_TEXT_COLOR = RGB(255, 255, 255);
 
 constexpr const char* HEADERS[] = {"ATTRIBUTE (Abbr.)", "ATTRIBUTE (Full name)", "LIST VALUES", "REQ.", "TYPE"};
 constexpr double STANDARD_WIDTHS[] = {20.0, 22.0, 17.0, 7.0, 8.0};
@@ -233,7 +231,7 @@ void CTemplateDatabaseDlg::SetGridOptions() {
   GridSetRowMode(m_hGrid, GRID_ALL_ROWS, GRID_DIALOG_MODE);
   GridSetMaxCols(m_hGrid, COLUMN_COUNT);
   GridSetMaxRows(m_hGrid, 0);
-  GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
+  GridSetCaptionHeaderColors(m_hGrid);
   for (int col = 1; col <= COLUMN_COUNT; ++col) GridSetText(m_hGrid, col, 0, HEADERS[col - 1]);
 }
 

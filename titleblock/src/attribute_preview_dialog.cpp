@@ -12,8 +12,6 @@ constexpr int GRID_GAP_ABOVE_LABELS = 15;
 constexpr DWORD TAG_CELL_STYLE = 0x8C;
 constexpr int VALUE_LIMIT = 255;
 // The classic colours of an active caption and its text.
-constexpr COLORREF ACTIVE_CAPTION_COLOR = RGB(10, 36, 106);
-constexpr COLORREF CAPTION_TEXT_COLOR = RGB(255, 255, 255);
 
 }  // namespace
 
@@ -68,7 +66,7 @@ void CAttributePreviewDlg::CreateGrid() {
   GridSetRowMode(m_hGrid, GRID_ALL_ROWS, GRID_DIALOG_MODE);
   GridSetMaxCols(m_hGrid, 0);
   GridSetMaxRows(m_hGrid, 0);
-  GridSetHeaderColors(m_hGrid, ACTIVE_CAPTION_COLOR, CAPTION_TEXT_COLOR, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
+  GridSetCaptionHeaderColors(m_hGrid);
 }
 
 // One row per attribute: its tag, read-only, and its new value.

@@ -227,6 +227,12 @@ BOOL GridSetHeaderColors(HWND grid, COLORREF background, COLORREF text, COLORREF
   return TRUE;
 }
 
+BOOL GridSetCaptionHeaderColors(HWND grid) {
+  constexpr COLORREF CAPTION_BACKGROUND = RGB(10, 36, 106);
+  constexpr COLORREF CAPTION_TEXT = RGB(255, 255, 255);
+  return GridSetHeaderColors(grid, CAPTION_BACKGROUND, CAPTION_TEXT, GRID_DEFAULT_COLOR, GRID_DEFAULT_COLOR);
+}
+
 // ---- font, widths, heights, extents ------------------------------------------------------------------------
 
 BOOL GridSetFont(HWND grid, int col, int row, CFont* font, BOOL redraw) {

@@ -58,9 +58,7 @@ COLORREF GetSysColor(int index) {
     case COLOR_WINDOW: return RGB(255, 255, 255);
     case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
     case COLOR_BTNFACE: return RGB(240, 240, 240);
-    case COLOR_ACTIVECAPTION: return RGB(153, 180, 209);
     case COLOR_INACTIVECAPTION: return RGB(191, 205, 219);
-    case COLOR_CAPTIONTEXT: return RGB(0, 0, 0);
     case COLOR_INACTIVECAPTIONTEXT: return RGB(67, 78, 84);
     default: return RGB(0, 0, 0);
   }

@@ -150,6 +150,8 @@ BOOL GridSetColorRange(HWND grid, int col, int row, int col2, int row2, COLORREF
 BOOL GridGetColor(HWND grid, int col, int row, COLORREF* background, COLORREF* text);
 // The header row's and column's colours; GRID_DEFAULT_COLOR keeps the default.
 BOOL GridSetHeaderColors(HWND grid, COLORREF background, COLORREF text, COLORREF shadow, COLORREF grid3d);
+// The headers in the caption colours every dialog's grid uses.
+BOOL GridSetCaptionHeaderColors(HWND grid);
 
 // ---- font, widths, heights, extents --------------------------------------------------------------------------
 // The caller keeps the font alive while the grid uses it. (-1, -1): every cell.

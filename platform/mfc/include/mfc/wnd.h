@@ -329,9 +329,7 @@ void AfxPostDueTimers(std::uint64_t now);  // posts WM_TIMER for every timer due
 constexpr int COLOR_WINDOW = 5;
 constexpr int COLOR_WINDOWFRAME = 6;
 constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_ACTIVECAPTION = 2;
 constexpr int COLOR_INACTIVECAPTION = 3;
-constexpr int COLOR_CAPTIONTEXT = 9;
 constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 COLORREF GetSysColor(int index);
 
