@@ -196,6 +196,8 @@ bool IsSoundIndexFile(int fd) {
   size_t lastPageAt = dbs + 2 * DB_RECORD_SIZE, txnAt = lastPageAt + 8;
   // The library reads the meta page with the later transaction.
   const std::string& meta = Get<uint64_t>(metas[1], txnAt) > Get<uint64_t>(metas[0], txnAt) ? metas[1] : metas[0];
+  // The library takes its page size from the meta page it reads.
+  if (Get<uint32_t>(meta, dbs) != pageSize) return false;
   uint64_t lastPage = Get<uint64_t>(meta, lastPageAt);
   if (lastPage < 1 || lastPage >= fileSize / pageSize) return false;
   Checker checker(fd, pageSize, lastPage);

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -155,6 +156,32 @@ TEST(IndexFileOpen, ForeignFilesAreRefused) {
   EXPECT_EQ(index.lastError(), isam::CORRUPT);
   EXPECT_FALSE(index.Open(dir.File("missing.idx")));
   EXPECT_EQ(index.lastError(), isam::CANNOT_OPEN);
+}
+
+// The newer meta page claims pages of another size than the first one: the
+// library would read beyond the end of the file.
+TEST(IndexFileOpen, AMetaPageOfAnotherPageSizeIsRefused) {
+  test_support::ScratchFolder dir;
+  std::string path = dir.File("sizes.idx");
+  {
+    isam::IndexFile index;
+    ASSERT_TRUE(index.Create(path, 10));
+    ASSERT_TRUE(index.AddKey("         1", 1));
+  }
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t second = 4096 + 16;  // the second meta page's record
+  const uint32_t pageSize = 41094;
+  const uint64_t transaction = 1000;
+  std::memcpy(&bytes[second + 24], &pageSize, sizeof pageSize);
+  std::memcpy(&bytes[second + 24 + 104], &transaction, sizeof transaction);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  isam::IndexFile index;
+  EXPECT_FALSE(index.Open(path));
+  EXPECT_EQ(index.lastError(), isam::CORRUPT);
 }
 
 }  // namespace
